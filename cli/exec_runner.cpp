@@ -1,0 +1,245 @@
+#include "cli/exec_runner.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "cli/exec_parser.h"
+#include "engine/callback.h"
+#include "engine/engine.h"
+#include "engine/entry.h"
+#include "host/host.h"
+#include "host/input_bridges.h"
+#include "platform/platform.h"
+
+namespace quillion {
+namespace {
+
+constexpr int32_t kIdleLimit = 100000;
+// Data buffers are at least this large, so a command that reads or fills a
+// longer record than the script wrote stays inside them.
+constexpr size_t kMinimumDataBytes = 4096;
+
+class CliHost final : public Host {
+ public:
+  CliHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+  bool answerYes = false;
+
+  void ObserveCallback(int32_t code, int32_t value, const void* data) override {
+    const bool hasText = (code == CB_QUESTION || code == CB_ERROR || code == CB_FILE_ERROR) && data != nullptr;
+    out_ << "callback " << code << ' ' << value << ' '
+         << QuoteText(hasText ? static_cast<const char*>(data) : "") << '\n';
+  }
+  void ShowMessage(const MessageBox& box) override { err_ << '[' << box.title << "] " << box.text << '\n'; }
+  bool AskQuestion(const MessageBox& box) override {
+    err_ << '[' << box.title << "] " << box.text << (answerYes ? " -> yes\n" : " -> no\n");
+    return answerYes;
+  }
+  void EndProcess() override {
+    out_.flush();
+    err_.flush();
+    std::_Exit(1);
+  }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+class Runner {
+ public:
+  Runner(std::ostream& out, std::ostream& err, const ExecOptions& options)
+      : out_(out), err_(err), host_(out, err) {
+    settings_.Load(ProgramSettingsPath(options.settingsPath));
+    InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
+    host_.Install();
+  }
+  ~Runner() {
+    if (EngineStarted()) Dispatch(SYS_SHUTDOWN, 0, nullptr);
+    ResetEngine();
+    InstallPlatform(PlatformServices{});
+  }
+
+  // False when the statement could not be carried out; reason says why.
+  bool Run(const Statement& st, bool& quit, std::string& reason);
+
+ private:
+  bool Start(const Statement& st, std::string& reason);
+  void Command(const Statement& st, bool inner);
+  void Idle(const Statement& st);
+  bool Status(const Statement& st, std::string& reason);
+  bool SetStatusEntry(const Statement& st, std::string& reason);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  IniFile settings_;
+  CliHost host_;
+  CharacterBridge characters_;
+};
+
+bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
+  switch (st.kind) {
+    case StatementKind::Start:
+      return Start(st, reason);
+    case StatementKind::Command:
+    case StatementKind::Dispatch:
+      Command(st, st.kind == StatementKind::Dispatch);
+      return true;
+    case StatementKind::Type:
+      for (char c : st.text) characters_.FeedByte(static_cast<uint8_t>(c));
+      return true;
+    case StatementKind::Idle:
+      Idle(st);
+      return true;
+    case StatementKind::Status:
+      return Status(st, reason);
+    case StatementKind::SetStatus:
+      return SetStatusEntry(st, reason);
+    case StatementKind::Answer:
+      host_.answerYes = st.yes;
+      return true;
+    case StatementKind::Quit:
+      UI_Command(SYS_SHUTDOWN, 0, nullptr);
+      quit = true;
+      return true;
+    case StatementKind::LoadTypeface:
+    case StatementKind::Text:
+    case StatementKind::Snapshot:
+      reason = "not available yet";
+      return false;
+  }
+  reason = "unknown statement";
+  return false;
+}
+
+bool Runner::Start(const Statement& st, std::string& reason) {
+  char cwd[PATH_MAX];
+  std::string directory = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+  for (const StartPreference& p : st.preferences) {
+    if (p.name == "DIR") {
+      if (::chdir(p.text.c_str()) != 0 || !::getcwd(cwd, sizeof cwd)) {
+        reason = "cannot enter directory " + p.text;
+        return false;
+      }
+      directory = cwd;
+    } else if (p.name == "FONT_MEMORY_SIZE") {
+      settings_.SetInt("PREFERENCES", p.name, p.number);
+    } else {
+      settings_.SetInt("RESOLUTION", p.name, p.number);
+    }
+  }
+  const int16_t result = SignedResult(UI_Command(SYS_START, 0, host_.StartupRecord(directory)));
+  out_ << "= " << result << '\n';
+  return true;
+}
+
+void Runner::Command(const Statement& st, bool inner) {
+  std::vector<int32_t> integers;
+  std::vector<char> text;
+  void* data = nullptr;
+  if (st.data == DataKind::Integers) {
+    integers.assign(std::max(st.integers.size(), kMinimumDataBytes / sizeof(int32_t)), 0);
+    std::copy(st.integers.begin(), st.integers.end(), integers.begin());
+    data = integers.data();
+  } else if (st.data == DataKind::Text) {
+    text.assign(std::max(st.text.size() + 1, kMinimumDataBytes), '\0');
+    std::copy(st.text.begin(), st.text.end(), text.begin());
+    data = text.data();
+  }
+  const int32_t raw = inner ? Dispatch(st.code, st.value, data) : UI_Command(st.code, st.value, data);
+  out_ << "= " << static_cast<int16_t>(raw & 0xFFFF) << '\n';
+  if (st.data == DataKind::Integers) {
+    out_ << "data";
+    for (size_t i = 0; i < st.integers.size(); ++i) out_ << ' ' << integers[i];
+    out_ << '\n';
+  }
+}
+
+void Runner::Idle(const Statement& st) {
+  int32_t passes = 0;
+  if (st.hasValue) {
+    for (; passes < st.value; ++passes) ShellIdle(host_);
+  } else {
+    do {
+      ShellIdle(host_);
+      ++passes;
+    } while (EngineHasIdleWork() && passes < kIdleLimit);
+  }
+  out_ << "idle " << passes << '\n';
+}
+
+bool Runner::Status(const Statement& st, std::string& reason) {
+  if (st.value < 0 || st.value >= kStatusEntryCount) {
+    reason = "no status entry " + std::to_string(st.value);
+    return false;
+  }
+  const StatusEntry& e = host_.tables().status[static_cast<size_t>(st.value)];
+  out_ << "status " << st.value << ' ' << e.value;
+  if (e.kind == STATUS_TEXT) out_ << ' ' << QuoteText(host_.StatusTextAt(st.value));
+  out_ << '\n';
+  return true;
+}
+
+bool Runner::SetStatusEntry(const Statement& st, std::string& reason) {
+  if (st.value < 0 || st.value >= kStatusEntryCount) {
+    reason = "no status entry " + std::to_string(st.value);
+    return false;
+  }
+  StatusEntry& e = host_.tables().status[static_cast<size_t>(st.value)];
+  if (st.data == DataKind::Text) {
+    if (e.text == nullptr) {
+      reason = "status entry " + std::to_string(st.value) + " holds no text";
+      return false;
+    }
+    if (st.text.size() > static_cast<size_t>(e.size)) {
+      reason = "text longer than " + std::to_string(e.size) + " characters";
+      return false;
+    }
+    std::copy(st.text.begin(), st.text.end(), e.text);
+    e.text[st.text.size()] = '\0';
+  } else {
+    const int32_t value = st.integers.front();
+    if (value < INT16_MIN || value > INT16_MAX) {
+      reason = "value out of 16-bit range";
+      return false;
+    }
+    e.value = static_cast<int16_t>(value);
+  }
+  e.changed = -1;
+  return true;
+}
+
+}  // namespace
+
+int RunExec(std::istream& script, std::ostream& out, std::ostream& err, const ExecOptions& options) {
+  Runner runner(out, err, options);
+  std::string line;
+  int lineNumber = 0;
+  bool quit = false;
+  while (!quit && std::getline(script, line)) {
+    ++lineNumber;
+    std::optional<Statement> st;
+    std::string reason;
+    if (!ParseStatement(line, st, reason)) {
+      out.flush();
+      err << "error " << lineNumber << ": " << reason << '\n';
+      return 2;
+    }
+    if (!st) continue;
+    if (!runner.Run(*st, quit, reason)) {
+      out.flush();
+      err << "error " << lineNumber << ": " << reason << '\n';
+      return 2;
+    }
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace quillion

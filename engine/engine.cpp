@@ -1,0 +1,25 @@
+#include "engine/engine.h"
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace quillion {
+
+Engine g_engine;
+
+void ResetCurrentColours(EngineState& state) {
+  state.currentColours.fill(kOpaqueBlack);
+  state.currentColours[0] = kOpaqueWhite;  // character face, top
+  state.currentColours[1] = kOpaqueWhite;  // character face, bottom
+}
+
+void ResetEngine() {
+  BlockAllocator& memory = *Platform().memory;
+  if (g_engine.typefaceMemory.pool != nullptr) memory.Free(g_engine.typefaceMemory.pool);
+  if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
+  std::destroy_at(&g_engine);
+  std::construct_at(&g_engine);
+}
+
+}  // namespace quillion

@@ -1,0 +1,42 @@
+// The engine's state, all in one place.
+//
+// The engine is plain functions over this one object: each subsystem keeps
+// its state in a struct of its own here, and the large memories behind them
+// are allocated once, in SYS_START. Nothing else in the engine holds state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/background_poll.h"
+#include "engine/callback.h"
+#include "engine/state.h"
+#include "onair/on_air_state.h"
+#include "typeface/typeface_memory.h"
+
+namespace quillion {
+
+inline constexpr size_t kCellStoreSize = 7602176;  // 2048 blocks of 32 cells of 116 bytes
+
+struct Engine {
+  bool shutDown = false;
+  bool cursorShown = false;    // ShellIdle asked for the overlay; the entry point removes it
+  bool overlayDrawn = false;   // the cursor and selection overlay is on the picture
+  StartupParams params;
+  EngineState state;
+  TypefaceMemory typefaceMemory;
+  std::byte* cellStore = nullptr;
+  BackgroundPollState poll;
+  OnAirControl air;
+  CallbackHandler callback = nullptr;
+  void* callbackContext = nullptr;
+};
+
+extern Engine g_engine;
+
+// Frees what the engine allocated and returns it to its never-started state,
+// forgetting the installed callback. For hosts that run the engine more than
+// once in one process, such as tests.
+void ResetEngine();
+
+}  // namespace quillion

@@ -1,0 +1,73 @@
+#include "engine/entry.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/groups.h"
+#include "onair/on_air_state.h"
+
+namespace quillion {
+namespace {
+
+using GroupHandler = int32_t (*)(int32_t code, int32_t value, void* data);
+
+// A group whose commands are not built into this engine yet: every code
+// answers 0 and changes nothing.
+int32_t UnbuiltGroup(int32_t, int32_t, void*) { return 0; }
+
+constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
+    SystemCommand,      // 0 system
+    UnbuiltGroup,       // 1 keyboard and cursor
+    UnbuiltGroup,       // 2 text editing
+    UnbuiltGroup,       // 3 page properties and page files
+    UnbuiltGroup,       // 4 attributes and preset styles
+    UnbuiltGroup,       // 5 positioning and justification
+    TextEffectCommand,  // 6 text effects (reserved)
+    UnbuiltGroup,       // 7 undo and clipboard
+    OnAirCommand,       // 8 on-air display
+    UnbuiltGroup,       // 9 logos and background pictures
+    UnbuiltGroup,       // 10 project, settings, typeface files, margins
+};
+
+}  // namespace
+
+int32_t TextEffectCommand(int32_t, int32_t, void*) { return 0; }
+
+int32_t Dispatch(FunctionCode code, int32_t value, void* data) {
+  const int32_t group = CommandGroup(code);
+  if (group < 0 || group >= kGroupCount) return 0;
+  // Until SYS_START has succeeded (and after SYS_SHUTDOWN) nothing but the
+  // start-up command means anything; the engine's memories do not exist.
+  if (!g_engine.state.engineStarted && code != SYS_START) return 0;
+  return kGroupHandlers[static_cast<size_t>(group)](code, value, data);
+}
+
+uint16_t UI_Command(FunctionCode code, int32_t value, void* data) {
+  if (g_engine.cursorShown) {
+    g_engine.cursorShown = false;
+    Dispatch(SYS_HIDE_CURSOR, 0, nullptr);
+  }
+  return static_cast<uint16_t>(Dispatch(code, value, data) & 0xFFFF);
+}
+
+bool CursorShown() { return g_engine.cursorShown; }
+void MarkCursorShown() { g_engine.cursorShown = true; }
+bool CursorOverlayDrawn() { return g_engine.overlayDrawn; }
+
+const EngineState& ReadEngineState() { return g_engine.state; }
+bool EngineStarted() { return g_engine.state.engineStarted; }
+
+void PutSelectionInReadingOrder() {
+  EngineState& s = g_engine.state;
+  if (s.anchorRow < s.cursorRow) {
+    std::swap(s.anchorRow, s.cursorRow);
+    std::swap(s.anchorCol, s.cursorCol);
+  } else if (s.anchorRow == s.cursorRow && s.anchorCol < s.cursorCol) {
+    std::swap(s.anchorCol, s.cursorCol);
+  }
+}
+
+bool EngineHasIdleWork() { return false; }
+
+}  // namespace quillion

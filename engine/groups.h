@@ -1,0 +1,13 @@
+// The handlers of the command groups. Each takes the unchanged (code, value,
+// data) and switches on the low byte; a low byte the group does not define
+// answers 0 and changes nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace quillion {
+
+int32_t SystemCommand(int32_t code, int32_t value, void* data);      // group 0
+int32_t TextEffectCommand(int32_t code, int32_t value, void* data);  // group 6
+
+}  // namespace quillion

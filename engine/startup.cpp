@@ -1,0 +1,101 @@
+// Start-up and shutdown of the engine.
+//
+// SYS_START runs once: it keeps the shell's tables, allocates the two large
+// memories that live as long as the engine (the typeface pool and the cell
+// store), initialises every subsystem, starts an empty page, loads the
+// project settings and starts an empty page again so that their defaults
+// apply. Nothing here is ever resized; SYS_SHUTDOWN frees it all at the end.
+#include "engine/startup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/callback.h"
+#include "engine/engine.h"
+#include "page/new_page.h"
+#include "platform/platform.h"
+
+namespace quillion {
+
+uint32_t TypefacePoolSize(int32_t megabytes) {
+  if (megabytes < 1 || megabytes > 64) megabytes = 3;
+  return static_cast<uint32_t>(megabytes) * 1048576u - 256u;
+}
+
+namespace {
+
+bool AllocatePool(BlockAllocator& memory) {
+  const IniFile& settings = *Platform().programSettings;
+  TypefaceMemory& tm = g_engine.typefaceMemory;
+  uint32_t size = TypefacePoolSize(settings.GetInt("PREFERENCES", "FONT_MEMORY_SIZE", 4));
+  tm.pool = static_cast<std::byte*>(memory.Allocate(size));
+  if (tm.pool == nullptr) {
+    ShowError(kPoolRetryMessage);
+    size = kFallbackPoolSize;
+    tm.pool = static_cast<std::byte*>(memory.Allocate(size));
+  }
+  if (tm.pool == nullptr) {
+    tm.size = tm.freeSize = 0;
+    ShowError(kPoolFailedMessage);
+    return false;
+  }
+  tm.size = tm.freeSize = size;
+  return true;
+}
+
+// The raster is the RESOLUTION preference, never larger than the frame
+// buffer holds and never smaller than the preferences dialog allows.
+void SetUpRaster() {
+  const IniFile& settings = *Platform().programSettings;
+  EngineState& s = g_engine.state;
+  s.rasterWidth = std::clamp(settings.GetInt("RESOLUTION", "HORIZONTAL", 640), 64, kMaxRasterWidth);
+  s.rasterHeight = std::clamp(settings.GetInt("RESOLUTION", "VERTICAL", 480), 48, kMaxRasterHeight);
+}
+
+}  // namespace
+
+int32_t EngineStart(const StartupParams* params) {
+  if (g_engine.state.engineStarted || g_engine.shutDown) return -1;
+  if (params == nullptr || params->statusTable == nullptr || params->sequenceList == nullptr ||
+      params->cueName == nullptr || params->sequenceCount == nullptr) {
+    return -1;
+  }
+  g_engine.params = *params;
+
+  BlockAllocator& memory = *Platform().memory;
+  if (!AllocatePool(memory)) return -1;
+  g_engine.cellStore = static_cast<std::byte*>(memory.Allocate(kCellStoreSize));
+  if (g_engine.cellStore == nullptr) {
+    ShowError(kCellStoreFailedMessage);
+    memory.Free(g_engine.typefaceMemory.pool);
+    g_engine.typefaceMemory = {};
+    return -1;
+  }
+  std::memset(g_engine.cellStore, 0, kCellStoreSize);
+
+  EngineState& s = g_engine.state;
+  s.tabStops.fill(0);
+  ResetCurrentColours(s);
+  SetUpRaster();
+  NewPageReset();
+
+  // The cue name starts as the first characters of the (still empty) path buffer.
+  std::memcpy(g_engine.params.cueName, s.pathBuffer.data(), 9);
+  // Project settings are not read by this engine yet, so the built-in values stay.
+  const int32_t result = 1;
+  NewPageReset();
+  s.engineStarted = true;
+  return result;
+}
+
+void EngineShutdown() {
+  BlockAllocator& memory = *Platform().memory;
+  if (g_engine.typefaceMemory.pool != nullptr) memory.Free(g_engine.typefaceMemory.pool);
+  g_engine.typefaceMemory = {};
+  if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
+  g_engine.cellStore = nullptr;
+  g_engine.state.engineStarted = false;
+  g_engine.shutDown = true;
+}
+
+}  // namespace quillion

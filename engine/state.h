@@ -1,0 +1,63 @@
+// Engine-wide values that more than one subsystem reads or writes, and the
+// record the shell hands over at start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/status.h"
+#include "page/colour_record.h"
+
+namespace quillion {
+
+inline constexpr int32_t kSequenceNames = 256;
+inline constexpr int32_t kSequenceNameSize = 100;
+inline constexpr int32_t kCueNameSize = 101;
+inline constexpr int32_t kPathBufferSize = 256;
+inline constexpr int32_t kTabStopCount = 16;
+inline constexpr int32_t kCurrentColourCount = 12;
+inline constexpr int32_t kMaxRasterWidth = 1024;
+inline constexpr int32_t kMaxRasterHeight = 768;
+
+// Handed to SYS_START. Everything behind it belongs to the shell and stays
+// valid for the life of the engine; the engine keeps the pointers.
+struct StartupParams {
+  StatusEntry* statusTable = nullptr;  // kStatusEntryCount entries
+  char* sequenceList = nullptr;        // kSequenceNames names of kSequenceNameSize bytes
+  char* cueName = nullptr;             // kCueNameSize bytes
+  int32_t* sequenceCount = nullptr;
+  int32_t reserved = 0;                // stored, never read
+  const char* startDirectory = nullptr;
+};
+
+struct EngineState {
+  bool engineStarted = false;
+  int32_t cursorRow = 0;
+  int32_t cursorCol = 0;
+  int32_t anchorRow = 0;
+  int32_t anchorCol = 0;
+  int32_t currentLayer = 0;
+  int32_t rollOffset = 0;
+  int32_t currentBox = -1;  // no command creates boxes, so it stays -1
+  int16_t pageType = 6;
+  int16_t pageDuration = 30;
+  int16_t defaultPageType = 6;
+  int16_t defaultDuration = 30;
+  int16_t defaultDwell = 600;
+  int16_t topMargin = 48;
+  int16_t bottomMargin = 435;
+  int16_t leftMargin = 220;
+  int16_t rightMargin = 1450;
+  int32_t rasterWidth = 640;
+  int32_t rasterHeight = 480;
+  uint16_t applyScope = 0;
+  std::array<int32_t, kTabStopCount> tabStops{};
+  std::array<char, kPathBufferSize> pathBuffer{};
+  // In attribute-number order: entry i is the colour of attribute 24 + i.
+  std::array<ColourRecord, kCurrentColourCount> currentColours{};
+};
+
+// The current colours every start and new project begins with.
+void ResetCurrentColours(EngineState& state);
+
+}  // namespace quillion

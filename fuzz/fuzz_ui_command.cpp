@@ -1,0 +1,59 @@
+// Arbitrary commands through the entry point of a started engine.
+//
+// The input is a series of records: a 16-bit code, a 32-bit value, a length
+// byte and that many bytes of data (copied into a zeroed 4 KiB buffer, or no
+// data when the length is 0). Start-up and shutdown are left out: their data
+// is a record of addresses, not bytes. Idle passes of the shell run between
+// commands, as they do in the application.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/entry.h"
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+class QuietHost final : public quillion::Host {
+ public:
+  void ShowMessage(const quillion::MessageBox&) override {}
+  bool AskQuestion(const quillion::MessageBox&) override { return false; }
+  void EndProcess() override { std::abort(); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quillion;
+  static IniFile settings;
+  settings.SetInt("PREFERENCES", "FONT_MEMORY_SIZE", 1);
+  InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings});
+  ResetEngine();
+  QuietHost host;
+  host.Install();
+  if (SignedResult(UI_Command(SYS_START, 0, host.StartupRecord("/nonexistent"))) < 0) std::abort();
+
+  std::vector<uint8_t> buffer(4096);
+  size_t pos = 0;
+  while (pos + 7 <= size) {
+    int32_t code = data[pos] | (data[pos + 1] << 8);
+    int32_t value;
+    std::memcpy(&value, data + pos + 2, 4);
+    size_t length = data[pos + 6];
+    pos += 7;
+    length = std::min(length, size - pos);
+    if (code == SYS_START || code == SYS_SHUTDOWN) continue;
+    std::fill(buffer.begin(), buffer.end(), 0);
+    std::memcpy(buffer.data(), data + pos, length);
+    pos += length;
+    UI_Command(code, value, length ? buffer.data() : nullptr);
+    ShellIdle(host);
+  }
+  UI_Command(SYS_SHUTDOWN, 0, nullptr);
+  ResetEngine();
+  return 0;
+}

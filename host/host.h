@@ -1,0 +1,93 @@
+// The shell's side of the engine's callback, without any windows.
+//
+// Host answers every callback code as the shell must: it keeps status
+// entries within their ranges and marks them for redrawing, steps the
+// sequence list, copies names into the cue name, and turns the message codes
+// into boxes with their titles and texts. A concrete host (the Qt shell, the
+// command-line tool, a test) only says how a box is shown, how a question is
+// answered and how a marked entry is redrawn.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/status_table.h"
+
+namespace quillion {
+
+enum class MessageIcon { Question, Error, Fatal };
+
+struct MessageBox {
+  MessageIcon icon;
+  std::string title;
+  std::string text;
+};
+
+// The box a callback shows, or nothing for the codes that show none.
+std::optional<MessageBox> MessageForCallback(int32_t code, int32_t value, const void* data);
+
+// What the status bar shows after a command (see FormatPositionPane etc.).
+struct CursorReport {
+  int32_t row = 0;  // relative to the first row of the current layer
+  int32_t col = 0;
+  bool insertMode = false;
+  int32_t layer = 0;
+  int32_t box = -1;
+};
+std::string FormatPositionPane(const CursorReport& report);
+std::string FormatInsertPane(const CursorReport& report);
+std::string FormatLayerPane(const CursorReport& report);
+
+class Host {
+ public:
+  Host();
+  virtual ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  HostTables& tables() { return tables_; }
+  // Makes this host the engine's callback.
+  void Install();
+  // The start-up record for SYS_START, for the given start directory.
+  StartupParams* StartupRecord(const std::string& startDirectory);
+
+  int32_t HandleCallback(int32_t code, int32_t value, void* data);
+
+  // Status entries: the shell's view.
+  int32_t StatusValueAt(int32_t entry) const;
+  std::string StatusTextAt(int32_t entry) const;
+
+  // Hooks of a concrete host.
+  virtual void ShowMessage(const MessageBox& box) = 0;
+  // True for Yes.
+  virtual bool AskQuestion(const MessageBox& box) = 0;
+  // After the fatal box: the process must end.
+  virtual void EndProcess() = 0;
+  // Before the callback is handled; the command-line tool prints it.
+  virtual void ObserveCallback(int32_t code, int32_t value, const void* data);
+  // A status entry marked changed is being redrawn by ShellIdle.
+  virtual void RedrawStatusEntry(int32_t entry);
+  // The status bar after a command.
+  virtual void ShowCursorReport(const CursorReport& report);
+  // The preset gallery's sample buttons that use the typeface (others: all).
+  virtual void RedrawStyleSamples(int32_t typeface);
+  // While a sequence runs on air, ShellIdle does only this and AIR_POLL.
+  virtual bool AutoSequenceRunning();
+  virtual void AutoSequenceIdle();
+
+  // ShellIdle's place in its cyclic refresh of marked status entries.
+  int32_t nextRefreshEntry = 0;
+
+ private:
+  static int32_t Trampoline(void* context, int32_t code, int32_t value, void* data);
+  void CopyCueName();
+  HostTables tables_;
+};
+
+// The one idle routine of both hosts: engine idle work, the cursor overlay
+// and status bar after a command, and the redraw of marked status entries.
+void ShellIdle(Host& host);
+
+}  // namespace quillion

@@ -1,0 +1,23 @@
+#include "page/new_page.h"
+
+#include "engine/engine.h"
+#include "engine/status.h"
+
+namespace quillion {
+
+void NewPageReset() {
+  EngineState& s = g_engine.state;
+  s.pageType = 0;
+  SetStatus(ST_DISPLAY_TYPE, 0);
+  s.pageDuration = s.defaultDuration;
+  SetStatus(ST_DURATION, s.pageDuration);
+  SetStatus(ST_DWELL, s.defaultDwell);
+  s.cursorRow = s.cursorCol = 0;
+  s.anchorRow = s.anchorCol = 0;
+  s.currentLayer = 0;
+  s.rollOffset = 0;
+  s.pageType = s.defaultPageType;
+  SetStatus(ST_DISPLAY_TYPE, s.pageType);
+}
+
+}  // namespace quillion

@@ -1,0 +1,30 @@
+// The services the engine takes from its host and the operating system.
+//
+// A host installs its own before SYS_START; until then the engine uses the
+// system allocator and an empty in-memory settings file.
+#pragma once
+
+#include <string>
+
+#include "platform/ini_file.h"
+#include "platform/memory.h"
+
+namespace quillion {
+
+struct PlatformServices {
+  BlockAllocator* memory = nullptr;
+  IniFile* programSettings = nullptr;  // the program's QUILLION.INI, already read
+};
+
+const PlatformServices& Platform();
+// Null members are replaced by the defaults.
+void InstallPlatform(const PlatformServices& services);
+
+// The program settings file: settingsOverride when not empty, else
+// $QUILLION_SETTINGS, else $XDG_CONFIG_HOME/quillion/QUILLION.INI
+// (~/.config/quillion/QUILLION.INI when XDG_CONFIG_HOME is unset).
+std::string ProgramSettingsPath(const std::string& settingsOverride = {});
+// The directory of the program settings file, created when missing.
+bool EnsureParentDirectory(const std::string& path);
+
+}  // namespace quillion
