@@ -204,11 +204,13 @@ bool Runner::SetStatusEntry(const Statement& st, std::string& reason) {
     std::copy(st.text.begin(), st.text.end(), e.text);
     e.text[st.text.size()] = '\0';
   } else {
-    const int32_t value = st.integers.front();
+    int32_t value = st.integers.front();
     if (value < INT16_MIN || value > INT16_MAX) {
       reason = "value out of 16-bit range";
       return false;
     }
+    // The shell's controls hold only values within a number entry's range.
+    if (e.kind == STATUS_NUMBER) value = std::clamp<int32_t>(value, e.minimum, e.maximum);
     e.value = static_cast<int16_t>(value);
   }
   e.changed = -1;

@@ -31,22 +31,32 @@ bool MapKey(HostKey key, bool altHeld, KeyMapping& out) {
 
 }  // namespace
 
+int32_t CommandSink::Command(FunctionCode code, int32_t value, void* data) { return UI_Command(code, value, data); }
+int32_t CommandSink::InnerCommand(FunctionCode code, int32_t value, void* data) { return Dispatch(code, value, data); }
+void CommandSink::SelectionEnded() { PutSelectionInReadingOrder(); }
+
+namespace {
+CommandSink g_engineCommands;  // stateless: it only forwards to the entry point
+}  // namespace
+
+CommandSink& EngineCommands() { return g_engineCommands; }
+
 KeyResult KeyboardBridge::KeyDown(HostKey key, bool altHeld) {
   if (key == HostKey::Escape) return KeyResult::EscapeAction;
   if (key == HostKey::Shift) {
     if (shiftHeld_) return KeyResult::Ignored;  // auto-repeat
     shiftHeld_ = true;
-    UI_Command(SYS_IDLE, 0, nullptr);
+    sink_.Command(SYS_IDLE, 0, nullptr);
     return KeyResult::Sent;
   }
   KeyMapping mapping;
   if (!MapKey(key, altHeld, mapping)) return KeyResult::Ignored;
   if (mapping.extendsSelection && shiftHeld_) {
-    UI_Command(KEY_SAVE_ANCHOR, 0, nullptr);
-    Dispatch(mapping.code, 0, nullptr);
-    Dispatch(KEY_RESTORE_ANCHOR, 0, nullptr);
+    sink_.Command(KEY_SAVE_ANCHOR, 0, nullptr);
+    sink_.InnerCommand(mapping.code, 0, nullptr);
+    sink_.InnerCommand(KEY_RESTORE_ANCHOR, 0, nullptr);
   } else {
-    UI_Command(mapping.code, 0, nullptr);
+    sink_.Command(mapping.code, 0, nullptr);
   }
   return KeyResult::Sent;
 }
@@ -54,12 +64,12 @@ KeyResult KeyboardBridge::KeyDown(HostKey key, bool altHeld) {
 void KeyboardBridge::KeyUp(HostKey key) {
   if (key != HostKey::Shift) return;
   shiftHeld_ = false;
-  PutSelectionInReadingOrder();
+  sink_.SelectionEnded();
 }
 
 bool CharacterBridge::FeedCharacter(char32_t character) {
   if (character < 32 || character > 255) return false;
-  UI_Command(KEY_CHAR, static_cast<int32_t>(character), nullptr);
+  sink_.Command(KEY_CHAR, static_cast<int32_t>(character), nullptr);
   return true;
 }
 
