@@ -54,8 +54,7 @@ class CliHost final : public Host {
 
 class Runner {
  public:
-  Runner(std::ostream& out, std::ostream& err, const ExecOptions& options)
-      : out_(out), err_(err), host_(out, err) {
+  Runner(std::ostream& out, std::ostream& err, const ExecOptions& options) : out_(out), host_(out, err) {
     settings_.Load(ProgramSettingsPath(options.settingsPath));
     InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
     host_.Install();
@@ -77,7 +76,6 @@ class Runner {
   bool SetStatusEntry(const Statement& st, std::string& reason);
 
   std::ostream& out_;
-  std::ostream& err_;
   IniFile settings_;
   CliHost host_;
   CharacterBridge characters_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -123,6 +124,54 @@ int32_t FileReadWhole(const char* name, void* buffer, size_t size, size_t& count
   int32_t error = file.error;
   int32_t closeError = FileClose(file.handle);
   return error ? error : closeError;
+}
+
+namespace {
+
+constexpr const char* kReplacementSuffix = ".new~";
+
+std::string ReplacementPath(const EngineFile& file) { return SystemPath(file.name) + kReplacementSuffix; }
+
+}  // namespace
+
+int32_t FileCreateReplacement(EngineFile& file, const char* name) {
+  file.handle = 0;
+  if (name == nullptr) return Fail(file, EINVAL);
+  // The replacement is found again from the stored name, so it must be whole.
+  if (std::strlen(name) > static_cast<size_t>(kFileNameSize)) {
+    StoreName(file, name);
+    return Fail(file, ENAMETOOLONG);
+  }
+  StoreName(file, name);
+  const std::string path = ReplacementPath(file);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Fail(file, errno);
+  file.handle = fd + 1;
+  file.error = 0;
+  return 0;
+}
+
+int32_t FileCommitReplacement(EngineFile& file) {
+  if (file.handle <= 0) return Fail(file, EBADF);
+  const std::string temp = ReplacementPath(file);
+  int error = ::fsync(Descriptor(file.handle)) == 0 ? 0 : errno;
+  if (::close(Descriptor(file.handle)) != 0 && error == 0) error = errno;
+  file.handle = 0;
+  if (error == 0 && std::rename(temp.c_str(), SystemPath(file.name).c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return Fail(file, error);
+  }
+  return 0;
+}
+
+void FileAbandonReplacement(EngineFile& file) {
+  if (file.handle > 0) ::close(Descriptor(file.handle));
+  file.handle = 0;
+  ::unlink(ReplacementPath(file).c_str());
 }
 
 void ReportFileError(int32_t error, const EngineFile& file) {

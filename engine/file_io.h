@@ -35,6 +35,14 @@ enum FileOpenMode : int32_t {
 int32_t FileClose(int32_t handle);
 [[nodiscard]] int32_t FileDelete(const char* name);
 [[nodiscard]] int32_t FileReadWhole(const char* name, void* buffer, size_t size, size_t& count);
+
+// Saving without risk to the old file: the bytes go to a new file beside the
+// target, which replaces the target only when every byte was written and the
+// new file was closed. A save that fails anywhere leaves the old file as it was.
+[[nodiscard]] int32_t FileCreateReplacement(EngineFile& file, const char* name);
+[[nodiscard]] int32_t FileCommitReplacement(EngineFile& file);  // sync, close, rename; closes on failure
+void FileAbandonReplacement(EngineFile& file);                   // close and remove the new file
+
 // Shows the "File Access Error" box for error (or, when it is 0, the record's
 // own error) with the record's name; does nothing when both are 0.
 void ReportFileError(int32_t error, const EngineFile& file);

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/groups.h"
 #include "engine/startup.h"
+#include "files/page_list.h"
 
 namespace quillion {
 namespace {
@@ -53,6 +54,7 @@ int32_t SystemCommand(int32_t code, int32_t, void* data) {
     case SYS_PICK_COLOR:
       return PickColour(data);
     case SYS_LOAD_SEQUENCE_LIST:
+      return LoadSequenceList(static_cast<const char*>(data));
     case SYS_CLICK:
     case SYS_DRAG:
     case SYS_REDRAW:
