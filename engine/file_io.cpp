@@ -29,17 +29,10 @@ int32_t Fail(EngineFile& file, int error) {
 
 int Descriptor(int32_t handle) { return handle - 1; }
 
-}  // namespace
-
-int32_t FileOpen(EngineFile& file, const char* name, int32_t mode) {
-  file.handle = 0;
-  if (name == nullptr) return Fail(file, EINVAL);
-  StoreName(file, name);
-  const int flags = (mode == FILE_WRITE_TRUNCATE ? (O_WRONLY | O_TRUNC) : O_RDONLY) | O_CLOEXEC;
-  const std::string path = SystemPath(name);
+int32_t OpenInto(EngineFile& file, const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(file, errno);
   file.handle = fd + 1;
@@ -47,19 +40,20 @@ int32_t FileOpen(EngineFile& file, const char* name, int32_t mode) {
   return 0;
 }
 
+}  // namespace
+
+int32_t FileOpen(EngineFile& file, const char* name, int32_t mode) {
+  file.handle = 0;
+  if (name == nullptr) return Fail(file, EINVAL);
+  StoreName(file, name);
+  return OpenInto(file, SystemPath(name), mode == FILE_WRITE_TRUNCATE ? (O_WRONLY | O_TRUNC) : O_RDONLY);
+}
+
 int32_t FileCreate(EngineFile& file, const char* name) {
   file.handle = 0;
   if (name == nullptr) return Fail(file, EINVAL);
   StoreName(file, name);
-  const std::string path = SystemPath(name);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(file, errno);
-  file.handle = fd + 1;
-  file.error = 0;
-  return 0;
+  return OpenInto(file, SystemPath(name), O_RDWR | O_CREAT | O_TRUNC);
 }
 
 size_t FileRead(EngineFile& file, void* buffer, size_t count) {
@@ -143,15 +137,7 @@ int32_t FileCreateReplacement(EngineFile& file, const char* name) {
     return Fail(file, ENAMETOOLONG);
   }
   StoreName(file, name);
-  const std::string path = ReplacementPath(file);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(file, errno);
-  file.handle = fd + 1;
-  file.error = 0;
-  return 0;
+  return OpenInto(file, ReplacementPath(file), O_RDWR | O_CREAT | O_TRUNC);
 }
 
 int32_t FileCommitReplacement(EngineFile& file) {

@@ -2,8 +2,6 @@
 // error numbers they keep, stored-path adaptation and the file error box.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,22 +19,17 @@ class FileIoTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char pattern[] = "/tmp/quillion-file-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
     previous = fs::current_path();
     fs::current_path(dir);
   }
   void TearDown() override {
     fs::current_path(previous);
-    fs::remove_all(dir);
     EngineTest::TearDown();
   }
-  static std::string Contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  fs::path dir, previous;
+  std::string Contents(const fs::path& p) { return scratch.File(fs::relative(p, dir).string()); }
+  testing::ScratchDirectory scratch;
+  const fs::path& dir = scratch.path();
+  fs::path previous;
 };
 
 TEST_F(FileIoTest, CreateWriteSeekReadClose) {

@@ -1,8 +1,6 @@
 // Page lists on disk and in the sequence list.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,15 +18,8 @@ class PageListTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char pattern[] = "/tmp/quillion-pgl-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
     ASSERT_GE(SignedResult(UI_Command(SYS_START, 0, host.StartupRecord(dir.string()))), 0);
     host.callbacks.clear();
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    EngineTest::TearDown();
   }
   void SetNames(std::initializer_list<const char*> names) {
     host.tables().sequenceList.fill('\0');
@@ -36,15 +27,11 @@ class PageListTest : public testing::EngineTest {
     for (const char* n : names) std::strcpy(host.tables().sequenceList.data() + kSequenceNameSize * i++, n);
   }
   std::string Name(int32_t i) { return SequenceName(host.tables(), i); }
-  void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  void WriteFile(const std::string& name, const std::string& bytes) { scratch.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) { return scratch.File(name); }
   int32_t Load(const char* path) { return SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, const_cast<char*>(path))); }
-  fs::path dir;
+  testing::ScratchDirectory scratch;
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(PageListTest, WrittenListReadsBack) {
