@@ -24,6 +24,7 @@ void NewPageReset() {
   MarkRowsChangedFrom(0);
   s.pageType = s.defaultPageType;
   SetStatus(ST_DISPLAY_TYPE, s.pageType);
+  page_link::RefreshDisplay();
 }
 
 }  // namespace quillion

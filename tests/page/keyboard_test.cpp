@@ -267,6 +267,28 @@ TEST_F(KeyboardTest, ACrawlLineRunsAcrossRowEntries) {
   EXPECT_EQ(CellAt(0, 256)->code, line[257]);
 }
 
+TEST_F(KeyboardTest, CrawlPagingStepsTheLineByTheMargins) {
+  SetPageType(kPageTypeCrawl);
+  PutText(0, 0, std::string(300, 'k'));
+  const struct {
+    FunctionCode key;
+    int32_t col;
+    int32_t left;
+  } steps[] = {
+      {KEY_PAGE_DOWN, 38, 220},    // the column at the right margin
+      {KEY_PAGE_DOWN, 77, -1028},  // the next column starts at the left margin
+      {KEY_PAGE_UP, 39, -1028},    // back to the column at the left margin
+      {KEY_LEFT, 38, -528},        // left of the margin: the line moves right 500
+      {KEY_PAGE_UP, 23, -516},     // the column at the left margin starts on it
+      {KEY_PAGE_UP, 0, 220},       // a page back, but never beyond the left margin
+  };
+  for (const auto& step : steps) {
+    Key(step.key);
+    ExpectCursor(0, step.col);
+    EXPECT_EQ(Row(0).left, step.left) << NameOfCommand(step.key);
+  }
+}
+
 class RollTest : public PageTest {
  protected:
   void SetUp() override {
