@@ -35,10 +35,10 @@ void CursorUp();
 void CursorLeft();
 void CursorRight(bool newRow);
 // Keeps the row within the bottom margin; nonzero when it moved the cursor back.
-int32_t RowFits(int32_t row);
+[[nodiscard]] int32_t RowFits(int32_t row);
 // Puts a character into the cursor cell (allocating it); false when no cell
 // could be had.
-bool OverwriteCell(uint16_t code);
+[[nodiscard]] bool OverwriteCell(uint16_t code);
 void SetCellChar(uint16_t code, CharCell& cell);
 // Draws a just-typed character at once instead of waiting for the idle renderer.
 void EchoCharacter(int32_t row, int32_t col);

@@ -28,7 +28,8 @@ void OverwriteOrReport(uint16_t code) {
 
 void TypeCharacter(int32_t value) {
   EngineState& s = State();
-  const auto code = static_cast<uint16_t>(value & 0xFF);
+  if (value < kSpaceCode || value > 255) return;  // not a typed character
+  const auto code = static_cast<uint16_t>(value);
   if (IsCrawlPage()) s.cursorRow = 0;
   const int32_t row = s.cursorRow;
   const int32_t col = s.cursorCol;

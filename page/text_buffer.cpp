@@ -188,6 +188,7 @@ void InsertCell(uint16_t code) {
   // still carried at the end falls off.
   const int32_t last = LineColumns() - 1;
   CharCell* cell = at;
+  int32_t exchanged = 0;
   for (int32_t c = s.cursorCol; c <= last && !IsEmptyCell(carried); ++c) {
     if (c != s.cursorCol && c % kBlockCells == 0) {
       cell = CellForWrite(s.cursorRow, c);
@@ -195,9 +196,12 @@ void InsertCell(uint16_t code) {
     }
     std::swap(carried, *cell);
     ++cell;
+    ++exchanged;
   }
-  CharCell* pushed = AllocatedCell(s.cursorRow, s.cursorCol + 1);
-  if (pushed != nullptr && s.cursorCol + 1 < LineColumns()) {
+  // The character that was at the cursor moved on; its fine offsets stay with
+  // the new character at the cursor, so that they are not applied twice.
+  CharCell* pushed = exchanged >= 2 ? AllocatedCell(s.cursorRow, s.cursorCol + 1) : nullptr;
+  if (pushed != nullptr) {
     pushed->fineX = 0;
     pushed->fineY = 0;
     pushed->reserved = 0;

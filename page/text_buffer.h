@@ -87,7 +87,7 @@ bool IsRollPage();
 int32_t LineColumns();
 
 // The row and column a position addresses; false when it does not exist.
-bool ResolvePosition(int32_t row, int32_t col, Position& out);
+[[nodiscard]] bool ResolvePosition(int32_t row, int32_t col, Position& out);
 
 // Reading and writing cells.
 [[nodiscard]] const CharCell* CellAt(int32_t row, int32_t col);  // blank cell when no block; null when no position

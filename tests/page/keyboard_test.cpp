@@ -34,6 +34,10 @@ TEST_F(KeyboardTest, TypingOverwritesOrInserts) {
   CellForWrite(0, 3)->code = kTabCode;
   Type("x");
   EXPECT_EQ(RowText(0), "Jabx\tllo");
+  // Codes that are not typed characters change nothing.
+  for (int32_t value : {0, 9, 31, 256, -65}) Key(KEY_CHAR, value);
+  EXPECT_EQ(RowText(0), "Jabx\tllo");
+  ExpectCursor(0, 4);
   EXPECT_TRUE(host_.errors.empty());
 }
 
