@@ -1,5 +1,6 @@
 // Command group 1: typing and the cursor keys.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/callback.h"
 #include "engine/commands.h"
@@ -264,7 +265,7 @@ void SelectLayer(int32_t layer) {
 
 }  // namespace
 
-int32_t KeyCommand(int32_t code, int32_t value, void*) {
+int32_t KeyCommand(int32_t code, int32_t value, void* data) {
   EngineState& s = State();
   switch (code) {
     case KEY_CHAR: TypeCharacter(value); break;
@@ -286,8 +287,11 @@ int32_t KeyCommand(int32_t code, int32_t value, void*) {
       s.anchorRow = g_engine.keys.savedAnchor.row;
       s.anchorCol = g_engine.keys.savedAnchor.col;
       break;
-    case KEY_LAYER_AT:
-      return -1;  // the one layer lies under no point
+    case KEY_LAYER_AT: {
+      int32_t point[2] = {0, 0};
+      if (data != nullptr) std::memcpy(point, data, sizeof point);
+      return LayerAtPoint(point[0], point[1]);
+    }
     case KEY_SELECT_LAYER: SelectLayer(value); break;
     default: break;
   }

@@ -117,6 +117,10 @@ void ShiftRows(int32_t dy, int32_t layer);
 void MarkRowChanged(int32_t row, uint16_t bits);
 void MarkRowsChangedFrom(int32_t row);
 void MarkAllRowsChanged();
+// The layer registry: one layer, number 0, lying under no point.
+inline int32_t LayerCount() { return 1; }
+inline int32_t LayerNumber(int32_t) { return 0; }
+inline int32_t LayerAtPoint(int32_t, int32_t) { return -1; }
 int32_t LayerFirstRow(int32_t layer);
 int32_t LayerLastRow(int32_t layer);
 int32_t FirstTextColumn(int32_t row);
