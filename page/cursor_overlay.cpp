@@ -36,7 +36,7 @@ void FillVertical(CursorOverlay& o, const Ends& e) {
   o.firstTop = first.baseline - first.ascent;
   o.firstBottom = std::min(first.baseline + first.descent, s.rasterHeight - 1);
   o.lastTop = last.baseline - last.ascent;
-  o.lastBottom = std::min(last.baseline + last.descent, s.rasterHeight - 1);
+  o.lastBottom = last.baseline + last.descent;
   o.rowsBetween = e.start.row == e.end.row ? -1 : e.end.row - e.start.row - 1;
 }
 

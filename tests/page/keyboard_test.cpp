@@ -157,6 +157,20 @@ TEST_F(KeyboardTest, BackspaceDeletesInInsertModeAndClearsInOverwriteMode) {
   }
 }
 
+TEST_F(KeyboardTest, EnterStartsANewRowWhereTheRowAboveStarts) {
+  Row(0).left = 300;
+  Type("ab");
+  Key(KEY_ENTER);
+  ExpectCursor(1, 0);
+  EXPECT_EQ(Row(1).layer, 0);
+  EXPECT_EQ(Row(1).left, 300);
+  Key(KEY_DOWN);  // moving down claims the row but keeps its own start
+  ExpectCursor(2, 2);  // the column under x 300
+  EXPECT_EQ(Row(2).layer, 0);
+  EXPECT_EQ(Row(2).left, State().leftMargin);
+  EXPECT_EQ(State().currentLayer, 0);
+}
+
 TEST_F(KeyboardTest, TabMovesToTabStops) {
   Key(KEY_TAB);  // no stops: a new row
   ExpectCursor(1, 0);
