@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "engine/entry.h"
 #include "host/host.h"
 #include "host/input_bridges.h"
+#include "page/text_buffer.h"
 #include "platform/platform.h"
 
 namespace quillion {
@@ -74,6 +76,7 @@ class Runner {
   void Idle(const Statement& st);
   bool Status(const Statement& st, std::string& reason);
   bool SetStatusEntry(const Statement& st, std::string& reason);
+  void PrintText();
 
   std::ostream& out_;
   IniFile settings_;
@@ -106,8 +109,10 @@ bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
       UI_Command(SYS_SHUTDOWN, 0, nullptr);
       quit = true;
       return true;
-    case StatementKind::LoadTypeface:
     case StatementKind::Text:
+      PrintText();
+      return true;
+    case StatementKind::LoadTypeface:
     case StatementKind::Snapshot:
       reason = "not available yet";
       return false;
@@ -213,6 +218,37 @@ bool Runner::SetStatusEntry(const Statement& st, std::string& reason) {
   }
   e.changed = -1;
   return true;
+}
+
+// Every row that holds text, as far as its last character other than a
+// space; then the selection ends. The rows are only read, never changed.
+void Runner::PrintText() {
+  for (int32_t r = 0; r < kRowCount; ++r) {
+    int32_t length = 0;
+    for (int32_t c = kRowColumns - 1; c >= 0 && length == 0; --c) {
+      const uint16_t code = CellAt(r, c)->code;
+      if (code != 0 && code != kSpaceCode) length = c + 1;
+    }
+    if (length == 0) continue;
+    out_ << "row " << r << ": ";
+    for (int32_t c = 0; c < length; ++c) {
+      const uint16_t code = CellAt(r, c)->code;
+      if (code == kTabCode) {
+        out_ << "\\t";
+      } else if (code == '\\') {
+        out_ << "\\\\";
+      } else if (code < 32 || code > 126) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned>(code & 0xFF));
+        out_ << buffer;
+      } else {
+        out_ << static_cast<char>(code);
+      }
+    }
+    out_ << '\n';
+  }
+  const EngineState& s = ReadEngineState();
+  out_ << "cursor " << s.cursorRow << ' ' << s.cursorCol << " anchor " << s.anchorRow << ' ' << s.anchorCol << '\n';
 }
 
 }  // namespace

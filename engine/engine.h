@@ -12,11 +12,13 @@
 #include "engine/callback.h"
 #include "engine/state.h"
 #include "onair/on_air_state.h"
+#include "page/cursor.h"
+#include "page/text_buffer.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {
 
-inline constexpr size_t kCellStoreSize = 7602176;  // 2048 blocks of 32 cells of 116 bytes
+inline constexpr size_t kCellStoreSize = kCellStoreBytes;  // 2048 blocks of 32 cells of 116 bytes
 
 struct Engine {
   bool shutDown = false;
@@ -26,6 +28,8 @@ struct Engine {
   EngineState state;
   TypefaceMemory typefaceMemory;
   std::byte* cellStore = nullptr;
+  TextBuffer text;     // the page's rows and cells, over the cell store
+  KeyboardState keys;  // saved anchor and the cursor overlay
   BackgroundPollState poll;
   OnAirControl air;
   CallbackHandler callback = nullptr;

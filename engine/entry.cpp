@@ -18,7 +18,7 @@ int32_t UnbuiltGroup(int32_t, int32_t, void*) { return 0; }
 
 constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
     SystemCommand,      // 0 system
-    UnbuiltGroup,       // 1 keyboard and cursor
+    KeyCommand,         // 1 keyboard and cursor
     UnbuiltGroup,       // 2 text editing
     UnbuiltGroup,       // 3 page properties and page files
     UnbuiltGroup,       // 4 attributes and preset styles

@@ -13,6 +13,8 @@
 #include "engine/callback.h"
 #include "engine/engine.h"
 #include "page/new_page.h"
+#include "page/page_links.h"
+#include "page/text_buffer.h"
 #include "platform/platform.h"
 
 namespace quillion {
@@ -75,7 +77,9 @@ int32_t EngineStart(const StartupParams* params) {
 
   EngineState& s = g_engine.state;
   s.tabStops.fill(0);
+  InitTextBuffer(g_engine.cellStore);
   ResetCurrentColours(s);
+  page_link::LayoutRows(0, 0);
   SetUpRaster();
   NewPageReset();
 

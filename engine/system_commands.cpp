@@ -6,6 +6,10 @@
 #include "engine/groups.h"
 #include "engine/startup.h"
 #include "files/page_list.h"
+#include "page/cursor.h"
+#include "page/cursor_overlay.h"
+#include "page/page_links.h"
+#include "page/text_buffer.h"
 
 namespace quillion {
 namespace {
@@ -36,32 +40,35 @@ int32_t PickColour(void* data) {
 
 }  // namespace
 
-int32_t SystemCommand(int32_t code, int32_t, void* data) {
+int32_t SystemCommand(int32_t code, int32_t value, void* data) {
   switch (code) {
     case SYS_IDLE:
       return g_engine.state.engineStarted ? Idle() : 0;
     case SYS_START:
       return EngineStart(static_cast<const StartupParams*>(data));
     case SYS_SHOW_CURSOR:
-      g_engine.overlayDrawn = true;
-      return 0;
+      return ShowCursorCommand();
     case SYS_HIDE_CURSOR:
-      g_engine.overlayDrawn = false;
-      return 0;
+      return HideCursorCommand();
     case SYS_SHUTDOWN:
       EngineShutdown();
       return 0;
     case SYS_PICK_COLOR:
       return PickColour(data);
+    case SYS_CLICK:
+      return ClickCommand(data);
+    case SYS_DRAG:
+      return DragCommand(value, data);
+    case SYS_REDRAW:
+      MarkRowsChangedFrom(0);
+      page_link::RefreshDisplay();
+      return 0;
+    case SYS_LAYER_FIRST_ROW:
+      return LayerFirstRow(value);
+    case SYS_CURSOR_EXTENT:
+      return CursorExtentCommand(data);
     case SYS_LOAD_SEQUENCE_LIST:
       return LoadSequenceList(static_cast<const char*>(data));
-    case SYS_CLICK:
-    case SYS_DRAG:
-    case SYS_REDRAW:
-    case SYS_LAYER_FIRST_ROW:
-    case SYS_CURSOR_EXTENT:
-      // Their subsystems are not built into this engine yet.
-      return 0;
     default:
       return 0;
   }

@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 #include "engine/status.h"
+#include "page/page_links.h"
+#include "page/text_buffer.h"
 
 namespace quillion {
 
@@ -16,8 +18,13 @@ void NewPageReset() {
   s.anchorRow = s.anchorCol = 0;
   s.currentLayer = 0;
   s.rollOffset = 0;
+  page_link::ClearUndoHistory();
+  EraseAllRows();
+  page_link::LayoutRows(0, -1);
+  MarkRowsChangedFrom(0);
   s.pageType = s.defaultPageType;
   SetStatus(ST_DISPLAY_TYPE, s.pageType);
+  page_link::RefreshDisplay();
 }
 
 }  // namespace quillion

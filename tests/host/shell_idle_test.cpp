@@ -38,6 +38,7 @@ TEST_F(ShellIdleTest, FirstPassAfterACommandShowsTheCursorAndReportsIt) {
 TEST_F(ShellIdleTest, MarkedEntriesAreRedrawnFiveEntriesPerPassInTurn) {
   ShellIdle(host);  // the cursor pass
   auto& t = host.tables().status;
+  for (StatusEntry& e : t) e.changed = 0;  // showing the cursor may write entries of its own
   for (int32_t entry : {2, 4, 6, 66}) t[static_cast<size_t>(entry)].changed = -1;
   ShellIdle(host);  // entries 0..4
   EXPECT_EQ(host.redrawn, (std::vector<int32_t>{2, 4}));

@@ -1,0 +1,178 @@
+#include "page/cursor.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "page/page_links.h"
+#include "page/row_spacing.h"
+
+namespace quillion {
+namespace {
+
+EngineState& State() { return g_engine.state; }
+
+}  // namespace
+
+void PlaceCursor(int32_t row, int32_t col) {
+  EngineState& s = State();
+  s.cursorRow = s.anchorRow = row;
+  s.cursorCol = s.anchorCol = col;
+}
+
+void AnchorToCursor() {
+  EngineState& s = State();
+  s.anchorRow = s.cursorRow;
+  s.anchorCol = s.cursorCol;
+}
+
+void ScrollRollUp(int32_t d) {
+  if (d <= 0) return;
+  EngineState& s = State();
+  s.rollOffset += d;
+  ShiftRows(-d, -1);
+  page_link::ScrollScanlines(-std::min(d, s.rasterHeight));
+  // The scanline map keeps the moved pixels; marking every row for rendering
+  // again covers the rows that have come into view.
+  MarkAllRowsChanged();
+  page_link::RefreshDisplay();
+}
+
+void ScrollRollDown(int32_t c) {
+  if (c <= 0) return;
+  EngineState& s = State();
+  s.rollOffset -= c;
+  ShiftRows(c, -1);
+  page_link::ScrollScanlines(std::min(c, s.rasterHeight));
+  MarkAllRowsChanged();
+  page_link::RefreshDisplay();
+}
+
+void ScrollBackForRow(int32_t row) {
+  const EngineState& s = State();
+  int32_t c = s.topMargin - RowTop(row);
+  if (c <= 0 || s.rollOffset <= 0) return;
+  c = std::max(c, s.bottomMargin - RowBottom(row));
+  ScrollRollDown(std::min(c, s.rollOffset));
+}
+
+void UndoRollScrolling() {
+  EngineState& s = State();
+  if (s.rollOffset == 0) return;
+  const int32_t d = s.rollOffset;
+  ShiftRows(d, -1);
+  page_link::ScrollScanlines(std::min(d, 1024));
+  s.rollOffset = 0;
+  MarkAllRowsChanged();
+  page_link::RefreshDisplay();
+}
+
+int32_t RowFits(int32_t row) {
+  EngineState& s = State();
+  if (IsCrawlPage() || row < 0 || row >= kRowCount) return 0;
+  if (IsRollPage()) {
+    const int32_t over = RowBottom(row) - s.bottomMargin;
+    if (over > 0) ScrollRollUp(over);
+    return 0;
+  }
+  if (RowTop(row) > s.bottomMargin && s.cursorRow > 0) {
+    s.cursorRow -= 1;
+    s.anchorRow = s.cursorRow;
+    return 1;
+  }
+  return 0;
+}
+
+void CursorDown(bool newRow) {
+  EngineState& s = State();
+  if (IsCrawlPage() || s.cursorRow >= kRowCount - 1) return;
+  s.cursorRow += 1;
+  s.anchorRow = s.cursorRow;
+  (void)RowFits(s.cursorRow);
+  const int32_t r = s.cursorRow;
+  if (newRow && Row(r).layer != s.currentLayer) {
+    InsertRow(r, s.currentLayer);
+    if (r > 0) Row(r).left = Row(r - 1).left;
+  }
+  if (Row(r).layer < 0) Row(r).layer = 0;
+  s.currentLayer = Row(r).layer;
+}
+
+void CursorUp() {
+  EngineState& s = State();
+  if (s.cursorRow <= 0) return;
+  s.cursorRow -= 1;
+  s.anchorRow = s.cursorRow;
+  if (s.rollOffset > 0) ScrollBackForRow(s.cursorRow);
+  s.currentLayer = Row(s.cursorRow).layer;
+}
+
+void CursorRight(bool newRow) {
+  EngineState& s = State();
+  const bool crawl = IsCrawlPage();
+  if (crawl) s.cursorRow = 0;
+  s.cursorCol += 1;
+  if (crawl && s.cursorCol >= kCrawlColumns) s.cursorCol = kCrawlColumns - 1;
+  const int32_t x = XAtColumn(s.cursorRow, s.cursorCol).x;
+  if (x > s.rightMargin) {
+    if (crawl) {
+      Row(0).left -= kCrawlScrollStep;
+      MarkRowChanged(0, 1);
+    } else if (s.cursorCol >= RowLength(s.cursorRow) || x > kWrapLimit) {
+      s.cursorCol = 0;
+      CursorDown(newRow);
+    }
+  }
+  AnchorToCursor();
+}
+
+int32_t LastColumnWithin(int32_t row, int32_t limitCol, int32_t limitX) {
+  RowWalker walk(row);
+  int32_t best = 0;
+  while (walk.col + 1 < limitCol && walk.Next()) {
+    if (walk.x <= limitX) best = walk.col + 1;
+  }
+  return best;
+}
+
+void CursorLeft() {
+  EngineState& s = State();
+  const bool crawl = IsCrawlPage();
+  if (crawl) s.cursorRow = 0;
+  const bool wasZero = s.cursorCol == 0;
+  s.cursorCol -= 1;
+  if (wasZero && s.cursorRow > 0 && !crawl) {
+    CursorUp();
+    s.cursorCol = LastColumnWithin(s.cursorRow, RowLength(s.cursorRow), kWrapLimit);
+  }
+  if (s.cursorCol < 0) s.cursorCol = 0;
+  if (crawl && XAtColumn(0, s.cursorCol).x < s.leftMargin) {
+    Row(0).left += kCrawlScrollStep;
+    MarkRowChanged(0, 1);
+  }
+  AnchorToCursor();
+}
+
+void SetCellChar(uint16_t code, CharCell& cell) {
+  if (IsPictureCell(cell)) page_link::ClearPictureSlot(cell.typeface - 1);
+  if (TakesCurrentAttributes(cell)) ApplyCurrentAttributes(cell);
+  if (cell.cacheKey != 0) page_link::ReleaseCacheKey(cell.cacheKey);
+  cell.cacheKey = 0;
+  cell.changedMask = 0;
+  cell.code = code;
+}
+
+bool OverwriteCell(uint16_t code) {
+  const EngineState& s = State();
+  CharCell* cell = CellForWrite(s.cursorRow, s.cursorCol);
+  if (cell == nullptr) return false;
+  page_link::SaveOverwrite(s.cursorRow, s.cursorCol);
+  SetCellChar(code, *cell);
+  return true;
+}
+
+void EchoCharacter(int32_t row, int32_t col) {
+  MarkRowChanged(row, 1);
+  if (!page_link::GrowRowForTyping(row)) page_link::DrawTypedCharacter(row, col);
+}
+
+}  // namespace quillion

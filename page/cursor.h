@@ -1,0 +1,65 @@
+// Moving the cursor through the text buffer, and putting characters at it.
+//
+// The selection runs between the cursor (CursorRow, CursorCol) and the anchor
+// (AnchorRow, AnchorCol). Every placement of the cursor also places the
+// anchor, unless the keyboard bridge brackets the move with KEY_SAVE_ANCHOR
+// and KEY_RESTORE_ANCHOR (Shift held), so that only the cursor end moves.
+//
+// The page kinds move differently. A still page refuses rows that would start
+// below the bottom margin. A roll page has no bottom: it scrolls up while the
+// cursor goes below the bottom margin and back down when the cursor returns
+// above the top margin (RollOffset is how far it has scrolled). A crawl page
+// is one line: the cursor stays on row 0 and the line's Left moves 500 pixels
+// at a time when the cursor leaves the margins sideways.
+#pragma once
+
+#include <cstdint>
+
+#include "page/char_cell.h"
+#include "page/cursor_overlay.h"
+#include "page/text_buffer.h"
+
+namespace quillion {
+
+inline constexpr int32_t kWrapLimit = 2000;        // no character starts right of it
+inline constexpr int32_t kCrawlScrollStep = 500;
+
+struct KeyboardState {
+  Position savedAnchor;
+  int32_t lastPictureNumber = -1;  // picture under the cursor at the last overlay; -1: none yet
+  CursorOverlay overlay;
+};
+
+void CursorDown(bool newRow);
+void CursorUp();
+void CursorLeft();
+void CursorRight(bool newRow);
+// Keeps the row within the bottom margin; nonzero when it moved the cursor back.
+[[nodiscard]] int32_t RowFits(int32_t row);
+// Puts a character into the cursor cell (allocating it); false when no cell
+// could be had.
+[[nodiscard]] bool OverwriteCell(uint16_t code);
+void SetCellChar(uint16_t code, CharCell& cell);
+// Draws a just-typed character at once instead of waiting for the idle renderer.
+void EchoCharacter(int32_t row, int32_t col);
+
+// Roll pages: scroll up by d (the page moves up), and back down.
+void ScrollRollUp(int32_t d);
+void ScrollRollDown(int32_t c);
+// Scrolls a roll page back when the row has come above the top margin.
+void ScrollBackForRow(int32_t row);
+// Undoes all roll scrolling.
+void UndoRollScrolling();
+
+// The selection's cursor end as one position; the anchor placed on it.
+void PlaceCursor(int32_t row, int32_t col);
+void AnchorToCursor();
+
+// The largest column up to limitCol whose x is at most limitX (0 if none).
+int32_t LastColumnWithin(int32_t row, int32_t limitCol, int32_t limitX);
+
+// SYS_CLICK and SYS_DRAG.
+int32_t ClickCommand(void* data);
+int32_t DragCommand(int32_t value, void* data);
+
+}  // namespace quillion

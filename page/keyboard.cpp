@@ -1,0 +1,301 @@
+// Command group 1: typing and the cursor keys.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/callback.h"
+#include "engine/commands.h"
+#include "engine/engine.h"
+#include "engine/groups.h"
+#include "engine/status.h"
+#include "page/cursor.h"
+#include "page/page_links.h"
+#include "page/row_spacing.h"
+#include "page/text_buffer.h"
+
+namespace quillion {
+namespace {
+
+constexpr const char* kBufferFullMessage = "TEXT BUFFER FULL";
+
+EngineState& State() { return g_engine.state; }
+bool InsertMode() { return (StatusValue(ST_INSERT_MODE) & 1) != 0; }
+int32_t CursorX() { return XAtColumn(State().cursorRow, State().cursorCol).x; }
+
+// Overwriting that failed although the position exists: the store is full,
+// and the operator is told so as when inserting.
+void OverwriteOrReport(uint16_t code) {
+  if (!OverwriteCell(code) && LastWriteFailedForLackOfBlocks()) ShowError(kBufferFullMessage);
+}
+
+void TypeCharacter(int32_t value) {
+  EngineState& s = State();
+  if (value < kSpaceCode || value > 255) return;  // not a typed character
+  const auto code = static_cast<uint16_t>(value);
+  if (IsCrawlPage()) s.cursorRow = 0;
+  const int32_t row = s.cursorRow;
+  const int32_t col = s.cursorCol;
+  const CharCell* at = CellAt(row, col);
+  bool inserted = false;
+  bool failed = false;
+  if (col < RowLength(row) && (InsertMode() || (at != nullptr && at->code == kTabCode))) {
+    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol);
+    InsertCell(code);  // reports a full store itself
+    inserted = true;
+  } else {
+    failed = !OverwriteCell(code);
+    if (failed && LastWriteFailedForLackOfBlocks()) ShowError(kBufferFullMessage);
+  }
+  EchoCharacter(row, col);
+  if (inserted || failed) MarkRowChanged(row, 1);
+
+  if (code == kSpaceCode || IsCrawlPage()) {
+    CursorRight(true);
+    return;
+  }
+  s.cursorCol += 1;
+  if (XAtColumn(s.cursorRow, s.cursorCol).x > kWrapLimit) {
+    s.cursorCol = 0;
+    CursorDown(true);
+  }
+  AnchorToCursor();
+}
+
+// Column 0 of the current layer's first row (after undoing roll scrolling).
+void GoToLayerStart() {
+  EngineState& s = State();
+  UndoRollScrolling();
+  int32_t target = LayerFirstRow(s.currentLayer);
+  if (s.currentLayer != 0 && s.cursorRow == target) target = LayerFirstRow(0);
+  PlaceCursor(std::max(target, 0), 0);
+  if (IsCrawlPage()) {
+    Row(0).left = s.leftMargin;
+    MarkRowChanged(0, 1);
+  }
+}
+
+void Home() {
+  EngineState& s = State();
+  if (!IsCrawlPage() && s.cursorCol > 0) {
+    PlaceCursor(s.cursorRow, 0);
+    return;
+  }
+  GoToLayerStart();
+}
+
+void End() {
+  EngineState& s = State();
+  if (IsCrawlPage()) {
+    s.cursorRow = 0;
+    s.cursorCol = RowLength(0);
+    const int32_t x = XAtColumn(0, s.cursorCol).x;
+    RowRecord& line = Row(0);
+    line.left = std::min<int32_t>(line.left + s.rightMargin - x, s.leftMargin);
+    MarkRowChanged(0, 1);
+  } else if (s.cursorCol == RowLength(s.cursorRow)) {
+    int32_t target = LayerLastRow(s.currentLayer);
+    if (s.currentLayer != 0 && s.cursorRow == target) target = LayerLastRow(0);
+    target = std::max(target, 0);
+    PlaceCursor(target, RowLength(target));
+    (void)RowFits(target);
+  } else {
+    s.cursorCol = RowLength(s.cursorRow);
+  }
+  AnchorToCursor();
+}
+
+void Up() {
+  EngineState& s = State();
+  const int32_t x = CursorX();
+  CursorUp();
+  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  AnchorToCursor();
+}
+
+void Down() {
+  EngineState& s = State();
+  const int32_t x = CursorX();
+  CursorDown(false);
+  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  AnchorToCursor();
+}
+
+void CrawlPageUp() {
+  EngineState& s = State();
+  RowRecord& line = Row(0);
+  s.cursorRow = 0;
+  if (CursorX() <= s.leftMargin) line.left += s.rightMargin - s.leftMargin;
+  s.cursorCol = ColumnAtX(0, s.leftMargin);
+  line.left = std::min<int32_t>(line.left + s.leftMargin - CursorX(), s.leftMargin);
+  MarkRowChanged(0, 1);
+  AnchorToCursor();
+}
+
+void RollPageUp() {
+  EngineState& s = State();
+  const int32_t x = CursorX();
+  if (s.cursorRow == 0) {
+    MarkAllRowsChanged();
+  } else if (s.rollOffset == 0) {
+    s.cursorRow = 0;
+  } else {
+    const int32_t d = std::min<int32_t>(s.bottomMargin - s.topMargin, s.rollOffset);
+    ScrollRollDown(d);
+    s.cursorRow -= 1;
+    while (s.cursorRow > 0 && RowBottom(s.cursorRow) > s.bottomMargin) s.cursorRow -= 1;
+  }
+  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  AnchorToCursor();
+}
+
+void PageUp() {
+  if (IsCrawlPage()) {
+    CrawlPageUp();
+  } else if (IsRollPage()) {
+    RollPageUp();
+  } else {
+    GoToLayerStart();
+  }
+}
+
+void CrawlPageDown() {
+  EngineState& s = State();
+  s.cursorRow = 0;
+  const int32_t old = s.cursorCol;
+  s.cursorCol = std::min(old + 1, kCrawlColumns - 1);
+  if (XAtColumn(0, old + 2).x > s.rightMargin) {
+    Row(0).left -= XAtColumn(0, s.cursorCol).x - s.leftMargin;
+    MarkRowChanged(0, 1);
+  }
+  s.cursorCol = std::min(ColumnAtX(0, s.rightMargin), kCrawlColumns - 1);
+  AnchorToCursor();
+}
+
+void RollPageDown() {
+  EngineState& s = State();
+  const int32_t x = CursorX();
+  const int32_t next = s.cursorRow + 1;
+  if (next < kRowCount) {
+    const int32_t page = s.bottomMargin - s.topMargin;
+    // With the margins apart this ends; equal margins must not loop.
+    while (page > 0 && RowBottom(next) > s.bottomMargin) ScrollRollUp(page);
+    int32_t target = s.cursorRow;
+    for (int32_t r = next; r < kRowCount && RowBottom(r) <= s.bottomMargin; ++r) target = r;
+    s.cursorRow = target;
+    if (Row(target).layer < 0) Row(target).layer = 0;
+  }
+  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  AnchorToCursor();
+}
+
+void PageDown() {
+  EngineState& s = State();
+  if (IsCrawlPage()) {
+    CrawlPageDown();
+  } else if (IsRollPage()) {
+    RollPageDown();
+  } else {
+    const int32_t x = CursorX();
+    s.cursorRow = std::max(LayerLastRow(s.currentLayer), 0);
+    s.anchorRow = s.cursorRow;
+    (void)RowFits(s.cursorRow);
+    s.cursorCol = ColumnAtX(s.cursorRow, x);
+    AnchorToCursor();
+  }
+}
+
+void Backspace() {
+  EngineState& s = State();
+  CursorLeft();
+  if (InsertMode()) {
+    page_link::SaveRangeDeletion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
+    DeleteCell(s.cursorRow, s.cursorCol);
+  } else if (CharCell* cell = AllocatedCell(s.cursorRow, s.cursorCol)) {
+    const int16_t fineX = cell->fineX;
+    const int16_t fineY = cell->fineY;
+    ClearCell(*cell);
+    cell->fineX = fineX;
+    cell->fineY = fineY;
+  }
+  MarkRowChanged(s.cursorRow, 1);
+}
+
+void Enter() {
+  EngineState& s = State();
+  PlaceCursor(s.cursorRow, 0);
+  CursorDown(true);
+  AnchorToCursor();
+}
+
+void Tab() {
+  EngineState& s = State();
+  if (IsCrawlPage()) return;
+  int32_t stop = 0;
+  if (!NextTabStop(CursorX(), stop)) {
+    Enter();
+    return;
+  }
+  const int32_t length = RowLength(s.cursorRow);
+  if (s.cursorCol >= length) {
+    OverwriteOrReport(kTabCode);
+    s.cursorCol += 1;
+  } else if (InsertMode()) {
+    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol);
+    InsertCell(kTabCode);
+    MarkRowChanged(s.cursorRow, 1);
+    CursorRight(false);
+  } else {
+    s.cursorCol += 1;
+    if (!NextTabStop(CursorX(), stop)) {
+      Enter();
+      return;
+    }
+    while (CursorX() <= stop && s.cursorCol < length) s.cursorCol += 1;
+    if (CursorX() <= stop) OverwriteOrReport(kTabCode);  // reached the end of the text
+    s.cursorCol -= 1;
+  }
+  AnchorToCursor();
+}
+
+void SelectLayer(int32_t layer) {
+  const int32_t first = LayerFirstRow(layer);
+  if (first < 0) return;
+  State().currentLayer = layer;
+  PlaceCursor(first, 0);
+}
+
+}  // namespace
+
+int32_t KeyCommand(int32_t code, int32_t value, void* data) {
+  EngineState& s = State();
+  switch (code) {
+    case KEY_CHAR: TypeCharacter(value); break;
+    case KEY_HOME: Home(); break;
+    case KEY_END: End(); break;
+    case KEY_UP: Up(); break;
+    case KEY_DOWN: Down(); break;
+    case KEY_LEFT: CursorLeft(); break;
+    case KEY_RIGHT: CursorRight(false); break;
+    case KEY_PAGE_UP: PageUp(); break;
+    case KEY_PAGE_DOWN: PageDown(); break;
+    case KEY_BACKSPACE: Backspace(); break;
+    case KEY_TAB: Tab(); break;
+    case KEY_ENTER: Enter(); break;
+    case KEY_SAVE_ANCHOR:
+      g_engine.keys.savedAnchor = {s.anchorRow, s.anchorCol};
+      break;
+    case KEY_RESTORE_ANCHOR:
+      s.anchorRow = g_engine.keys.savedAnchor.row;
+      s.anchorCol = g_engine.keys.savedAnchor.col;
+      break;
+    case KEY_LAYER_AT: {
+      int32_t point[2] = {0, 0};
+      if (data != nullptr) std::memcpy(point, data, sizeof point);
+      return LayerAtPoint(point[0], point[1]);
+    }
+    case KEY_SELECT_LAYER: SelectLayer(value); break;
+    default: break;
+  }
+  return 0;
+}
+
+}  // namespace quillion

@@ -1,0 +1,59 @@
+// Where the page model meets the subsystems that are still to join it.
+//
+// Typing, moving and deleting record their changes for undo, ask for rows to
+// be laid out again, and ask for the page picture to be redrawn. Those
+// subsystems (the undo buffer, vertical layout, page composition, the render
+// cache and its typeface slots, the glyph rasteriser) are not part of this
+// engine yet, so each call point below does nothing and answers "nothing
+// there" until its subsystem fills it in. They are the only places where the
+// page model reaches outside itself; nothing else needs to change when they
+// are connected.
+#pragma once
+
+#include <cstdint>
+
+namespace quillion {
+
+struct CharCell;
+struct CursorOverlay;
+
+namespace page_link {
+
+// Undo buffer.
+void SaveInsertion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
+void SaveOverwrite(int32_t row, int32_t col);
+void SaveRangeDeletion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
+void ClearUndoHistory();
+
+// Vertical layout.
+void LayoutRows(int32_t row, int32_t layer);
+// Grows the row to hold a just-typed character; true when the rows were laid
+// out again (the typed character then waits for the idle renderer).
+bool GrowRowForTyping(int32_t row);
+
+// Page composition and the display.
+void DrawTypedCharacter(int32_t row, int32_t col);
+void ScrollScanlines(int32_t dy);  // positive: the picture moves down
+void MarkAllScanlinesChanged();
+void RefreshDisplay();
+void DrawCursorOverlay(const CursorOverlay& overlay);
+void EraseCursorOverlay();
+
+// Render cache and typeface slots.
+void ReleaseCacheKey(uint16_t key);
+void ClearPictureSlot(int32_t slotIndex);  // 10..13
+// The name of a picture slot and the two sizes from its picture's head;
+// false while the slot holds no picture.
+bool PictureInfo(int32_t slotIndex, const char*& name, int32_t& size1, int32_t& size2);
+
+// Glyphs: the ink box of a cell's glyph relative to its left x and baseline
+// (y grows downward); false when the cell has no glyph.
+struct InkBox {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+bool GlyphInkBox(const CharCell& cell, InkBox& box);
+// The pen advance of a cell that has a glyph; false when it has none.
+bool GlyphAdvance(const CharCell& cell, int32_t& advance);
+
+}  // namespace page_link
+}  // namespace quillion
