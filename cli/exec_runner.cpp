@@ -75,6 +75,7 @@ class Runner {
   void Idle(const Statement& st);
   bool Status(const Statement& st, std::string& reason);
   bool SetStatusEntry(const Statement& st, std::string& reason);
+  bool LoadTypeface(const Statement& st, std::string& reason);
 
   std::ostream& out_;
   std::ostream& err_;
@@ -109,6 +110,7 @@ bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
       quit = true;
       return true;
     case StatementKind::LoadTypeface:
+      return LoadTypeface(st, reason);
     case StatementKind::Text:
     case StatementKind::Snapshot:
       reason = "not available yet";
@@ -212,6 +214,27 @@ bool Runner::SetStatusEntry(const Statement& st, std::string& reason) {
     e.value = static_cast<int16_t>(value);
   }
   e.changed = -1;
+  return true;
+}
+
+// As the typeface dialog does it: the current typeface number, the slot's
+// path, then the load command.
+bool Runner::LoadTypeface(const Statement& st, std::string& reason) {
+  if (st.value < 1 || st.value > kTypefaceSlotCount) {
+    reason = "no typeface slot " + std::to_string(st.value);
+    return false;
+  }
+  TypefaceSlot& slot = g_engine.typefaceMemory.slots[static_cast<size_t>(st.value - 1)];
+  if (st.text.size() >= sizeof slot.path) {
+    reason = "path longer than " + std::to_string(sizeof slot.path - 1) + " characters";
+    return false;
+  }
+  StatusEntry& current = host_.tables().status[ST_TYPEFACE_SLOT];
+  current.value = static_cast<int16_t>(st.value);
+  current.changed = -1;
+  std::copy(st.text.begin(), st.text.end(), slot.path);
+  slot.path[st.text.size()] = '\0';
+  out_ << "= " << SignedResult(UI_Command(SET_LOAD_TYPEFACE, 0, nullptr)) << '\n';
   return true;
 }
 
