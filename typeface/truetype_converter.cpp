@@ -86,11 +86,11 @@ const char* ReadDirectory(FontTables& t, const char* shortRead) {
   return nullptr;
 }
 
-// A whole table: missing means its place cannot be sought, cut short that
-// it cannot be read.
+// A whole table: missing means its place cannot be sought; lying beyond the
+// end of the file, wholly or in part, that it cannot be read.
 const char* ReadTable(const FontTables& t, const char tag[4], std::span<const uint8_t>& out) {
   const TableRecord r = FindTable(t.directory, t.numTables, tag);
-  if (!r.found || r.offset > t.file.size()) return kSourceSeek;
+  if (!r.found) return kSourceSeek;
   if (!RangeFits(r.offset, r.length, t.file.size())) return kFileRead;
   out = t.file.subspan(r.offset, r.length);
   return nullptr;
