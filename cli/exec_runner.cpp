@@ -234,7 +234,8 @@ bool Runner::LoadTypeface(const Statement& st, std::string& reason) {
   current.changed = -1;
   std::copy(st.text.begin(), st.text.end(), slot.path);
   slot.path[st.text.size()] = '\0';
-  out_ << "= " << SignedResult(UI_Command(SET_LOAD_TYPEFACE, 0, nullptr)) << '\n';
+  const int16_t result = SignedResult(UI_Command(SET_LOAD_TYPEFACE, 0, nullptr));
+  out_ << "= " << result << '\n';
   return true;
 }
 
