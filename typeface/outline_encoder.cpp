@@ -1,5 +1,6 @@
 #include "typeface/outline_encoder.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "typeface/face_file.h"
@@ -18,9 +19,17 @@ constexpr CurveTable MakeWeights() {
 }
 constexpr CurveTable kWeights = MakeWeights();
 
+// a ÷ b rounded down. Font coordinates keep a within 32 bits nearly always,
+// and a 32-bit division is several times cheaper than a 64-bit one.
 int64_t FloorDiv(int64_t a, int64_t b) {
+  if (a >= INT32_MIN && a <= INT32_MAX && b >= INT32_MIN && b <= INT32_MAX && b != -1) {
+    const int32_t a32 = static_cast<int32_t>(a);
+    const int32_t b32 = static_cast<int32_t>(b);
+    const int32_t q = a32 / b32;
+    return (q * b32 != a32 && ((a32 < 0) != (b32 < 0))) ? q - 1 : q;
+  }
   const int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+  return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
 // Emits segments relative to the current point.

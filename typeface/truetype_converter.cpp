@@ -167,6 +167,8 @@ class OutlineReaderWork {
 
  private:
   const char* ReadComponentGlyph(uint16_t glyph, int32_t depth);
+  template <typename Store>
+  void ReadCoordinates(ByteCursor& w, size_t count, uint8_t shortBit, uint8_t sameBit, Store store) const;
   void Place(const Component& k, size_t first, size_t last);
 
   const FontTables& font_;
@@ -178,6 +180,25 @@ class OutlineReaderWork {
   size_t contourCount_ = 0;
   size_t componentCount_ = 0;
 };
+
+// One coordinate of every point, accumulated from 0: with the short bit a
+// byte, added when the same bit is set and subtracted otherwise; without it
+// nothing (same bit) or a 16-bit delta.
+template <typename Store>
+void OutlineReaderWork::ReadCoordinates(ByteCursor& w, size_t count, uint8_t shortBit, uint8_t sameBit,
+                                        Store store) const {
+  int16_t v = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t f = flags_[i];
+    if (f & shortBit) {
+      const int16_t d = w.U8();
+      v = static_cast<int16_t>((f & sameBit) ? v + d : v - d);
+    } else if (!(f & sameBit)) {
+      v = static_cast<int16_t>(v + w.S16BE());
+    }
+    store(i, v);
+  }
+}
 
 const char* OutlineReaderWork::ReadSimple(ByteCursor& c, int16_t contours) {
   const size_t n = static_cast<size_t>(contours);
@@ -204,29 +225,12 @@ const char* OutlineReaderWork::ReadSimple(ByteCursor& c, int16_t contours) {
     }
     if (!w.ok()) return kContourRead;
   }
-  int16_t x = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t f = flags_[i];
-    if (f & 0x02) {
-      const int16_t d = w.U8();
-      x = static_cast<int16_t>((f & 0x10) ? x + d : x - d);
-    } else if (!(f & 0x10)) {
-      x = static_cast<int16_t>(x + w.S16BE());
-    }
-    points_[base + i].x = x;
-    points_[base + i].onCurve = (f & 0x01) != 0;
-  }
-  int16_t y = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t f = flags_[i];
-    if (f & 0x04) {
-      const int16_t d = w.U8();
-      y = static_cast<int16_t>((f & 0x20) ? y + d : y - d);
-    } else if (!(f & 0x20)) {
-      y = static_cast<int16_t>(y + w.S16BE());
-    }
-    points_[base + i].y = y;
-  }
+  ContourPoint* points = &points_[base];
+  ReadCoordinates(w, count, 0x02, 0x10, [&](size_t i, int16_t x) {
+    points[i].x = x;
+    points[i].onCurve = (flags_[i] & 0x01) != 0;
+  });
+  ReadCoordinates(w, count, 0x04, 0x20, [&](size_t i, int16_t y) { points[i].y = y; });
   if (!w.ok()) return kContourRead;
   pointCount_ += count;
   contourCount_ += n;
