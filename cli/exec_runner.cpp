@@ -77,6 +77,7 @@ class Runner {
   bool Status(const Statement& st, std::string& reason);
   bool SetStatusEntry(const Statement& st, std::string& reason);
   void PrintText();
+  bool LoadTypeface(const Statement& st, std::string& reason);
 
   std::ostream& out_;
   IniFile settings_;
@@ -109,10 +110,11 @@ bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
       UI_Command(SYS_SHUTDOWN, 0, nullptr);
       quit = true;
       return true;
+    case StatementKind::LoadTypeface:
+      return LoadTypeface(st, reason);
     case StatementKind::Text:
       PrintText();
       return true;
-    case StatementKind::LoadTypeface:
     case StatementKind::Snapshot:
       reason = "not available yet";
       return false;
@@ -249,6 +251,28 @@ void Runner::PrintText() {
   }
   const EngineState& s = ReadEngineState();
   out_ << "cursor " << s.cursorRow << ' ' << s.cursorCol << " anchor " << s.anchorRow << ' ' << s.anchorCol << '\n';
+}
+
+// As the typeface dialog does it: the current typeface number, the slot's
+// path, then the load command.
+bool Runner::LoadTypeface(const Statement& st, std::string& reason) {
+  if (st.value < 1 || st.value > kTypefaceSlotCount) {
+    reason = "no typeface slot " + std::to_string(st.value);
+    return false;
+  }
+  TypefaceSlot& slot = g_engine.typefaceMemory.slots[static_cast<size_t>(st.value - 1)];
+  if (st.text.size() >= sizeof slot.path) {
+    reason = "path longer than " + std::to_string(sizeof slot.path - 1) + " characters";
+    return false;
+  }
+  StatusEntry& current = host_.tables().status[ST_TYPEFACE_SLOT];
+  current.value = static_cast<int16_t>(st.value);
+  current.changed = -1;
+  std::copy(st.text.begin(), st.text.end(), slot.path);
+  slot.path[st.text.size()] = '\0';
+  const int16_t result = SignedResult(UI_Command(SET_LOAD_TYPEFACE, 0, nullptr));
+  out_ << "= " << result << '\n';
+  return true;
 }
 
 }  // namespace

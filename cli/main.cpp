@@ -3,14 +3,52 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "cli/exec_runner.h"
+#include "typeface/face_file.h"
+#include "typeface/truetype_converter.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
   out << "usage: quillion-cli exec [--settings FILE] [SCRIPT]\n"
-         "  Runs the statements of SCRIPT (or standard input) against the engine.\n";
+         "  Runs the statements of SCRIPT (or standard input) against the engine.\n"
+         "       quillion-cli convert-font FONT.TTF [OUT.FAC]\n"
+         "  Converts a TrueType font into a FACE typeface file (default: the font's\n"
+         "  base name with \".FAC\", beside it).\n";
+}
+
+// The name part of a path up to its first ".", as the typeface loader sees it.
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = path.find('.', start);
+  return path.substr(start, (dot == std::string::npos ? path.size() : dot) - start);
+}
+
+int ConvertFontFile(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    Usage(std::cerr);
+    return 2;
+  }
+  const std::string source = argv[2];
+  const std::string base = BaseName(source);
+  std::string destination;
+  if (argc == 4) {
+    destination = argv[3];
+  } else {
+    const size_t slash = source.find_last_of('/');
+    destination = (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) + base + ".FAC";
+  }
+  // The preview stays white until the rasteriser can draw the name.
+  const quillion::PreviewPicture preview = quillion::BlankPreviewPicture();
+  if (const char* error = quillion::Convert(source.c_str(), destination.c_str(), base.c_str(), preview)) {
+    std::cerr << '[' << quillion::kTrueTypeErrorTitle << "] " << error << (std::string_view(error).ends_with('\n') ? "" : "\n");
+    return 1;
+  }
+  std::cout << destination << '\n';
+  return 0;
 }
 
 int Exec(int argc, char** argv) {
@@ -42,6 +80,7 @@ int Exec(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "exec") == 0) return Exec(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "convert-font") == 0) return ConvertFontFile(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     Usage(std::cout);
     return 0;

@@ -27,7 +27,7 @@ constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
     UnbuiltGroup,       // 7 undo and clipboard
     OnAirCommand,       // 8 on-air display
     UnbuiltGroup,       // 9 logos and background pictures
-    UnbuiltGroup,       // 10 project, settings, typeface files, margins
+    SettingsCommand,    // 10 project, settings, typeface files, margins
 };
 
 }  // namespace

@@ -10,5 +10,6 @@ namespace quillion {
 int32_t SystemCommand(int32_t code, int32_t value, void* data);      // group 0
 int32_t KeyCommand(int32_t code, int32_t value, void* data);         // group 1
 int32_t TextEffectCommand(int32_t code, int32_t value, void* data);  // group 6
+int32_t SettingsCommand(int32_t code, int32_t value, void* data);    // group 10
 
 }  // namespace quillion

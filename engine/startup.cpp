@@ -16,13 +16,9 @@
 #include "page/page_links.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
-
-uint32_t TypefacePoolSize(int32_t megabytes) {
-  if (megabytes < 1 || megabytes > 64) megabytes = 3;
-  return static_cast<uint32_t>(megabytes) * 1048576u - 256u;
-}
 
 namespace {
 
@@ -37,11 +33,12 @@ bool AllocatePool(BlockAllocator& memory) {
     tm.pool = static_cast<std::byte*>(memory.Allocate(size));
   }
   if (tm.pool == nullptr) {
-    tm.size = tm.freeSize = 0;
+    InitTypefaceMemory(tm, nullptr, 0);
     ShowError(kPoolFailedMessage);
     return false;
   }
-  tm.size = tm.freeSize = size;
+  // All slots and the render cache start empty.
+  InitTypefaceMemory(tm, tm.pool, size);
   return true;
 }
 
@@ -78,6 +75,7 @@ int32_t EngineStart(const StartupParams* params) {
   EngineState& s = g_engine.state;
   s.tabStops.fill(0);
   InitTextBuffer(g_engine.cellStore);
+  page_link::ConnectTypefaceMemory();
   ResetCurrentColours(s);
   page_link::LayoutRows(0, 0);
   SetUpRaster();
@@ -94,6 +92,7 @@ int32_t EngineStart(const StartupParams* params) {
 
 void EngineShutdown() {
   BlockAllocator& memory = *Platform().memory;
+  ReleaseSlots(g_engine.typefaceMemory);
   if (g_engine.typefaceMemory.pool != nullptr) memory.Free(g_engine.typefaceMemory.pool);
   g_engine.typefaceMemory = {};
   if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);

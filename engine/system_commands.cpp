@@ -10,15 +10,19 @@
 #include "page/cursor_overlay.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
 
 // SYS_IDLE: a bounded amount of background work per call, in a fixed order:
 // typeface-memory compaction, row rendering, clearing of released frame
-// buffer lines, and the copy of changed scanlines to the display. None of
-// these stages is built into this engine yet, so an idle pass has no work.
-int32_t Idle() { return 0; }
+// buffer lines, and the copy of changed scanlines to the display. Only the
+// compaction step is built into this engine yet.
+int32_t Idle() {
+  CompactMemory(g_engine.typefaceMemory, CompactMode::Step);
+  return 0;
+}
 
 struct PickColourRecord {
   int32_t x;

@@ -1,5 +1,9 @@
 #include "page/page_links.h"
 
+#include "engine/engine.h"
+#include "page/text_buffer.h"
+#include "typeface/render_cache.h"
+
 namespace quillion::page_link {
 
 void SaveInsertion(int32_t, int32_t, int32_t, int32_t) {}
@@ -17,11 +21,36 @@ void RefreshDisplay() {}
 void DrawCursorOverlay(const CursorOverlay&) {}
 void EraseCursorOverlay() {}
 
-void ReleaseCacheKey(uint16_t) {}
-void ClearPictureSlot(int32_t) {}
+void ReleaseCacheKey(uint16_t key) { quillion::ReleaseCacheKey(g_engine.typefaceMemory, key); }
+
+void ClearPictureSlot(int32_t slotIndex) {
+  if (slotIndex < 10 || slotIndex >= kSlotCount) return;
+  g_engine.typefaceMemory.slots[static_cast<size_t>(slotIndex)].data = nullptr;
+}
 bool PictureInfo(int32_t, const char*&, int32_t&, int32_t&) { return false; }
 
 bool GlyphInkBox(const CharCell&, InkBox&) { return false; }
 bool GlyphAdvance(const CharCell&, int32_t&) { return false; }
+
+namespace {
+
+void ClearAllRowChanges() { g_engine.text.changeFlags.fill(0); }
+void LayOutPage() { LayoutRows(0, 0); }
+
+// Every cell of every block in use, whatever row holds it.
+void ForEachCellKey(uint16_t (*visit)(uint16_t key, void* context), void* context) {
+  for (CellBlock* block : g_engine.text.blockTable) {
+    if (block == nullptr) continue;
+    for (CharCell& cell : block->cells) {
+      if (cell.cacheKey != 0) cell.cacheKey = visit(cell.cacheKey, context);
+    }
+  }
+}
+
+}  // namespace
+
+void ConnectTypefaceMemory() {
+  g_engine.typefaceMemory.page = TypefacePageLink{MarkAllRowsChanged, ClearAllRowChanges, LayOutPage, ForEachCellKey};
+}
 
 }  // namespace quillion::page_link

@@ -46,6 +46,9 @@ void ClearPictureSlot(int32_t slotIndex);  // 10..13
 // false while the slot holds no picture.
 bool PictureInfo(int32_t slotIndex, const char*& name, int32_t& size1, int32_t& size2);
 
+// Lets the typeface memory mark, lay out and renumber the page's cells.
+void ConnectTypefaceMemory();
+
 // Glyphs: the ink box of a cell's glyph relative to its left x and baseline
 // (y grows downward); false when the cell has no glyph.
 struct InkBox {

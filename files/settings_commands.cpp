@@ -1,0 +1,24 @@
+// Command group 10: project and settings files, page lists, typeface files
+// and margins. Codes whose subsystems are not built yet answer 0.
+#include "engine/commands.h"
+#include "engine/groups.h"
+#include "typeface/typeface_commands.h"
+
+namespace quillion {
+
+int32_t SettingsCommand(int32_t code, int32_t value, void*) {
+  switch (code) {
+    case SET_LOAD_TYPEFACE_FNT:
+      return LoadTypefaceCommand(true);
+    case SET_UNLOAD_TYPEFACE:
+      return UnloadTypefaceCommand();
+    case SET_LOAD_TYPEFACE:
+      return LoadTypefaceCommand(false);
+    case SET_LOAD_TEXTURE:
+      return LoadTextureCommand(value);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace quillion

@@ -1,0 +1,140 @@
+#include "typeface/outline_encoder.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "typeface/face_file.h"
+
+namespace quillion {
+namespace {
+
+constexpr int32_t kMaxSubdivision = 6;  // at most 2^6 segments per curve
+
+constexpr CurveTable MakeWeights() {
+  CurveTable table{};
+  for (int32_t t = 0; t <= 256; ++t) {
+    table[static_cast<size_t>(t)] = {(256 - t) * (256 - t) / 2, t * 2 * (256 - t) / 2, t * t / 2};
+  }
+  return table;
+}
+constexpr CurveTable kWeights = MakeWeights();
+
+// a ÷ b rounded down. Font coordinates keep a within 32 bits nearly always,
+// and a 32-bit division is several times cheaper than a 64-bit one.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  if (a >= INT32_MIN && a <= INT32_MAX && b >= INT32_MIN && b <= INT32_MAX && b != -1) {
+    const int32_t a32 = static_cast<int32_t>(a);
+    const int32_t b32 = static_cast<int32_t>(b);
+    const int32_t q = a32 / b32;
+    return (q * b32 != a32 && ((a32 < 0) != (b32 < 0))) ? q - 1 : q;
+  }
+  const int64_t q = a / b;
+  return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Emits segments relative to the current point.
+struct SegmentWriter {
+  OutlineBuffer& out;
+  int32_t x;
+  int32_t y;
+
+  void LineTo(int32_t ex, int32_t ey) {
+    if (ex == x && ey == y) return;
+    AppendOutlinePair(out, ex - x, ey - y);
+    x = ex;
+    y = ey;
+  }
+
+  void CurveTo(CurvePoint control, CurvePoint end) {
+    struct Entry {
+      CurvePoint p;
+      int32_t t;
+    };
+    const CurvePoint start{x, y};
+    // The end lies at the bottom, the start on top; depth counts the entries
+    // above the bottom.
+    Entry stack[kMaxSubdivision + 3];
+    stack[0] = {end, 256};
+    stack[1] = {start, 0};
+    int32_t depth = 1;
+    while (depth > 0) {
+      const Entry s = stack[depth];
+      const Entry e = stack[depth - 1];
+      const int32_t tm = (s.t + e.t) / 2;
+      const CurvePoint m = QuadraticPoint(start, control, end, tm);
+      if (depth > kMaxSubdivision || PieceIsFlat(s.p, m, e.p)) {
+        LineTo(e.p.x, e.p.y);
+        --depth;
+      } else {
+        stack[depth] = {m, tm};
+        stack[++depth] = s;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+const CurveTable& QuadraticWeights() { return kWeights; }
+
+CurvePoint QuadraticPoint(CurvePoint p0, CurvePoint p1, CurvePoint p2, int32_t t) {
+  const auto& w = kWeights[static_cast<size_t>(t)];
+  const int64_t x = int64_t{p0.x} * w[0] + int64_t{p1.x} * w[1] + int64_t{p2.x} * w[2];
+  const int64_t y = int64_t{p0.y} * w[0] + int64_t{p1.y} * w[1] + int64_t{p2.y} * w[2];
+  return {static_cast<int32_t>(x / 32768), static_cast<int32_t>(y / 32768)};
+}
+
+bool PieceIsFlat(CurvePoint s, CurvePoint m, CurvePoint e) {
+  const int64_t dxm = m.x - s.x;
+  const int64_t dym = m.y - s.y;
+  const int64_t dxe = e.x - s.x;
+  const int64_t dye = e.y - s.y;
+  if ((dxm == 0 && dxe == 0) || (dym == 0 && dye == 0)) return true;
+  if (std::llabs(dxe) < std::llabs(dxm)) return false;
+  if (std::llabs(dxe) - std::llabs(dxm) < 2) return true;
+  if (std::llabs(dye) < std::llabs(dym)) return false;
+  if (std::llabs(dye) - std::llabs(dym) < 2) return true;
+  // Here |dxe| >= |dxm| and they are not both 0, so dxe is not 0.
+  const int64_t d = FloorDiv(dye * dxm, dxe) - dym;
+  return d == -1 || d == 0;
+}
+
+void EncodeContour(OutlineBuffer& out, std::span<const ContourPoint> points) {
+  if (points.empty()) return;
+  const int32_t sx = points[0].x;
+  const int32_t sy = points[0].y;
+  out.Put(OP_MOVE_ABS);
+  if (sx < -kOutlineLimit || sx > kOutlineLimit || sy < -kOutlineLimit || sy > kOutlineLimit) {
+    AppendOutlinePair(out, 0, 0);
+    out.Put(OP_MOVE_REL);
+  }
+  AppendOutlinePair(out, sx, sy);
+  out.Put(OP_LINE_REL);
+
+  SegmentWriter writer{out, sx, sy};
+  const size_t last = points.size() - 1;
+  // The start counts as on the curve wherever it is looked at.
+  auto onCurve = [&](size_t i) { return i == 0 || points[i].onCurve; };
+  size_t i = 0;
+  while (i < last) {
+    const size_t n = i + 1;
+    if (onCurve(n)) {
+      writer.LineTo(points[n].x, points[n].y);
+      i = n;
+      continue;
+    }
+    const CurvePoint control{points[n].x, points[n].y};
+    const size_t endIndex = (i + 2 > last) ? 0 : i + 2;
+    CurvePoint end{points[endIndex].x, points[endIndex].y};
+    if (!onCurve(endIndex)) {
+      end = {(control.x + end.x) / 2, (control.y + end.y) / 2};
+      i = n;
+    } else {
+      i += 2;
+    }
+    writer.CurveTo(control, end);
+  }
+  writer.LineTo(sx, sy);
+}
+
+}  // namespace quillion
