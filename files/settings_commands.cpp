@@ -2,12 +2,15 @@
 // and margins. Codes whose subsystems are not built yet answer 0.
 #include "engine/commands.h"
 #include "engine/groups.h"
+#include "files/page_list.h"
 #include "typeface/typeface_commands.h"
 
 namespace quillion {
 
-int32_t SettingsCommand(int32_t code, int32_t value, void*) {
+int32_t SettingsCommand(int32_t code, int32_t value, void* data) {
   switch (code) {
+    case SET_SAVE_PAGE_LIST:
+      return SavePageList(static_cast<const char*>(data));
     case SET_LOAD_TYPEFACE_FNT:
       return LoadTypefaceCommand(true);
     case SET_UNLOAD_TYPEFACE:

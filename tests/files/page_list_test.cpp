@@ -36,7 +36,8 @@ class PageListTest : public testing::EngineTest {
 
 TEST_F(PageListTest, WrittenListReadsBack) {
   SetNames({"A", "B", "C"});
-  SavePageList("SHOW.PGL");  // relative: from the start directory
+  char name[] = "SHOW.PGL";
+  EXPECT_EQ(UI_Command(SET_SAVE_PAGE_LIST, 0, name), 0);  // relative: from the start directory
   EXPECT_EQ(ReadFile("SHOW.PGL"), "A\r\nB\r\nC\r\n\x1A");
   SetNames({"X", "Y", "Z", "W", "V"});
   EXPECT_EQ(Load("SHOW.PGL"), 3);
