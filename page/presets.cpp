@@ -20,7 +20,10 @@ namespace {
 constexpr int32_t kFirstUserSlot = 1;
 constexpr int32_t kLastUserSlot = 60;
 constexpr int32_t kSampleCode = 65;  // "A"
-constexpr int32_t kMaxSampleSide = 4096;
+// The largest sample record accepted: the gallery's 80 x 100 picture with a
+// 40-byte head, at 32 bits per pixel. The command carries no size, so the
+// hosts hand over data buffers at least this large.
+constexpr size_t kMaxSampleBytes = 40 + 80 * 100 * 4;
 
 bool UserSlot(int32_t slot) { return slot >= kFirstUserSlot && slot <= kLastUserSlot; }
 CharCell& Preset(int32_t slot) { return g_engine.attributes.presets[static_cast<size_t>(slot)]; }
@@ -42,13 +45,14 @@ bool ClearSample(void* data, page_link::SamplePicture& picture) {
   if (data == nullptr) return false;
   SampleHead head;
   std::memcpy(&head, data, sizeof head);
-  if (head.headSize < sizeof head || head.headSize > 4096) return false;
-  if (head.width <= 0 || head.height <= 0 || head.width > kMaxSampleSide || head.height > kMaxSampleSide) return false;
+  if (head.headSize < sizeof head || head.width <= 0 || head.height <= 0) return false;
   if (head.bitsPerPixel != 24 && head.bitsPerPixel != 32) return false;
+  const uint64_t rowBytes = (static_cast<uint64_t>(head.width) * head.bitsPerPixel / 8 + 1) & ~uint64_t{1};
+  if (head.headSize + rowBytes * static_cast<uint64_t>(head.height) > kMaxSampleBytes) return false;
   picture.width = head.width;
   picture.height = head.height;
   picture.bitsPerPixel = head.bitsPerPixel;
-  picture.rowBytes = (head.width * head.bitsPerPixel / 8 + 1) & ~1;
+  picture.rowBytes = static_cast<int32_t>(rowBytes);
   picture.pixels = static_cast<std::byte*>(data) + head.headSize;
   std::memset(picture.pixels, 0, static_cast<size_t>(picture.rowBytes) * static_cast<size_t>(head.height));
   return true;

@@ -272,8 +272,16 @@ TEST_F(AttributesTest, ASampleOfAnEmptyTypefaceIsACleredPicture) {
   EXPECT_EQ(Cmd(STYLE_DRAW_SAMPLE, 7, picture.data()), 0);
   for (size_t i = 16; i < picture.size(); ++i) ASSERT_EQ(picture[i], 0) << i;
   EXPECT_EQ(g_engine.attributes.presets[7].code, 65);
-  // A head a sample cannot be drawn into is left alone.
-  const int32_t wide = 100000;
+  // A head a sample cannot be drawn into is left alone: larger than the
+  // gallery's picture, or too wide to count.
+  const int32_t tall = 200;
+  std::memcpy(picture.data() + 8, &tall, 4);
+  const int32_t wide0 = 100;
+  std::memcpy(picture.data() + 4, &wide0, 4);
+  std::memset(picture.data() + 16, 0xAB, 30);
+  EXPECT_EQ(Cmd(STYLE_DRAW_SAMPLE, 7, picture.data()), 0);
+  EXPECT_EQ(picture[16], 0xAB);
+  const int32_t wide = 0x7FFFFFFF;
   std::memcpy(picture.data() + 4, &wide, 4);
   std::memset(picture.data() + 16, 0xAB, 30);
   EXPECT_EQ(Cmd(STYLE_DRAW_SAMPLE, 7, picture.data()), 0);
