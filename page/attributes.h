@@ -36,6 +36,9 @@ struct CellRange {
 // not empty a word scope).
 [[nodiscard]] bool ScopeRange(uint16_t scope, CellRange& range, bool forStep = false);
 
+// The palette the Colors tab reads and edits in place (kPaletteSize entries).
+ColourRecord* ColourPaletteTable();
+
 // SYS_START: palette reset and every preset slot filled with the current values.
 void ResetPalette();
 void FillPresets();

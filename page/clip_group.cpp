@@ -5,6 +5,10 @@
 
 namespace quillion {
 
+bool UndoHasSteps() { return g_engine.undo.HasSteps(); }
+bool PageIsModified() { return g_engine.undo.IsModified(); }
+void EndUndoCoalescing() { g_engine.undo.EndCoalescing(); }
+
 int32_t UndoClipCommand(int32_t code, int32_t, void*) {
   switch (code) {
     case CLIP_UNDO: g_engine.undo.Undo(); break;

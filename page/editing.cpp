@@ -160,7 +160,7 @@ void DeleteRow(int32_t row) {
   for (int32_t r = row; r < kRowCount - 1; ++r) t.rows[static_cast<size_t>(r)] = t.rows[static_cast<size_t>(r + 1)];
   ResetRow(kRowCount - 1);
   s.currentLayer = std::max<int32_t>(Row(s.cursorRow).layer, 0);
-  if (firstOfLayer && layer > 0) ShiftRows(-height, layer);
+  if (firstOfLayer) ShiftRows(-height, layer);
   page_link::LayoutRows(row, layer);
   page_link::RefreshDisplay();
 }

@@ -5,6 +5,8 @@
 
 namespace quillion {
 
+ColourRecord* ColourPaletteTable() { return g_engine.attributes.palette.data(); }
+
 void ResetPalette() {
   auto& palette = g_engine.attributes.palette;
   palette.fill(ColourRecord{0, 0, 0, 0, 255, 0});

@@ -201,6 +201,14 @@ class UndoBuffer {
   std::array<StepEntry, kUndoStepLimit> steps_{};
 };
 
+// What the shell asks the engine's undo buffer directly: whether the Undo
+// menu item is enabled, whether the page must be saved before it is
+// replaced, and (when a mouse button is released) that the run of coalesced
+// attribute or fine-shift steps ends.
+bool UndoHasSteps();
+bool PageIsModified();
+void EndUndoCoalescing();
+
 // Puts a saved row's metrics back, laying the rows below out again for its
 // height; answers the row.
 RowRecord& RestoreRow(int32_t row, const SavedRow& saved);

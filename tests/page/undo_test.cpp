@@ -110,7 +110,7 @@ TEST_F(UndoTest, RepeatedStepsOverOneRangeAreOneStep) {
   EXPECT_TRUE(SamePage(before, TakeShot()));
   // Releasing the mouse ends the run: the next press is a new step.
   Cmd(ATTR_STEP, ATTR_HEIGHT, {5, 250, 10, 0x100});
-  Undo().EndCoalescing();
+  EndUndoCoalescing();  // as the editing view does
   Cmd(ATTR_STEP, ATTR_HEIGHT, {5, 250, 10, 0x100});
   EXPECT_EQ(Undo().StepCount(), 2);
   Cmd(CLIP_UNDO);
@@ -310,8 +310,8 @@ TEST_F(UndoTest, WhenTheBlockFillsTheOldestStepsGoAndTheNewerOnesStillUndo) {
     Cmd(CLIP_UNDO);
     EXPECT_TRUE(SamePage(shots[static_cast<size_t>(19 - i)], TakeShot())) << "undo " << i;
   }
-  EXPECT_FALSE(Undo().HasSteps());
-  EXPECT_TRUE(Undo().IsModified());  // steps were thrown away
+  EXPECT_FALSE(UndoHasSteps());
+  EXPECT_TRUE(PageIsModified());  // steps were thrown away
 }
 
 TEST_F(UndoTest, AStepLargerThanTheBlockLeavesNothingToUndo) {
