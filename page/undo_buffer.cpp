@@ -457,6 +457,15 @@ void UndoBuffer::Note(int32_t kind, int32_t row, bool inserted, bool deletion) {
   Finish(pos);
 }
 
+void UndoBuffer::NoteBlankSeparator() {
+  if (count_ == 0 || steps_[static_cast<size_t>(count_ - 1)].kind != UNDO_UNWRAP || lastNotedRow_ < 0) return;
+  size_t at = lastNote_;
+  WrapNote note = Get<WrapNote>(at);
+  note.rowsInserted = 1;
+  at = lastNote_;
+  Put(at, note);
+}
+
 void UndoBuffer::SaveBackground(int32_t placement, const char* name) {
   size_t pos = 0;
   if (!PushStep(UNDO_BACKGROUND, pos)) return;
@@ -712,6 +721,10 @@ void UndoBuffer::ReplayWrap(size_t pos, size_t end, bool unwrap) {
           }
         }
         if (!PushWordDown(row, d, length)) break;
+        // The newest move's separator was the blank after the word.
+        if (t == 0 && note.rowsInserted != 0) {
+          if (CharCell* sep = AllocatedCell(next, length - d - 1)) ClearCell(*sep);
+        }
       }
     }
     RestoreMetrics(row, note.first);

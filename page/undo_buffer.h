@@ -90,7 +90,8 @@ struct WrapNote {
   RowMetrics next;
   int32_t row = 0;
   int32_t times = 0;          // words moved between the row and the next
-  int32_t rowsInserted = 0;   // rows inserted after the row while wrapping it
+  int32_t rowsInserted = 0;   // rows inserted after the row while wrapping it;
+                              // unwrapping: 1 when the last word's separator was a blank
 };
 struct FinePair {
   int16_t fineX = 0;
@@ -146,6 +147,9 @@ class UndoBuffer {
   // An unwrap is about to delete the row after row (left without text); the
   // row and its cells are kept so that undo can put it back.
   void NoteUnwrapDeletion(int32_t row) { Note(UNDO_UNWRAP, row, false, true); }
+  // The word just noted filled the next row: its separator was the blank
+  // after it, which undo empties again.
+  void NoteBlankSeparator();
   void SaveBackground(int32_t placement, const char* name);
 
   // For checks and tests.

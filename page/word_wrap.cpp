@@ -40,6 +40,9 @@ bool PushWordDown(int32_t row, int32_t breakCol, int32_t end) {
   for (int32_t c = end - 1; c > breakCol; --c) {
     if (!MoveInto(row, c, next, 0)) return false;
   }
+  // The moved cells leave no hole: spaces after the text close up behind
+  // what stays.
+  for (int32_t c = breakCol; c < end; ++c) DeleteCell(row, breakCol);
   return true;
 }
 
@@ -48,6 +51,21 @@ bool PullWordUp(int32_t row, int32_t sepCol) {
   const int32_t at = RowLength(row);
   if (at >= kRowColumns) return true;
   if (!MoveInto(next, sepCol, row, at)) return false;
+  // A word that fills the next row has the blank after it as its separator;
+  // it arrives as a space like the word's own characters, never as an empty
+  // cell inside the text.
+  if (CharCell* sep = AllocatedCell(row, at); sep != nullptr && IsEmptyCell(*sep)) {
+    const CharCell* first = CellAt(next, 0);
+    if (first != nullptr && !IsEmptyCell(*first)) {
+      *sep = *first;
+      sep->fineX = sep->fineY = 0;
+    } else {
+      ApplyCurrentAttributes(*sep);
+    }
+    sep->code = kSpaceCode;
+    sep->cacheKey = 0;
+    sep->changedMask = kAllChanged;
+  }
   DeleteCell(next, sepCol);
   for (int32_t c = sepCol - 1; c >= 0; --c) {
     if (at + 1 >= kRowColumns) break;
@@ -63,7 +81,8 @@ int32_t WrapWord(int32_t row, bool room) {
   const int32_t n = RowLength(row);
   const int32_t endX = XAtColumn(row, n).x;
   if (endX < s.rightMargin || row > kRowCount - 3) {
-    FreeBlocksFrom(row, n);
+    // Blocks past the text go; spaces typed after the text stay.
+    FreeBlocksFrom(row, ContentLength(row));
     return 0;
   }
   int32_t breakCol = 0;
@@ -121,6 +140,7 @@ int32_t UnwrapWord(int32_t row) {
   const int32_t wordWidth = XAtColumn(next, sep + 1).x - Row(next).left;
   if (endX + wordWidth > s.rightMargin) return 0;
   Undo().NoteUnwrap(row);
+  if (IsEmptyCell(*CellAt(next, sep))) Undo().NoteBlankSeparator();
   (void)PullWordUp(row, sep);
   if (RowLength(next) == 0) {
     Undo().NoteUnwrapDeletion(row);

@@ -286,6 +286,10 @@ TEST_F(EditingTest, UnwrapOneWordPullsUpOnlyWhatFits) {
   EXPECT_EQ(RowText(0), "aa bb");
   EXPECT_EQ(RowText(1), "cc");
   ExpectSelection({0, 0}, {0, 0});
+  // The last word of a row comes up with a space in front, not an empty cell.
+  Cmd(EDIT_UNWRAP_WORD);
+  EXPECT_EQ(RowText(0), "aa bb cc");
+  EXPECT_EQ(CellAt(0, 5)->height, CellAt(0, 6)->height);
   // A word that would pass the margin stays.
   Cmd(EDIT_ERASE_PAGE);
   PutRow(0, std::string(kCellsThatFit - 2, 'a'));

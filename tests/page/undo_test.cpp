@@ -213,6 +213,17 @@ TEST_F(UndoTest, WrapsAndUnwrapsAreMovedBackWordByWord) {
   ASSERT_EQ(RowText(2), "tail");
   Cmd(CLIP_UNDO);
   EXPECT_TRUE(SamePage(before, TakeShot()));
+  // Spaces after the text close up behind what stays, and come back.
+  Cmd(EDIT_ERASE_PAGE);
+  PutRow(0, std::string(30, 'a') + " " + std::string(9, 'b') + "   ");
+  PutRow(1, "tail");
+  const Shot spaced = TakeShot();
+  MoveTo(0, 0);
+  Cmd(EDIT_WRAP_WORD);
+  EXPECT_EQ(ContentLength(0), 33);  // the thirty letters and the three spaces
+  EXPECT_EQ(RowText(1), std::string(9, 'b') + " tail");
+  Cmd(CLIP_UNDO);
+  EXPECT_TRUE(SamePage(spaced, TakeShot()));
   // Wrapping into unused rows inserts them; undo takes them away again.
   Cmd(EDIT_ERASE_PAGE);
   PutRow(0, text);
