@@ -135,7 +135,8 @@ int32_t UnwrapWord(int32_t row) {
       break;
     }
   }
-  if (sep < 0) return 0;
+  // A row that starts with a separator has no first word to bring up.
+  if (sep <= 0) return 0;
   const int32_t endX = XAtColumn(row, RowLength(row)).x;
   const int32_t wordWidth = XAtColumn(next, sep + 1).x - Row(next).left;
   if (endX + wordWidth > s.rightMargin) return 0;

@@ -298,6 +298,14 @@ TEST_F(EditingTest, UnwrapOneWordPullsUpOnlyWhatFits) {
   Cmd(EDIT_UNWRAP_WORD);
   EXPECT_EQ(RowText(1), "bb cc");
   ExpectCursor(1, 0);
+  // A next row that starts with a space has no first word to bring up.
+  Cmd(EDIT_ERASE_PAGE);
+  PutRow(0, "aa");
+  PutRow(1, " bb");
+  MoveTo(0, 0);
+  Cmd(EDIT_UNWRAP_WORD);
+  EXPECT_EQ(RowText(0), "aa");
+  EXPECT_EQ(RowText(1), " bb");
   // An empty next row is deleted instead.
   Cmd(EDIT_ERASE_PAGE);
   PutRow(0, "aa");

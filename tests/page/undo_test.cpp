@@ -50,7 +50,18 @@ Shot TakeShot() {
     const auto* g = reinterpret_cast<const uint8_t*>(&got.cells[i]);
     for (size_t b = 0; b < sizeof(CharCell); ++b) {
       if (w[b] != g[b]) {
-        return ::testing::AssertionFailure() << "cell (" << i / kShotCols << ", " << i % kShotCols << ") byte " << b
+        std::string dump;
+        for (int32_t r = 0; r < 8; ++r) {
+          std::string a, b;
+          for (int32_t c = 0; c < kShotCols; ++c) {
+            const auto wc = want.cells[static_cast<size_t>(r * kShotCols + c)].code;
+            const auto gc = got.cells[static_cast<size_t>(r * kShotCols + c)].code;
+            a += wc == 0 ? '_' : static_cast<char>(wc);
+            b += gc == 0 ? '_' : static_cast<char>(gc);
+          }
+          dump += "\n" + a + "\n" + b + "\n";
+        }
+        return ::testing::AssertionFailure() << dump << "cell (" << i / kShotCols << ", " << i % kShotCols << ") byte " << b
                                              << ": " << int{w[b]} << " wanted, " << int{g[b]} << " found";
       }
     }
@@ -347,7 +358,8 @@ TEST_F(UndoTest, ABackgroundStepPutsTheNameAndPlacementBack) {
   EXPECT_STREQ(StatusText(ST_BACKGROUND_FILE), "SKY.BMP");
 }
 
-// Random series of edits, attribute changes and cursor moves, long enough
+// Random series of edits, word wraps and unwraps at random margins,
+// attribute changes and cursor moves, long enough
 // that the block overflows and drops its oldest steps. Typed text
 // stays without gaps (empty cells inside a row), since inserting a
 // character fills the first empty cell after it by design.
@@ -357,7 +369,7 @@ class RandomEdits {
 
   void Step() {
     EngineState& s = g_engine.state;
-    switch (Pick(14)) {
+    switch (Pick(16)) {
       case 0:
       case 1: {
         if (RowLength(s.cursorRow) >= 28) return MoveSomewhere();
@@ -418,6 +430,19 @@ class RandomEdits {
         UI_Command(ATTR_SCALE_TO, Pick(2) == 0 ? 0x100 : 0x180, to.data());
         return ClampCursor();
       }
+      case 14: {
+        static constexpr FunctionCode kWraps[] = {EDIT_WRAP_WORD, EDIT_WRAP_ROW, EDIT_WRAP_TO_PAGE_END, EDIT_WRAP_PAGE};
+        g_engine.state.rightMargin = static_cast<int16_t>(400 + Pick(800));
+        UI_Command(kWraps[Pick(4)], 0, nullptr);
+        return ClampCursor();
+      }
+      case 15: {
+        static constexpr FunctionCode kUnwraps[] = {EDIT_UNWRAP_WORD, EDIT_UNWRAP_ROW, EDIT_UNWRAP_TO_PAGE_END,
+                                                    EDIT_UNWRAP_PAGE};
+        g_engine.state.rightMargin = static_cast<int16_t>(400 + Pick(800));
+        UI_Command(kUnwraps[Pick(4)], 0, nullptr);
+        return ClampCursor();
+      }
       default: return;
     }
   }
@@ -471,7 +496,7 @@ class RandomEdits {
 
 TEST_F(UndoTest, RandomEditsUndoneStepByStepGiveBackEveryPageOnTheWay) {
   const int64_t droppedBefore = Undo().DroppedSteps();
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE(seed);
     Cmd(EDIT_NEW_PAGE);
     PutRow(0, "start of the page");
