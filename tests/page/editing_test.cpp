@@ -278,42 +278,43 @@ TEST_F(EditingTest, WrapAndUnwrapThePageRoundTrip) {
   EXPECT_EQ(RowText(1), "");
 }
 
+struct UnwrapCase {
+  const char* why;
+  std::string row0, row1, row2;
+  std::string after0, after1;
+  Position cursor;
+};
+
 TEST_F(EditingTest, UnwrapOneWordPullsUpOnlyWhatFits) {
-  PutRow(0, "aa");
-  PutRow(1, "bb cc");
-  MoveTo(0, 0);
-  Cmd(EDIT_UNWRAP_WORD);
-  EXPECT_EQ(RowText(0), "aa bb");
-  EXPECT_EQ(RowText(1), "cc");
-  ExpectSelection({0, 0}, {0, 0});
-  // The last word of a row comes up with a space in front, not an empty cell.
-  Cmd(EDIT_UNWRAP_WORD);
-  EXPECT_EQ(RowText(0), "aa bb cc");
-  EXPECT_EQ(CellAt(0, 5)->height, CellAt(0, 6)->height);
-  // A word that would pass the margin stays.
+  const std::string nearlyFull(kCellsThatFit - 2, 'a');
+  const UnwrapCase cases[] = {
+      {"the first word and its space", "aa", "bb cc", "", "aa bb", "cc", {0, 0}},
+      {"the last word, with a space in front", "aa bb", "cc", "", "aa bb cc", "", {0, 0}},
+      {"a word that would pass the margin stays", nearlyFull, "bb cc", "", nearlyFull, "bb cc", {1, 0}},
+      {"no first word before a leading space", "aa", " bb", "", "aa", " bb", {1, 0}},
+      {"an empty next row is deleted instead", "aa", "", "cc", "aa", "cc", {0, 0}},
+  };
+  for (const UnwrapCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    Cmd(EDIT_ERASE_PAGE);
+    PutRow(0, c.row0);
+    PutRow(1, c.row1);
+    if (!c.row2.empty()) PutRow(2, c.row2);
+    MoveTo(0, 0);
+    Cmd(EDIT_UNWRAP_WORD);
+    EXPECT_EQ(RowText(0), c.after0);
+    EXPECT_EQ(RowText(1), c.after1);
+    ExpectSelection(c.cursor, c.cursor);
+  }
+  // The space a row's last word brings has the word's attributes.
   Cmd(EDIT_ERASE_PAGE);
-  PutRow(0, std::string(kCellsThatFit - 2, 'a'));
-  PutRow(1, "bb cc");
+  PutRow(0, "aa bb");
+  PutRow(1, "cc");
+  AllocatedCell(1, 0)->height = 77;
   MoveTo(0, 0);
   Cmd(EDIT_UNWRAP_WORD);
-  EXPECT_EQ(RowText(1), "bb cc");
-  ExpectCursor(1, 0);
-  // A next row that starts with a space has no first word to bring up.
-  Cmd(EDIT_ERASE_PAGE);
-  PutRow(0, "aa");
-  PutRow(1, " bb");
-  MoveTo(0, 0);
-  Cmd(EDIT_UNWRAP_WORD);
-  EXPECT_EQ(RowText(0), "aa");
-  EXPECT_EQ(RowText(1), " bb");
-  // An empty next row is deleted instead.
-  Cmd(EDIT_ERASE_PAGE);
-  PutRow(0, "aa");
-  PutRow(2, "cc");
-  Row(1).layer = 0;
-  MoveTo(0, 0);
-  Cmd(EDIT_UNWRAP_WORD);
-  EXPECT_EQ(RowText(1), "cc");
+  EXPECT_EQ(CellAt(0, 5)->code, kSpaceCode);
+  EXPECT_EQ(CellAt(0, 5)->height, 77);
 }
 
 }  // namespace
