@@ -24,8 +24,9 @@ namespace {
 
 constexpr int32_t kIdleLimit = 100000;
 // Data buffers are at least this large, so a command that reads or fills a
-// longer record than the script wrote stays inside them.
-constexpr size_t kMinimumDataBytes = 4096;
+// longer record than the script wrote stays inside them; the largest is a
+// preset's sample picture.
+constexpr size_t kMinimumDataBytes = 32768;
 
 class CliHost final : public Host {
  public:

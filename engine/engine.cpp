@@ -18,6 +18,7 @@ void ResetEngine() {
   BlockAllocator& memory = *Platform().memory;
   if (g_engine.typefaceMemory.pool != nullptr) memory.Free(g_engine.typefaceMemory.pool);
   if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
+  g_engine.undo.Destroy(memory);
   std::destroy_at(&g_engine);
   std::construct_at(&g_engine);
 }

@@ -12,8 +12,10 @@
 #include "engine/callback.h"
 #include "engine/state.h"
 #include "onair/on_air_state.h"
+#include "page/attributes.h"
 #include "page/cursor.h"
 #include "page/text_buffer.h"
+#include "page/undo_buffer.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {
@@ -30,6 +32,8 @@ struct Engine {
   std::byte* cellStore = nullptr;
   TextBuffer text;     // the page's rows and cells, over the cell store
   KeyboardState keys;  // saved anchor and the cursor overlay
+  AttributeState attributes;  // colour palette, preset styles, mouse scaling
+  UndoBuffer undo;
   BackgroundPollState poll;
   OnAirControl air;
   CallbackHandler callback = nullptr;

@@ -19,12 +19,12 @@ int32_t UnbuiltGroup(int32_t, int32_t, void*) { return 0; }
 constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
     SystemCommand,      // 0 system
     KeyCommand,         // 1 keyboard and cursor
-    UnbuiltGroup,       // 2 text editing
+    EditCommand,        // 2 text editing
     UnbuiltGroup,       // 3 page properties and page files
-    UnbuiltGroup,       // 4 attributes and preset styles
+    AttributeCommand,   // 4 attributes and preset styles
     UnbuiltGroup,       // 5 positioning and justification
     TextEffectCommand,  // 6 text effects (reserved)
-    UnbuiltGroup,       // 7 undo and clipboard
+    UndoClipCommand,    // 7 undo and clipboard
     OnAirCommand,       // 8 on-air display
     UnbuiltGroup,       // 9 logos and background pictures
     SettingsCommand,    // 10 project, settings, typeface files, margins

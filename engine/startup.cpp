@@ -12,6 +12,7 @@
 
 #include "engine/callback.h"
 #include "engine/engine.h"
+#include "page/attributes.h"
 #include "page/new_page.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
@@ -77,8 +78,11 @@ int32_t EngineStart(const StartupParams* params) {
   InitTextBuffer(g_engine.cellStore);
   page_link::ConnectTypefaceMemory();
   ResetCurrentColours(s);
+  ResetPalette();
   page_link::LayoutRows(0, 0);
+  FillPresets();
   SetUpRaster();
+  if (!g_engine.undo.Create(memory)) ShowError(kUndoFailedMessage);
   NewPageReset();
 
   // The cue name starts as the first characters of the (still empty) path buffer.
@@ -97,6 +101,7 @@ void EngineShutdown() {
   g_engine.typefaceMemory = {};
   if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
   g_engine.cellStore = nullptr;
+  g_engine.undo.Destroy(memory);
   g_engine.state.engineStarted = false;
   g_engine.shutDown = true;
 }

@@ -17,5 +17,6 @@ inline constexpr const char* kPoolRetryMessage =
 inline constexpr const char* kPoolFailedMessage = "Can not Allocated font memory\n";
 inline constexpr const char* kCellStoreFailedMessage =
     "FatalError\n\nUnable to allocate memory\nfor the Text Buffer";
+inline constexpr const char* kUndoFailedMessage = "Error\nUnable to allocate memory\nfor the Undo Buffer";
 
 }  // namespace quillion

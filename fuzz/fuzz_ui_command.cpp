@@ -1,7 +1,7 @@
 // Arbitrary commands through the entry point of a started engine.
 //
 // The input is a series of records: a 16-bit code, a 32-bit value, a length
-// byte and that many bytes of data (copied into a zeroed 4 KiB buffer, or no
+// byte and that many bytes of data (copied into a zeroed 32 KiB buffer, or no
 // data when the length is 0). Start-up and shutdown are left out: their data
 // is a record of addresses, not bytes. Idle passes of the shell run between
 // commands, as they do in the application.
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Install();
   if (SignedResult(UI_Command(SYS_START, 0, host.StartupRecord("/nonexistent"))) < 0) std::abort();
 
-  std::vector<uint8_t> buffer(4096);
+  std::vector<uint8_t> buffer(32768);  // the largest record a command reads fits
   size_t pos = 0;
   while (pos + 7 <= size) {
     int32_t code = data[pos] | (data[pos + 1] << 8);

@@ -38,7 +38,7 @@ void TypeCharacter(int32_t value) {
   bool inserted = false;
   bool failed = false;
   if (col < RowLength(row) && (InsertMode() || (at != nullptr && at->code == kTabCode))) {
-    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol);
+    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
     InsertCell(code);  // reports a full store itself
     inserted = true;
   } else {
@@ -239,7 +239,7 @@ void Tab() {
     OverwriteOrReport(kTabCode);
     s.cursorCol += 1;
   } else if (InsertMode()) {
-    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol);
+    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
     InsertCell(kTabCode);
     MarkRowChanged(s.cursorRow, 1);
     CursorRight(false);

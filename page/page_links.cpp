@@ -6,13 +6,22 @@
 
 namespace quillion::page_link {
 
-void SaveInsertion(int32_t, int32_t, int32_t, int32_t) {}
-void SaveOverwrite(int32_t, int32_t) {}
-void SaveRangeDeletion(int32_t, int32_t, int32_t, int32_t) {}
-void ClearUndoHistory() {}
+void SaveInsertion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
+  g_engine.undo.SaveInsertion(firstRow, firstCol, lastRow, lastCol);
+}
+void SaveOverwrite(int32_t row, int32_t col) { g_engine.undo.SaveOverwrite(row, col); }
+void SaveRangeDeletion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
+  g_engine.undo.SaveRangeDeletion(firstRow, firstCol, lastRow, lastCol);
+}
+void ClearUndoHistory() { g_engine.undo.Clear(false); }
 
 void LayoutRows(int32_t, int32_t) {}
 bool GrowRowForTyping(int32_t) { return false; }
+void GrowRow(int32_t, int32_t, int32_t, int32_t) {}
+void FitRowToContent(int32_t) {}
+
+void LoadBackground(const char*, int32_t) {}
+void RemoveBackground() {}
 
 void DrawTypedCharacter(int32_t, int32_t) {}
 void ScrollScanlines(int32_t) {}
@@ -31,6 +40,7 @@ bool PictureInfo(int32_t, const char*&, int32_t&, int32_t&) { return false; }
 
 bool GlyphInkBox(const CharCell&, InkBox&) { return false; }
 bool GlyphAdvance(const CharCell&, int32_t&) { return false; }
+bool DrawCellSample(const CharCell&, const InkBox&, const SamplePicture&) { return false; }
 
 namespace {
 

@@ -10,6 +10,7 @@
 // are connected.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quillion {
@@ -19,7 +20,8 @@ struct CursorOverlay;
 
 namespace page_link {
 
-// Undo buffer.
+// Undo buffer (the recorders the keyboard uses; the editing and attribute
+// commands reach g_engine.undo directly).
 void SaveInsertion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
 void SaveOverwrite(int32_t row, int32_t col);
 void SaveRangeDeletion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
@@ -27,6 +29,15 @@ void ClearUndoHistory();
 
 // Vertical layout.
 void LayoutRows(int32_t row, int32_t layer);
+// Gives the row room for content of these extents and lays the rows below
+// out again (mode 0: as after an undo).
+void GrowRow(int32_t row, int32_t ascent, int32_t descent, int32_t mode);
+// Makes the row's heights fit its content and clears its spacing.
+void FitRowToContent(int32_t row);
+
+// Background picture: load by name with a placement code, or remove it.
+void LoadBackground(const char* name, int32_t placement);
+void RemoveBackground();
 // Grows the row to hold a just-typed character; true when the rows were laid
 // out again (the typed character then waits for the idle renderer).
 bool GrowRowForTyping(int32_t row);
@@ -57,6 +68,17 @@ struct InkBox {
 bool GlyphInkBox(const CharCell& cell, InkBox& box);
 // The pen advance of a cell that has a glyph; false when it has none.
 bool GlyphAdvance(const CharCell& cell, int32_t& advance);
+
+// A preset style's sample picture, its pixels already cleared.
+struct SamplePicture {
+  std::byte* pixels = nullptr;  // bottom row first
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerPixel = 0;     // 24 or 32
+  int32_t rowBytes = 0;         // padded to two bytes
+};
+// Draws the cell centred into the picture; false when nothing was drawn.
+bool DrawCellSample(const CharCell& cell, const InkBox& ink, const SamplePicture& picture);
 
 }  // namespace page_link
 }  // namespace quillion

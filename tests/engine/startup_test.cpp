@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "engine/engine.h"
+#include "engine/entry.h"
 #include "engine/startup.h"
 #include "support/test_host.h"
 
@@ -17,12 +19,13 @@ using testing::EngineTest;
 class LimitedAllocator final : public BlockAllocator {
  public:
   size_t limit = SIZE_MAX;
+  size_t refused = 0;  // a block of exactly this size is refused too
   std::vector<size_t> requests;
   std::set<void*> live;
 
   void* Allocate(size_t size) override {
     requests.push_back(size);
-    if (size > limit) return nullptr;
+    if (size > limit || size == refused) return nullptr;
     void* block = SystemBlockAllocator().Allocate(size);
     live.insert(block);
     return block;
@@ -98,7 +101,21 @@ TEST_F(StartupTest, NoCellStoreEndsStartUpAndReturnsThePool) {
 TEST_F(StartupTest, ShutdownFreesEveryBlock) {
   UseAllocator();
   ASSERT_GE(Start(), 0);
-  EXPECT_EQ(allocator.live.size(), 2u);
+  EXPECT_EQ(allocator.live.size(), 3u);  // typeface pool, cell store, undo block
+  UI_Command(SYS_SHUTDOWN, 0, nullptr);
+  EXPECT_TRUE(allocator.live.empty());
+}
+
+TEST_F(StartupTest, WithoutAnUndoBlockStartUpGoesOnAndNothingIsRecorded) {
+  UseAllocator();
+  allocator.refused = kUndoStorageSize;
+  ASSERT_GE(Start(), 0);
+  EXPECT_EQ(host.ErrorTexts(), std::vector<std::string>{kUndoFailedMessage});
+  EXPECT_TRUE(EngineStarted());
+  UI_Command(KEY_CHAR, 'a', nullptr);
+  EXPECT_FALSE(g_engine.undo.HasSteps());
+  UI_Command(CLIP_UNDO, 0, nullptr);
+  EXPECT_EQ(CellAt(0, 0)->code, 'a');
   UI_Command(SYS_SHUTDOWN, 0, nullptr);
   EXPECT_TRUE(allocator.live.empty());
 }

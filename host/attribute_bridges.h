@@ -1,0 +1,44 @@
+// The attribute bridges: how edits in the attribute tabs become group-4
+// commands. Each first sets the toolbar's apply scope through the inner
+// dispatch, then sends its command through the entry point.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/status.h"
+#include "host/input_bridges.h"
+
+namespace quillion {
+
+class AttributeBridge {
+ public:
+  AttributeBridge(StatusEntry* status, CommandSink& sink = EngineCommands()) : status_(status), sink_(sink) {}
+
+  // The scope the toolbar's scope list shows (0..6).
+  void SetScope(int32_t scope) { scope_ = scope; }
+
+  void Apply(uint32_t attributeMask, uint32_t colourMask);
+  void Grab(uint32_t attributeMask, uint32_t colourMask);
+  // Stores v as attribute n's current value and applies it. A value beyond
+  // the entry's bounds is refused: the answer is the bound it violates, and
+  // nothing changes. Otherwise 0.
+  int32_t SetAttribute(int32_t n, int32_t v);
+  // Steps attribute n's current value by d (kept within bounds) and every
+  // character of the scope with it.
+  void StepAttribute(int32_t n, int32_t d);
+  void StepTwoAttributes(int32_t n1, int32_t d1, int32_t n2, int32_t d2);
+  // Preset styles by 0-based slot k.
+  void ApplyPreset(int32_t k);
+  void SetPreset(int32_t k);
+
+ private:
+  void SendScope();
+  void SendMasks(FunctionCode code, uint32_t attributeMask, uint32_t colourMask);
+  void StepOne(int32_t n, int32_t d);
+
+  StatusEntry* status_;
+  CommandSink& sink_;
+  int32_t scope_ = 0;
+};
+
+}  // namespace quillion

@@ -1,0 +1,22 @@
+// Command group 7: undo, and the clipboard's commands.
+#include "engine/commands.h"
+#include "engine/engine.h"
+#include "engine/groups.h"
+
+namespace quillion {
+
+bool UndoHasSteps() { return g_engine.undo.HasSteps(); }
+bool PageIsModified() { return g_engine.undo.IsModified(); }
+void EndUndoCoalescing() { g_engine.undo.EndCoalescing(); }
+
+int32_t UndoClipCommand(int32_t code, int32_t, void*) {
+  switch (code) {
+    case CLIP_UNDO: g_engine.undo.Undo(); break;
+    // CLIP_COPY, CLIP_PASTE and CLIP_CAN_PASTE belong to the clipboard, which
+    // this engine does not have yet: they answer 0 and change nothing.
+    default: break;
+  }
+  return 0;
+}
+
+}  // namespace quillion
