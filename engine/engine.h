@@ -14,6 +14,7 @@
 #include "onair/on_air_state.h"
 #include "page/cursor.h"
 #include "page/text_buffer.h"
+#include "render/render_state.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {
@@ -27,6 +28,7 @@ struct Engine {
   StartupParams params;
   EngineState state;
   TypefaceMemory typefaceMemory;
+  RenderState render;  // the rasteriser's work buffers
   std::byte* cellStore = nullptr;
   TextBuffer text;     // the page's rows and cells, over the cell store
   KeyboardState keys;  // saved anchor and the cursor overlay

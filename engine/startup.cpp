@@ -15,6 +15,7 @@
 #include "page/new_page.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
+#include "render/render_state.h"
 #include "platform/platform.h"
 #include "typeface/typeface_memory.h"
 
@@ -79,6 +80,7 @@ int32_t EngineStart(const StartupParams* params) {
   ResetCurrentColours(s);
   page_link::LayoutRows(0, 0);
   SetUpRaster();
+  InitRenderState(g_engine.render);
   NewPageReset();
 
   // The cue name starts as the first characters of the (still empty) path buffer.
