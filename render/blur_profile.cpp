@@ -1,5 +1,7 @@
 #include "render/blur_profile.h"
 
+#include <algorithm>
+
 namespace quillion {
 namespace {
 
@@ -43,6 +45,17 @@ void BuildBlurProfiles(BlurProfiles& profiles) {
         v.f += 1;
       }
       h = l;
+    }
+    int32_t lo = 127, hi = -128;
+    for (const PhasePattern& p : profile.phases) {
+      lo = std::min<int32_t>(lo, p.offset);
+      hi = std::max<int32_t>(hi, p.offset + p.length);
+    }
+    profile.paddedOffset = lo;
+    profile.paddedLength = hi - lo;
+    for (size_t k = 0; k < 8; ++k) {
+      const PhasePattern& p = profile.phases[k];
+      for (size_t j = 0; j < p.length; ++j) profile.padded[k][static_cast<size_t>(p.offset - lo) + j] = p.values[j];
     }
   }
 }

@@ -24,6 +24,11 @@ struct PhasePattern {
 struct BlurProfile {
   int32_t shift = 0;
   std::array<PhasePattern, 8> phases{};
+  // The same patterns padded with zeros to one offset and one length, so
+  // that the accumulator adds every edge with the same short loop.
+  int32_t paddedOffset = 0;
+  int32_t paddedLength = 0;
+  std::array<std::array<uint8_t, kMaxPatternLength>, 8> padded{};
 };
 
 using BlurProfiles = std::array<BlurProfile, kBlurProfileCount>;

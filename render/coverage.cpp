@@ -88,12 +88,31 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   rs.columnSums.fill(0);
 }
 
-void AddSpan(Accumulator& acc, int32_t s, int32_t e) {
+inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
   const BlurProfile& p = *acc.profile;
   e = std::min(e, (kColumns - 16) * 8);
-  AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(s & 7)], s >> 3, false);
-  AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(e & 7)], e >> 3, true);
+  const int32_t first = (s >> 3) + p.paddedOffset;
+  const int32_t last = (e >> 3) + p.paddedOffset + p.paddedLength - 1;
+  if (first < 0 || s < 0) {
+    // Only hostile geometry reaches the image's left end.
+    AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(s & 7)], s >> 3, false);
+    AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(e & 7)], e >> 3, true);
+    return;
+  }
+  RenderState& rs = *acc.rs;
+  const size_t ring = static_cast<size_t>(acc.fill);
+  uint8_t* row = rs.ring[ring].data();
+  const uint8_t* up = p.padded[static_cast<size_t>(s & 7)].data();
+  const uint8_t* down = p.padded[static_cast<size_t>(e & 7)].data();
+  uint8_t* a = row + first;
+  uint8_t* b = row + (e >> 3) + p.paddedOffset;
+  for (int32_t i = 0; i < p.paddedLength; ++i) a[i] = static_cast<uint8_t>(a[i] + up[i]);
+  for (int32_t i = 0; i < p.paddedLength; ++i) b[i] = static_cast<uint8_t>(b[i] - down[i]);
+  if (first < rs.ringFirst[ring]) rs.ringFirst[ring] = static_cast<int16_t>(first);
+  if (last > rs.ringLast[ring]) rs.ringLast[ring] = static_cast<int16_t>(last);
 }
+
+void AddSpan(Accumulator& acc, int32_t s, int32_t e) { AddSpanInline(acc, s, e); }
 
 void EndSubScanline(Accumulator& acc) {
   --acc.counter;
@@ -108,6 +127,15 @@ void DrainAccumulator(Accumulator& acc) {
 int32_t AddCrossingLine(Accumulator& acc, const int16_t* line) {
   // Sort by x (lines hold a handful of crossings: insertion sort), summing
   // the windings of crossings at the same x.
+  if (line[0] != 0 && line[1] != 0 && line[2] == 0) {
+    // The common line: one span, or two crossings that cancel.
+    const int32_t a = line[0], b = line[1];
+    if ((a > 0) != (b > 0)) {
+      const int32_t s = a > 0 ? a : b, e = a > 0 ? -b : -a;
+      if (s < e && s < kSpanStartLimit) AddSpanInline(acc, s, e);
+      return 3;
+    }
+  }
   int16_t* xs = acc.rs->lineCrossings.data();
   int16_t ws[1024];
   int32_t n = 0;
@@ -142,7 +170,7 @@ int32_t AddCrossingLine(Accumulator& acc, const int16_t* line) {
       start = xs[k];
     } else if (inside && winding <= 0) {
       inside = false;
-      AddSpan(acc, start, xs[k]);
+      AddSpanInline(acc, start, xs[k]);
     }
   }
   return i + 1;
