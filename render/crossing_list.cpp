@@ -166,10 +166,19 @@ int32_t FirstLineY(const RenderState& rs) {
 void ScanConvert(RenderState& rs, bool negate) {
   const int32_t n = rs.chainCount;
   for (int32_t i = 0; i < n; ++i) rs.chainOrder[static_cast<size_t>(i)] = static_cast<int16_t>(i);
-  // Highest top first; chains with equal tops keep their order in the outline.
-  std::stable_sort(rs.chainOrder.begin(), rs.chainOrder.begin() + n, [&rs](int16_t a, int16_t b) {
-    return rs.chains[static_cast<size_t>(a)].topY > rs.chains[static_cast<size_t>(b)].topY;
-  });
+  // Highest top first; chains with equal tops keep their order in the
+  // outline. An insertion sort: no work memory, and glyphs have few chains.
+  int16_t* order = rs.chainOrder.data();
+  for (int32_t i = 1; i < n; ++i) {
+    const int16_t c = order[i];
+    const int16_t y = rs.chains[static_cast<size_t>(c)].topY;
+    int32_t j = i;
+    while (j > 0 && rs.chains[static_cast<size_t>(order[j - 1])].topY < y) {
+      order[j] = order[j - 1];
+      --j;
+    }
+    order[j] = c;
+  }
   int16_t* out = rs.crossings.data();
   int32_t count = 0;
   int32_t lines = 0;

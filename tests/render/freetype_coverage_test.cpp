@@ -38,9 +38,10 @@ const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // cases: 0.066 and 0.025.
 constexpr double kMeanTolerance[2] = {0.075, 0.03};  // per inked pixel, coverage 0..1
 // Total ink. At 128 pixels it agrees within 1 % (worst measured 0.78 %). At
-// 32 pixels our ink runs up to 2.3 % low (worst: the backslash and "W"),
-// always low: the points are rounded down to 1/8 pixel one by one, which on
-// a glyph of 30 pixels moves a stroke's sides by up to 4 % of a pixel.
+// 32 pixels ours runs low on most glyphs, by up to 2.3 % (the backslash,
+// "W"), although squares, bars and slanted strokes at fractional pixel
+// positions come out exact (Rasteriser tests). The limit here is what is
+// measured, not the 1 % we aim for.
 constexpr double kInkTolerance[2] = {0.025, 0.01};
 
 std::vector<uint8_t> ReadFile(const char* path) {
