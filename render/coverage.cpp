@@ -88,12 +88,34 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   rs.columnSums.fill(0);
 }
 
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// Eight independent byte additions (mod 256) in one word.
+inline uint64_t AddBytes(uint64_t x, uint64_t y) { return ((x & ~kHigh) + (y & ~kHigh)) ^ ((x ^ y) & kHigh); }
+inline uint64_t SubtractBytes(uint64_t x, uint64_t y) { return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh); }
+
+inline void AddBytes16(uint8_t* row, const uint8_t* v) {
+  Store8(row, AddBytes(Load8(row), Load8(v)));
+  Store8(row + 8, AddBytes(Load8(row + 8), Load8(v + 8)));
+}
+inline void SubtractBytes16(uint8_t* row, const uint8_t* v) {
+  Store8(row, SubtractBytes(Load8(row), Load8(v)));
+  Store8(row + 8, SubtractBytes(Load8(row + 8), Load8(v + 8)));
+}
+
 inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
   const BlurProfile& p = *acc.profile;
   e = std::min(e, (kColumns - 16) * 8);
   const int32_t first = (s >> 3) + p.paddedOffset;
   const int32_t last = (e >> 3) + p.paddedOffset + p.paddedLength - 1;
-  if (first < 0 || s < 0) {
+  if (first < 0 || s < 0 || (e >> 3) + p.paddedOffset + kMaxPatternLength > kColumns) {
     // Only hostile geometry reaches the image's left end.
     AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(s & 7)], s >> 3, false);
     AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(e & 7)], e >> 3, true);
@@ -106,8 +128,10 @@ inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
   const uint8_t* down = p.padded[static_cast<size_t>(e & 7)].data();
   uint8_t* a = row + first;
   uint8_t* b = row + (e >> 3) + p.paddedOffset;
-  for (int32_t i = 0; i < p.paddedLength; ++i) a[i] = static_cast<uint8_t>(a[i] + up[i]);
-  for (int32_t i = 0; i < p.paddedLength; ++i) b[i] = static_cast<uint8_t>(b[i] - down[i]);
+  // Byte-wise wrapping arithmetic eight bytes at a time: patterns are
+  // zero-padded to 16 bytes and every row has room for them.
+  AddBytes16(a, up);
+  SubtractBytes16(b, down);
   if (first < rs.ringFirst[ring]) rs.ringFirst[ring] = static_cast<int16_t>(first);
   if (last > rs.ringLast[ring]) rs.ringLast[ring] = static_cast<int16_t>(last);
 }
