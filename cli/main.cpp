@@ -41,9 +41,7 @@ int ConvertFontFile(int argc, char** argv) {
     const size_t slash = source.find_last_of('/');
     destination = (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) + base + ".FAC";
   }
-  // The preview stays white until the rasteriser can draw the name.
-  const quillion::PreviewPicture preview = quillion::BlankPreviewPicture();
-  if (const char* error = quillion::Convert(source.c_str(), destination.c_str(), base.c_str(), preview)) {
+  if (const char* error = quillion::Convert(source.c_str(), destination.c_str(), base.c_str())) {
     std::cerr << '[' << quillion::kTrueTypeErrorTitle << "] " << error << (std::string_view(error).ends_with('\n') ? "" : "\n");
     return 1;
   }

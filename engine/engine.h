@@ -16,6 +16,7 @@
 #include "page/cursor.h"
 #include "page/text_buffer.h"
 #include "page/undo_buffer.h"
+#include "render/render_state.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {
@@ -29,6 +30,7 @@ struct Engine {
   StartupParams params;
   EngineState state;
   TypefaceMemory typefaceMemory;
+  RenderState render;  // the rasteriser's work buffers
   std::byte* cellStore = nullptr;
   TextBuffer text;     // the page's rows and cells, over the cell store
   KeyboardState keys;  // saved anchor and the cursor overlay

@@ -16,6 +16,7 @@
 #include "page/new_page.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
+#include "render/render_state.h"
 #include "platform/platform.h"
 #include "typeface/typeface_memory.h"
 
@@ -82,6 +83,7 @@ int32_t EngineStart(const StartupParams* params) {
   page_link::LayoutRows(0, 0);
   FillPresets();
   SetUpRaster();
+  InitRenderState(g_engine.render);
   if (!g_engine.undo.Create(memory)) ShowError(kUndoFailedMessage);
   NewPageReset();
 

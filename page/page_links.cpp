@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "page/text_buffer.h"
+#include "render/rasteriser.h"
 #include "typeface/render_cache.h"
 
 namespace quillion::page_link {
@@ -38,8 +39,21 @@ void ClearPictureSlot(int32_t slotIndex) {
 }
 bool PictureInfo(int32_t, const char*&, int32_t&, int32_t&) { return false; }
 
-bool GlyphInkBox(const CharCell&, InkBox&) { return false; }
-bool GlyphAdvance(const CharCell&, int32_t&) { return false; }
+bool GlyphInkBox(const CharCell& cell, InkBox& box) {
+  GlyphBox b;
+  if (!GlyphInkBounds(g_engine.typefaceMemory, g_engine.render, cell, b)) return false;
+  box = InkBox{b.left, b.top, b.right, b.bottom};
+  return true;
+}
+bool GlyphAdvance(const CharCell& cell, int32_t& advance) {
+  GlyphView glyph;
+  if (cell.typeface > kTypefaceSlotCount || !FindGlyph(g_engine.typefaceMemory, cell.typeface, cell.code, glyph)) {
+    return false;
+  }
+  int32_t dy = 0;
+  advance = Advance(g_engine.typefaceMemory, g_engine.render, cell, 0, dy);
+  return true;
+}
 bool DrawCellSample(const CharCell&, const InkBox&, const SamplePicture&) { return false; }
 
 namespace {

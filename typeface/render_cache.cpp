@@ -96,6 +96,13 @@ void ReleaseCacheKey(TypefaceMemory& tm, uint16_t key) {
   }
 }
 
+void ReleaseCacheLayer(TypefaceMemory& tm, uint16_t key, int32_t layer) {
+  if (!ValidKey(key) || layer < 0 || layer >= kCacheLayerCount) return;
+  int16_t& entry = tm.cache.keyMap[key][static_cast<size_t>(layer)];
+  if (ValidEntry(entry)) tm.cache.entries[static_cast<size_t>(entry)] = nullptr;
+  entry = 0;
+}
+
 bool RenumberCacheEntries(TypefaceMemory& tm) {
   RenderCache& cache = tm.cache;
   std::array<int16_t, kCacheEntryCount> renumbered{};

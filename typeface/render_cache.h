@@ -47,6 +47,8 @@ void ClearRenderCache(RenderCache& cache);
 [[nodiscard]] uint16_t AllocateCacheKey(TypefaceMemory& tm, bool mayDrop);
 // The key's three layers become holes and the key is free again.
 void ReleaseCacheKey(TypefaceMemory& tm, uint16_t key);
+// One layer of the key becomes a hole; the key keeps its other layers.
+void ReleaseCacheLayer(TypefaceMemory& tm, uint16_t key, int32_t layer);
 
 // Gives the live entries the numbers 1, 2, ... in order and rewrites the key
 // map. False, changing nothing, when no entry was free.

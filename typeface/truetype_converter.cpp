@@ -8,6 +8,7 @@
 
 #include "engine/byte_cursor.h"
 #include "engine/file_io.h"
+#include "render/preview_picture.h"
 #include "typeface/outline_encoder.h"
 #include "typeface/outline_stream.h"
 #include "typeface/truetype_font.h"
@@ -578,8 +579,7 @@ const char* ConvertFont(std::span<const uint8_t> file, FaceSink& out, const char
   return nullptr;
 }
 
-const char* Convert(const char* source, const char* destination, const char* faceName,
-                    const PreviewPicture& preview) {
+const char* Convert(const char* source, const char* destination, const char* faceName) {
   EngineFile in;
   if (FileOpen(in, source, FILE_READ) != 0) return kOpenSource;
   EngineFile face;
@@ -589,9 +589,15 @@ const char* Convert(const char* source, const char* destination, const char* fac
   }
   std::vector<uint8_t> bytes;
   const char* error = ReadWholeFile(in, bytes) ? nullptr : kTrueTypeRead;
-  FileFaceSink sink(face);
-  if (error == nullptr) error = ConvertFont(bytes, sink, faceName, preview);
-  if (error == nullptr && !sink.Flush()) error = kOutputWrite;
+  // Built in memory first: the preview is drawn from the finished outlines.
+  MemoryFaceSink converted;
+  if (error == nullptr) error = ConvertFont(bytes, converted, faceName, BlankPreviewPicture());
+  if (error == nullptr) {
+    std::vector<uint8_t> image = converted.bytes();
+    (void)StorePreviewPicture(image);
+    FileFaceSink sink(face);
+    if (!sink.Write(image.data(), image.size()) || !sink.Flush()) error = kOutputWrite;
+  }
   const int32_t faceClose = FileClose(face.handle);
   const int32_t sourceClose = FileClose(in.handle);
   if (error != nullptr) return error;

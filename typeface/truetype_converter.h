@@ -52,9 +52,9 @@ class MemoryFaceSink final : public FaceSink {
 [[nodiscard]] const char* ConvertFont(std::span<const uint8_t> font, FaceSink& out, const char* faceName,
                                       const PreviewPicture& preview);
 
-// Converts the TrueType file source into the FACE file destination.
-[[nodiscard]] const char* Convert(const char* source, const char* destination, const char* faceName,
-                                  const PreviewPicture& preview);
+// Converts the TrueType file source into the FACE file destination, with
+// the preview picture drawn from the converted outlines by the rasteriser.
+[[nodiscard]] const char* Convert(const char* source, const char* destination, const char* faceName);
 
 // Reads only the font's full name (name ID 4) into buffer, at most limit - 1
 // characters and a NUL; an empty name when the font has none.

@@ -1,0 +1,168 @@
+// Rasterising the glyphs 'A' to 'z' of DejaVu Sans at 32 and 128 pixels,
+// beside FreeType's anti-aliasing rasteriser on the same outlines at the
+// same scale.
+//
+// Ours runs the whole glyph pipeline from the FACE file's OutlineStream
+// (decode, transform, chains, CrossingLists, coverage with softness 2 and
+// RowCode) into a buffer, without the cache. FreeType's outlines are loaded,
+// scaled and placed beforehand (unhinted), so its side is FT_Outline_Render
+// alone, into a cleared 8-bit bitmap of the glyph's box. The counter
+// per_glyph is the time for one glyph.
+//
+//   build/bench/bench/rasterise_bench [FONT.TTF]   (default: DejaVu Sans)
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/rasteriser.h"
+#include "render/render_state.h"
+#include "typeface/face_file.h"
+#include "typeface/glyph_lookup.h"
+#include "typeface/truetype_converter.h"
+
+namespace {
+
+std::string g_fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+const std::vector<uint8_t>& Font() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::ifstream in(g_fontPath, std::ios::binary);
+    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }();
+  return bytes;
+}
+
+const std::vector<uint8_t>& Face() {
+  static const std::vector<uint8_t> bytes = [] {
+    quillion::MemoryFaceSink sink;
+    if (quillion::ConvertFont(Font(), sink, "Bench", quillion::BlankPreviewPicture()) != nullptr) return std::vector<uint8_t>{};
+    return sink.bytes();
+  }();
+  return bytes;
+}
+
+int32_t CapHeight() {
+  quillion::FaceHeader h;
+  std::memcpy(&h, Face().data(), sizeof h);
+  return h.capHeight.get();
+}
+
+void BM_Rasterise(benchmark::State& state) {
+  using namespace quillion;
+  const int32_t height = static_cast<int32_t>(state.range(0));
+  auto rs = std::make_unique<RenderState>();
+  InitRenderState(*rs);
+  std::vector<GlyphJob> jobs;
+  for (uint16_t code = 'A'; code <= 'z'; ++code) {
+    GlyphJob job;
+    if (!FindGlyphInFace(Face(), code, job.glyph)) continue;
+    if (!SetUpTransformFor(rs->sine, height, 100, 0, 0, CapHeight(), job.transform)) continue;
+    job.blur = 2;
+    jobs.push_back(job);
+  }
+  std::vector<uint8_t> out(1 << 20);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (GlyphJob& job : jobs) {
+      bool oom = false;
+      if (!PrepareFace(*rs, job)) continue;
+      bytes += AccumulateFace(*rs, job, out.data(), out.size(), oom);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["per_glyph"] = benchmark::Counter(static_cast<double>(jobs.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+struct PlacedOutline {
+  FT_Outline outline{};
+  int width = 0, rows = 0;
+};
+
+void BM_FreeTypeRender(benchmark::State& state) {
+  using namespace quillion;
+  const int32_t height = static_cast<int32_t>(state.range(0));
+  FT_Library library;
+  FT_Init_FreeType(&library);
+  FT_Face face;
+  if (FT_New_Memory_Face(library, Font().data(), static_cast<FT_Long>(Font().size()), 0, &face) != 0) {
+    state.SkipWithError("FreeType cannot open the font");
+    return;
+  }
+  SineTable sine;
+  BuildSineTable(sine);
+  GlyphTransform t;
+  (void)SetUpTransformFor(sine, height, 100, 0, 0, CapHeight(), t);
+  // Our scale exactly: a / 2048 and c / 2048 pixels per font unit.
+  const FT_Matrix m{static_cast<FT_Fixed>(t.a) * 2048, 0, 0, static_cast<FT_Fixed>(t.c) * 2048};
+  std::vector<PlacedOutline> outlines;
+  for (FT_ULong code = 'A'; code <= 'z'; ++code) {
+    if (FT_Load_Char(face, code, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
+    PlacedOutline p;
+    const FT_Outline& src = face->glyph->outline;
+    FT_Outline_New(library, src.n_points, src.n_contours, &p.outline);
+    FT_Outline_Copy(&src, &p.outline);
+    FT_Outline_Transform(&p.outline, &m);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&p.outline, &box);
+    FT_Outline_Translate(&p.outline, -(box.xMin & ~63), -(box.yMin & ~63));
+    p.width = static_cast<int>(((box.xMax + 63) & ~63) - (box.xMin & ~63)) / 64 + 1;
+    p.rows = static_cast<int>(((box.yMax + 63) & ~63) - (box.yMin & ~63)) / 64 + 1;
+    outlines.push_back(p);
+  }
+  std::vector<unsigned char> buffer(1 << 20);
+  for (auto _ : state) {
+    for (PlacedOutline& p : outlines) {
+      const size_t size = static_cast<size_t>(p.width * p.rows);
+      std::memset(buffer.data(), 0, size);
+      FT_Bitmap bitmap{};
+      bitmap.rows = static_cast<unsigned>(p.rows);
+      bitmap.width = static_cast<unsigned>(p.width);
+      bitmap.pitch = p.width;
+      bitmap.buffer = buffer.data();
+      bitmap.num_grays = 256;
+      bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+      FT_Raster_Params params{};
+      params.target = &bitmap;
+      params.source = &p.outline;
+      params.flags = FT_RASTER_FLAG_AA;
+      FT_Outline_Render(library, &p.outline, &params);
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+  state.counters["per_glyph"] = benchmark::Counter(static_cast<double>(outlines.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+  for (PlacedOutline& p : outlines) FT_Outline_Done(library, &p.outline);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+BENCHMARK(BM_Rasterise)->Name("Rasterise")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeTypeRender)->Name("FreeTypeRender")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc > 1) g_fontPath = argv[1];
+  if (Font().empty() || Face().empty()) {
+    std::fprintf(stderr, "cannot read %s\n", g_fontPath.c_str());
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "render/blur_profile.h"
+
+#include <algorithm>
+
+namespace quillion {
+namespace {
+
+struct ProfileSeed {
+  int32_t e, f, g, p, q, s;
+};
+
+// Run value, run length, first-pixel offset, first and last values, shift.
+constexpr ProfileSeed kSeeds[kBlurProfileCount] = {
+    {15, 1, -1, 1, 0, 0},  {8, 1, -1, 4, 4, 1},   {14, 3, -2, 0, 1, 3},  {8, 3, -2, 4, 4, 3},
+    {10, 5, -3, 1, 1, 4},  {14, 5, -3, 8, 8, 5},  {10, 7, -4, 2, 2, 5},  {8, 7, -4, 4, 4, 5},
+    {12, 9, -5, 3, 3, 6},  {10, 9, -5, 7, 6, 6},  {8, 11, -6, 3, 3, 6},  {14, 11, -6, 8, 9, 7},
+};
+
+}  // namespace
+
+void BuildBlurProfiles(BlurProfiles& profiles) {
+  for (int32_t i = 0; i < kBlurProfileCount; ++i) {
+    ProfileSeed v = kSeeds[i];
+    BlurProfile& profile = profiles[static_cast<size_t>(i)];
+    profile.shift = v.s;
+    int32_t h = 0;
+    for (int32_t k = 0; k < 8; ++k) {
+      // Each phase moves a little of the edge's weight from the first pixel
+      // to the last, so that the eight phases step evenly across the pixel.
+      PhasePattern& pattern = profile.phases[static_cast<size_t>(k)];
+      pattern.offset = static_cast<int8_t>(v.g);
+      size_t n = 0;
+      pattern.values[n++] = static_cast<uint8_t>(v.p - h);
+      for (int32_t r = 0; r < v.f; ++r) pattern.values[n++] = static_cast<uint8_t>(v.e);
+      pattern.values[n++] = static_cast<uint8_t>(v.q + h);
+      pattern.length = static_cast<uint8_t>(n);
+      const int32_t l = v.e * (k + 1) / 8;
+      if (v.p - l < 0) {
+        v.p += v.e;
+        v.g += 1;
+        v.f -= 1;
+      }
+      if (v.e < v.q + l) {
+        v.q -= v.e;
+        v.f += 1;
+      }
+      h = l;
+    }
+    int32_t lo = 127, hi = -128;
+    for (const PhasePattern& p : profile.phases) {
+      lo = std::min<int32_t>(lo, p.offset);
+      hi = std::max<int32_t>(hi, p.offset + p.length);
+    }
+    profile.paddedOffset = lo;
+    profile.paddedLength = hi - lo;
+    for (size_t k = 0; k < 8; ++k) {
+      const PhasePattern& p = profile.phases[k];
+      for (size_t j = 0; j < p.length; ++j) profile.padded[k][static_cast<size_t>(p.offset - lo) + j] = p.values[j];
+    }
+  }
+}
+
+}  // namespace quillion

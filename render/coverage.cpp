@@ -1,0 +1,203 @@
+#include "render/coverage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace quillion {
+namespace {
+
+inline void AddPattern(RenderState& rs, int32_t ring, const PhasePattern& p, int32_t pixel, bool subtract) {
+  uint8_t* row = rs.ring[static_cast<size_t>(ring)].data();
+  int32_t first = pixel + p.offset;
+  int32_t n = p.length;
+  const uint8_t* v = p.values.data();
+  if (first < 0) {  // only hostile geometry reaches the image's left end
+    v -= first;
+    n += first;
+    first = 0;
+  }
+  if (first + n > kColumns) n = kColumns - first;
+  if (n <= 0) return;
+  if (subtract) {
+    for (int32_t i = 0; i < n; ++i) row[first + i] = static_cast<uint8_t>(row[first + i] - v[i]);
+  } else {
+    for (int32_t i = 0; i < n; ++i) row[first + i] = static_cast<uint8_t>(row[first + i] + v[i]);
+  }
+  int16_t& lo = rs.ringFirst[static_cast<size_t>(ring)];
+  int16_t& hi = rs.ringLast[static_cast<size_t>(ring)];
+  lo = static_cast<int16_t>(std::min<int32_t>(lo, first));
+  hi = static_cast<int16_t>(std::max<int32_t>(hi, first + n - 1));
+}
+
+void ApplyRingRow(RenderState& rs, int32_t ring, int32_t sign) {
+  const int32_t lo = rs.ringFirst[static_cast<size_t>(ring)], hi = rs.ringLast[static_cast<size_t>(ring)];
+  const uint8_t* row = rs.ring[static_cast<size_t>(ring)].data();
+  int16_t* sums = rs.columnSums.data();
+  for (int32_t c = lo; c <= hi; ++c) {
+    sums[c] = static_cast<int16_t>(sums[c] + sign * static_cast<int8_t>(row[c]));
+  }
+}
+
+void ClearRingRow(RenderState& rs, int32_t ring) {
+  int16_t& lo = rs.ringFirst[static_cast<size_t>(ring)];
+  int16_t& hi = rs.ringLast[static_cast<size_t>(ring)];
+  if (lo <= hi) std::memset(rs.ring[static_cast<size_t>(ring)].data() + lo, 0, static_cast<size_t>(hi - lo + 1));
+  lo = kColumns;
+  hi = -1;
+}
+
+int32_t RingBack(int32_t ring, int32_t back) { return (ring - back + 2 * kRingRows) % kRingRows; }
+
+void CloseRow(Accumulator& acc) {
+  RenderState& rs = *acc.rs;
+  ApplyRingRow(rs, acc.fill, 1);
+  int32_t lo = kColumns, hi = -1;
+  for (int32_t k = 0; k < acc.window; ++k) {
+    const int32_t r = RingBack(acc.fill, k);
+    lo = std::min<int32_t>(lo, rs.ringFirst[static_cast<size_t>(r)]);
+    hi = std::max<int32_t>(hi, rs.ringLast[static_cast<size_t>(r)]);
+  }
+  if (CodeRow(acc.out, rs.columnSums.data(), lo, hi, acc.profile->shift)) {
+    acc.lastInkRow = acc.rowIndex;
+    acc.anyInk = true;
+  }
+  const int32_t oldest = RingBack(acc.fill, acc.window - 1);
+  ApplyRingRow(rs, oldest, -1);
+  ClearRingRow(rs, oldest);
+  acc.fill = (acc.fill + 1) % kRingRows;
+  ++acc.rowIndex;
+}
+
+}  // namespace
+
+void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t top, uint8_t* begin, uint8_t* end) {
+  acc.rs = &rs;
+  acc.profile = &rs.profiles[static_cast<size_t>(BlurProfileIndex(blur))];
+  acc.window = BlurWindowRows(blur);
+  acc.fill = 0;
+  acc.counter = top;
+  acc.rowIndex = -((top + 7) >> 3);
+  acc.firstRow = acc.rowIndex;
+  acc.lastInkRow = acc.rowIndex;
+  acc.anyInk = false;
+  acc.out = RowWriter{begin, begin, end, false};
+  for (int32_t r = 0; r < kRingRows; ++r) ClearRingRow(rs, r);
+  // The ring rows were cleared as they left the window, so the sums are
+  // zero again; a run cut short by lack of room is the one exception.
+  rs.columnSums.fill(0);
+}
+
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// Eight independent byte additions (mod 256) in one word.
+inline uint64_t AddBytes(uint64_t x, uint64_t y) { return ((x & ~kHigh) + (y & ~kHigh)) ^ ((x ^ y) & kHigh); }
+inline uint64_t SubtractBytes(uint64_t x, uint64_t y) { return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh); }
+
+inline void AddBytes16(uint8_t* row, const uint8_t* v) {
+  Store8(row, AddBytes(Load8(row), Load8(v)));
+  Store8(row + 8, AddBytes(Load8(row + 8), Load8(v + 8)));
+}
+inline void SubtractBytes16(uint8_t* row, const uint8_t* v) {
+  Store8(row, SubtractBytes(Load8(row), Load8(v)));
+  Store8(row + 8, SubtractBytes(Load8(row + 8), Load8(v + 8)));
+}
+
+inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
+  const BlurProfile& p = *acc.profile;
+  e = std::min(e, (kColumns - 16) * 8);
+  const int32_t first = (s >> 3) + p.paddedOffset;
+  const int32_t last = (e >> 3) + p.paddedOffset + p.paddedLength - 1;
+  if (first < 0 || s < 0 || (e >> 3) + p.paddedOffset + kMaxPatternLength > kColumns) {
+    // Only hostile geometry reaches the image's left end.
+    AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(s & 7)], s >> 3, false);
+    AddPattern(*acc.rs, acc.fill, p.phases[static_cast<size_t>(e & 7)], e >> 3, true);
+    return;
+  }
+  RenderState& rs = *acc.rs;
+  const size_t ring = static_cast<size_t>(acc.fill);
+  uint8_t* row = rs.ring[ring].data();
+  const uint8_t* up = p.padded[static_cast<size_t>(s & 7)].data();
+  const uint8_t* down = p.padded[static_cast<size_t>(e & 7)].data();
+  uint8_t* a = row + first;
+  uint8_t* b = row + (e >> 3) + p.paddedOffset;
+  // Byte-wise wrapping arithmetic eight bytes at a time: patterns are
+  // zero-padded to 16 bytes and every row has room for them.
+  AddBytes16(a, up);
+  SubtractBytes16(b, down);
+  if (first < rs.ringFirst[ring]) rs.ringFirst[ring] = static_cast<int16_t>(first);
+  if (last > rs.ringLast[ring]) rs.ringLast[ring] = static_cast<int16_t>(last);
+}
+
+void AddSpan(Accumulator& acc, int32_t s, int32_t e) { AddSpanInline(acc, s, e); }
+
+void EndSubScanline(Accumulator& acc) {
+  --acc.counter;
+  if ((acc.counter & 7) == 0) CloseRow(acc);
+}
+
+void DrainAccumulator(Accumulator& acc) {
+  while ((acc.counter & 7) != 0) EndSubScanline(acc);
+  for (int32_t k = 1; k < acc.window; ++k) CloseRow(acc);
+}
+
+int32_t AddCrossingLine(Accumulator& acc, const int16_t* line) {
+  // Sort by x (lines hold a handful of crossings: insertion sort), summing
+  // the windings of crossings at the same x.
+  if (line[0] != 0 && line[1] != 0 && line[2] == 0) {
+    // The common line: one span, or two crossings that cancel.
+    const int32_t a = line[0], b = line[1];
+    if ((a > 0) != (b > 0)) {
+      const int32_t s = a > 0 ? a : b, e = a > 0 ? -b : -a;
+      if (s < e && s < kSpanStartLimit) AddSpanInline(acc, s, e);
+      return 3;
+    }
+  }
+  int16_t* xs = acc.rs->lineCrossings.data();
+  int16_t ws[1024];
+  int32_t n = 0;
+  int32_t i = 0;
+  for (; line[i] != 0; ++i) {
+    const int16_t v = line[i];
+    const int16_t x = static_cast<int16_t>(v < 0 ? -v : v);
+    const int16_t w = v < 0 ? -1 : 1;
+    int32_t j = n;
+    while (j > 0 && xs[j - 1] > x) --j;
+    if (j > 0 && xs[j - 1] == x) {
+      ws[j - 1] = static_cast<int16_t>(ws[j - 1] + w);
+      continue;
+    }
+    if (n >= 1024) continue;
+    for (int32_t k = n; k > j; --k) {
+      xs[k] = xs[k - 1];
+      ws[k] = ws[k - 1];
+    }
+    xs[j] = x;
+    ws[j] = w;
+    ++n;
+  }
+  int32_t winding = 0;
+  int32_t start = 0;
+  bool inside = false;
+  for (int32_t k = 0; k < n; ++k) {
+    winding += ws[k];
+    if (!inside && winding > 0) {
+      if (xs[k] >= kSpanStartLimit) break;  // this span and all after it lie beyond 512 pixels
+      inside = true;
+      start = xs[k];
+    } else if (inside && winding <= 0) {
+      inside = false;
+      AddSpanInline(acc, start, xs[k]);
+    }
+  }
+  return i + 1;
+}
+
+}  // namespace quillion

@@ -1,0 +1,45 @@
+// The coverage accumulator shared by the face and the edge.
+//
+// Spans of one sub-scanline are added to the ring row being filled as
+// coverage differences: the softness profile's phase pattern for the span's
+// start is added, the pattern for its end subtracted. Every eighth
+// sub-scanline closes a pixel row: the ring row joins the column sums, one
+// RowCode row is coded from them, and the oldest row of the vertical window
+// leaves them again. The ring has 13 rows; the window is at most 12.
+#pragma once
+
+#include <cstdint>
+
+#include "render/render_state.h"
+#include "render/row_code.h"
+
+namespace quillion {
+
+struct Accumulator {
+  RenderState* rs = nullptr;
+  const BlurProfile* profile = nullptr;
+  int32_t window = 1;
+  int32_t fill = 0;        // ring row being filled
+  int32_t counter = 0;     // sub-scanline counter, in units above the baseline
+  int32_t rowIndex = 0;    // the next row to be coded, counted from the baseline
+  int32_t firstRow = 0;
+  int32_t lastInkRow = 0;
+  bool anyInk = false;
+  RowWriter out;
+};
+
+// Starts an image: blur picks the profile and window, top is the first
+// sub-scanline's height above the baseline (soft lead included); rows are
+// written to [begin, end).
+void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t top, uint8_t* begin, uint8_t* end);
+// Adds a span [s, e) in units to the current sub-scanline.
+void AddSpan(Accumulator& acc, int32_t s, int32_t e);
+// Ends one sub-scanline (and a pixel row after every eighth).
+void EndSubScanline(Accumulator& acc);
+// Closes the row in progress and lets the window drain.
+void DrainAccumulator(Accumulator& acc);
+// Finds the spans of a CrossingList line (crossings in any order, signed by
+// winding, ended by 0) and adds them; returns the position after the line.
+int32_t AddCrossingLine(Accumulator& acc, const int16_t* line);
+
+}  // namespace quillion

@@ -1,0 +1,60 @@
+// The glyph transform: how a cell's height, width, slant and rotation map
+// font units onto the raster.
+//
+// Everything is fixed point. The slant is tan(italic) × 32768, the rotation a
+// 16-bit matrix whose entries carry sin and cos in units of 2^14 already
+// multiplied by the scale and shifted right by 16. Raster positions come out
+// in eighths of a pixel ("units"), y growing upward, shifted by an origin
+// offset that each image chooses so that every point lands in positive space.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quillion {
+
+struct CharCell;
+struct TypefaceMemory;
+
+// sin(i°) × 32768 for i = 0..90.
+using SineTable = std::array<int32_t, 91>;
+void BuildSineTable(SineTable& table);
+// sin of any whole angle × 16384.
+[[nodiscard]] int32_t Sine16384(const SineTable& table, int32_t degrees);
+[[nodiscard]] inline int32_t Cosine16384(const SineTable& table, int32_t degrees) {
+  return Sine16384(table, degrees + 90);
+}
+
+struct GlyphTransform {
+  int32_t slant = 0;
+  int32_t sin = 0, cos = 0;
+  int32_t s = 0, sx = 0;
+  int16_t a = 0, b = 0, c = 0, d = 0;
+  int32_t offsetX = 0, offsetY = 0;
+  int32_t descentEstimate = 0, ascentEstimate = 0;
+  bool flipped = false;  // negative height: mirrored vertically
+};
+
+struct RasterPoint {
+  int32_t x, y;
+};
+
+// Builds the transform for height, width, italic and rotation against a cap
+// height in font units. False when the cap height is not positive.
+[[nodiscard]] bool SetUpTransformFor(const SineTable& sine, int32_t height, int32_t width, int32_t italic,
+                                     int32_t rotation, int32_t capHeight, GlyphTransform& t);
+// The same for a cell: false for an empty or picture typeface, when no
+// typeface is loaded at or below its number, or for a cap height of 0.
+[[nodiscard]] bool SetUpTransform(const SineTable& sine, const TypefaceMemory& tm, const CharCell& cell,
+                                  GlyphTransform& t);
+
+// A font point in units, offsets included.
+[[nodiscard]] RasterPoint TransformPoint(const GlyphTransform& t, int32_t x, int32_t y);
+// A vector (no offsets), e.g. the advance.
+[[nodiscard]] RasterPoint TransformVector(const GlyphTransform& t, int32_t x, int32_t y);
+
+// Floor division by 8 and the (v + 4) ÷ 8 rounding of pixel advances.
+[[nodiscard]] constexpr int32_t FloorDiv8(int32_t v) { return v >> 3; }
+[[nodiscard]] constexpr int32_t RoundUnitsToPixels(int32_t v) { return (v + 4) >> 3; }
+
+}  // namespace quillion

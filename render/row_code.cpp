@@ -1,0 +1,93 @@
+#include "render/row_code.h"
+
+#include <cstring>
+
+namespace quillion {
+
+void RowWriter::Run(RunKind kind, int32_t count) {
+  if (count <= 0) return;
+  const uint8_t base = kind == RunKind::Transparent ? kTransparentRun : kind == RunKind::Repeat ? kRepeatRun : kFullRun;
+  if (count < 32) {
+    Byte(static_cast<uint8_t>(base + count));
+  } else if (count < 256) {
+    Byte(base);
+    Byte(static_cast<uint8_t>(count));
+  } else {
+    Byte(static_cast<uint8_t>(kLongTransparent + static_cast<uint8_t>(kind)));
+    Byte(static_cast<uint8_t>(count & 0xFF));
+    Byte(static_cast<uint8_t>((count >> 8) & 0xFF));
+  }
+}
+
+bool CodeRow(RowWriter& out, const int16_t* sums, int32_t first, int32_t last, int32_t shift) {
+  bool ink = false;
+  // The running total of the sums is the coverage of a pixel, scaled; its
+  // low byte read as signed is the coded value, so full coverage (128 or a
+  // little more) reads negative and is coded as a full run.
+  int32_t total = 0;
+  int32_t pos = 0;  // the first pixel not yet coded
+  int32_t col = first;
+  while (col <= last) {
+    while (col <= last && sums[col] == 0) ++col;
+    if (col > last) break;
+    const int8_t v = static_cast<int8_t>(total >> shift);
+    if (v != 0 && col > pos) ink = true;
+    out.Run(v == 0 ? RunKind::Transparent : v < 0 ? RunKind::Full : RunKind::Repeat, col - pos);
+    pos = col;
+    // A stretch of literal pixels, while the sums are non-zero and the value
+    // stays partial.
+    while (col <= last && sums[col] != 0) {
+      total += sums[col];
+      const int8_t w = static_cast<int8_t>(total >> shift);
+      if (w < 1) {
+        ++col;
+        break;
+      }
+      out.Byte(static_cast<uint8_t>(w));
+      ink = true;
+      pos = ++col;
+    }
+  }
+  out.Byte(kRowEnd);
+  return ink;
+}
+
+size_t DecodeCoverageRow(const uint8_t* code, size_t size, uint8_t* pixels, int32_t width) {
+  size_t i = 0;
+  int32_t x = 0;
+  uint8_t last = 0;
+  auto fill = [&](int32_t n, uint8_t value) {
+    if (n < 0 || n > width - x) return false;
+    std::memset(pixels + x, value, static_cast<size_t>(n));
+    x += n;
+    return true;
+  };
+  while (i < size) {
+    const uint8_t b = code[i++];
+    if (b == kRowEnd) return i;
+    if (b >= 0x01 && b <= 0x7F) {
+      if (!fill(1, b)) return 0;
+      last = b;
+    } else if (b >= kLongTransparent && b <= kLongFull) {
+      if (i + 2 > size) return 0;
+      const int32_t n = code[i] | (code[i + 1] << 8);
+      i += 2;
+      const uint8_t value = b == kLongTransparent ? 0 : b == kLongRepeat ? last : 128;
+      if (!fill(n, value)) return 0;
+    } else if (b >= kTransparentRun) {
+      const uint8_t kind = static_cast<uint8_t>(b & 0xE0);
+      int32_t n = b & 0x1F;
+      if (n == 0) {
+        if (i >= size) return 0;
+        n = code[i++];
+      }
+      const uint8_t value = kind == kTransparentRun ? 0 : kind == kRepeatRun ? last : 128;
+      if (!fill(n, value)) return 0;
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace quillion

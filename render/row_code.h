@@ -1,0 +1,53 @@
+// RowCode: the run-length code of rendered images.
+//
+// One byte per pixel of partial coverage (1..127, 128 = full), runs of
+// transparent, full or last-value pixels in one, two or three bytes, 0x90 at
+// the end of every row and 0x91 three times at the end of the block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quillion {
+
+inline constexpr uint8_t kRowEnd = 0x90;
+inline constexpr uint8_t kBlockEnd = 0x91;
+inline constexpr uint8_t kLongTransparent = 0x98;
+inline constexpr uint8_t kLongRepeat = 0x99;
+inline constexpr uint8_t kLongFull = 0x9A;
+inline constexpr uint8_t kTransparentRun = 0xA0;
+inline constexpr uint8_t kRepeatRun = 0xC0;
+inline constexpr uint8_t kFullRun = 0xE0;
+
+enum class RunKind : uint8_t { Transparent, Repeat, Full };
+
+// Writes into [pos, end); a write that does not fit sets overflowed and
+// writes nothing more.
+struct RowWriter {
+  uint8_t* start = nullptr;
+  uint8_t* pos = nullptr;
+  uint8_t* end = nullptr;
+  bool overflowed = false;
+
+  void Byte(uint8_t b) {
+    if (pos >= end) {
+      overflowed = true;
+      return;
+    }
+    *pos++ = b;
+  }
+  void Run(RunKind kind, int32_t count);
+  size_t size() const { return static_cast<size_t>(pos - start); }
+};
+
+// Codes one row from per-column coverage sums (coverage << shift summed
+// along the row), for columns [first, last]. True when any pixel of the row
+// is covered.
+bool CodeRow(RowWriter& out, const int16_t* columnSums, int32_t first, int32_t last, int32_t shift);
+
+// Expands one coded row into coverage values 0..128 (for tests and the
+// preview). Returns the bytes read, or 0 when the row is malformed or would
+// pass width pixels. Pixels beyond the row's end are left as they are.
+size_t DecodeCoverageRow(const uint8_t* code, size_t size, uint8_t* pixels, int32_t width);
+
+}  // namespace quillion
