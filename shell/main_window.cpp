@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
 
@@ -30,6 +29,8 @@ constexpr size_t kPagePathLimit = 80;
 constexpr size_t kProjectPathLimit = 100;
 constexpr const char* kTitlePrefix = "Brackenfield' Quillion - ";
 constexpr const char* kIdleText = "For Help, press F1";
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 480;
 
 // A menu item: its id, its text exactly as the menu shows it, its status
 // text and tool tip, and whether this build carries it out (items whose
@@ -181,13 +182,10 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   }
   ReadLayoutSettings();
   auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
   view_ = new EditingView(*session_.commands, EngineDisplayPicture(), central);
   view_->setObjectName("EditingView");
   view_->setMinimumSize(160, 120);
-  view_->setMaximumSize(640, 480);
-  layout->addWidget(view_, 0, Qt::AlignLeft | Qt::AlignTop);
+  view_->setMaximumSize(kViewWidth, kViewHeight);
   setCentralWidget(central);
   view_->onCommand = [this] {
     if (onCommand) onCommand();
@@ -654,6 +652,20 @@ bool MainWindow::QueryClose() {
     session_.SendPath(SET_SAVE_PROJECT, 0, ProjectSettingsPath(), kProjectPathLimit);
   }
   return true;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayOutChildren();
+}
+
+void MainWindow::LayOutChildren() {
+  const QSize room = centralWidget()->size();
+  int width = room.width();
+  // A maximised window much wider than tall arranges its children in half the width.
+  if (isMaximized() && 2 * room.height() < width) width /= 2;
+  const int height = std::min({room.height(), kViewHeight, width * 3 / 4});
+  view_->resize(std::max(height * 4 / 3, 1), std::max(height, 1));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

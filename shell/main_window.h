@@ -70,6 +70,7 @@ class MainWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct ActionSpec;
@@ -78,6 +79,8 @@ class MainWindow final : public QMainWindow {
   void CreateToolBar();
   void CreateStatusBar();
   void ReadLayoutSettings();
+  // The editing view takes the room it has, shaped 4:3, at most 640 x 480.
+  void LayOutChildren();
 
   int32_t Send(FunctionCode code, int32_t value = 0, void* data = nullptr);
   // Automatic page save; true when the page was saved.

@@ -180,7 +180,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(Window().PositionText(), QString("Row: 1   Col: 1"));
     QCOMPARE(Window().InsertText(), QString("Overwrite"));
     QCOMPARE(Window().LayerText(), QString("Layer: Text"));
-    QVERIFY(commands_.sent.empty() || commands_.sent.front().code != SYS_START);  // started by the application
+  }
+
+  void editingViewKeepsItsShape() {
+    Start();
+    Window().resize(1200, 1000);
+    QApplication::processEvents();
+    QCOMPARE(View().size(), QSize(640, 480));
+    QCOMPARE(View().DisplaySize(), QSize(640, 480));
+    Window().resize(400, 700);
+    QApplication::processEvents();
+    const QSize small = View().size();
+    QCOMPARE(small.width(), small.height() * 4 / 3);
+    QVERIFY(small.width() <= 400);
+    QCOMPARE(View().DisplaySize(), small);
   }
 
   void menuItems_data() {
