@@ -144,11 +144,11 @@ int32_t ClipPaste() {
     pastedAny = true;
   }
   s.anchorRow = s.cursorRow;
-  // The undo step covers the pasted cells; a paste that brought nothing in
-  // records nothing.
-  if (pastedAny) {
-    page_link::SaveInsertion(start.row, start.col, s.cursorRow, s.cursorCol > 0 ? s.cursorCol - 1 : 0);
-  }
+  // The undo step covers exactly what was pasted. After a final line break
+  // the end column is -1: undoing joins the rows again without taking the
+  // first cell of the row below, which the paste did not bring. A paste that
+  // brought nothing records nothing.
+  if (pastedAny) page_link::SaveInsertion(start.row, start.col, s.cursorRow, s.cursorCol - 1);
   s.anchorCol = s.cursorCol;
   return 0;
 }

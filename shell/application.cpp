@@ -54,7 +54,7 @@ bool Application::Start(const std::vector<std::string>& words) {
   window_->onCloseRequest = [this] { return Exit(); };
   session_.host.onCursorReport = [this](const CursorReport& r) { window_->ShowCursorReport(r); };
   session_.host.onRedrawEntry = [this](int32_t entry) { window_->RedrawStatusEntry(entry); };
-  window_->show();
+  window_->showMaximized();
   tick_.start();
   if (!tick_.isActive()) {
     Prompts().Ask(MessageIcon::Error, "Error", "System Timer not available", Buttons::Ok);

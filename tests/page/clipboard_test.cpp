@@ -194,6 +194,22 @@ TEST_F(ClipboardTest, UndoRemovesThePasteAndAnEmptyPasteRecordsNothing) {
   EXPECT_EQ(RowText(0), "ab");
 }
 
+TEST_F(ClipboardTest, UndoOfAPasteEndingInALineBreakKeepsTheRowBelow) {
+  // A paste ending in a line break: undo joins the rows and keeps the
+  // character that begins the row below.
+  PutRow(0, "abcd");
+  MoveTo(0, 2);
+  clipboard_.PlaceForeignText("x\r\ny\r\n");
+  EXPECT_EQ(Cmd(CLIP_PASTE), 0);
+  EXPECT_EQ(RowText(0), "abx");
+  EXPECT_EQ(RowText(1), "y");
+  EXPECT_EQ(RowText(2), "cd");
+  ExpectCursor(2, 0);
+  Cmd(CLIP_UNDO);
+  EXPECT_EQ(RowText(0), "abcd");
+  EXPECT_EQ(RowText(1), "");
+}
+
 TEST_F(ClipboardTest, CanPasteOnlyWithText) {
   EXPECT_EQ(Cmd(CLIP_CAN_PASTE), 0);
   EXPECT_EQ(Cmd(CLIP_PASTE), 0);
