@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -329,6 +330,45 @@ class MainWindowTest : public QObject {
     commands_.sent.clear();
     QTest::mouseClick(&View(), Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
     QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{KEY_LAYER_AT}));
+  }
+
+  void dragsExtendTheSelectionAndTheOverlayFollows() {
+    Start();
+    Type("abcd");
+    Row(0).baseline = 100;
+    View().resize(320, 240);
+    app_->IdleUntilQuiet();
+    const auto at = [](int32_t col) { return QPoint((Row(0).left + 32 * col + 4) / 2, 96 / 2); };
+    const auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+                             Qt::KeyboardModifiers modifiers) {
+      QMouseEvent event(type, QPointF(p), View().mapToGlobal(QPointF(p)), button, held, modifiers);
+      QApplication::sendEvent(&View(), &event);
+      app_->IdleUntilQuiet();
+    };
+    commands_.sent.clear();
+    send(QEvent::MouseButtonPress, at(0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, at(2), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, at(3), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    send(QEvent::MouseButtonRelease, at(3), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    std::vector<std::pair<FunctionCode, int32_t>> pointer;
+    for (const Sent& sent : commands_.sent) {
+      if (sent.code == SYS_CLICK || sent.code == SYS_DRAG) pointer.push_back({sent.code, sent.value});
+    }
+    QCOMPARE(pointer, (std::vector<std::pair<FunctionCode, int32_t>>{{SYS_CLICK, 0}, {SYS_DRAG, 1}, {SYS_DRAG, -1}}));
+    QCOMPARE(State().cursorCol, 0);
+    QCOMPARE(State().anchorCol, 3);
+
+    // The overlay is drawn at the view's half size, over the selection.
+    const OverlayDrawing& overlay = View().Overlay();
+    QVERIFY(!overlay.hidden);
+    QVERIFY(!overlay.lines.empty());
+    const CursorOverlay& o = g_engine.keys.overlay;
+    QCOMPARE(o.startX, Row(0).left);
+    QCOMPARE(overlay.lines.front().from.x, o.startX / 2);
+    for (const OverlayLine& line : overlay.lines) {
+      QVERIFY(std::max(line.from.x, line.to.x) < 320);
+      QVERIFY(std::max(line.from.y, line.to.y) < 240);
+    }
   }
 
   void copyAndPasteKeepOrTakeAttributes() {
