@@ -371,6 +371,51 @@ class MainWindowTest : public QObject {
     }
   }
 
+  void handlesScaleAndMoveTheSelection() {
+    Start();
+    app_->session().host.tables().status[ST_HANDLES_SHOWN].value = 1;
+    Type("abcd");
+    Row(0).baseline = 100;
+    Key(Qt::Key_Home);
+    ShiftKeys({Qt::Key_End});
+    const OverlayDrawing& overlay = View().Overlay();
+    QVERIFY(overlay.handlesHittable);
+    const auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent event(type, QPointF(p), View().mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(&View(), &event);
+      app_->IdleUntilQuiet();
+    };
+    const auto box = [&](int32_t handle) {
+      const OverlayPoint p = overlay.handles[static_cast<size_t>(handle)];
+      return QPoint(p.x + 3, p.y + 3);
+    };
+    // Handle 2 (top right) scales heights and widths from the mouse position.
+    QPoint p = box(2);
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(View().cursor().shape(), Qt::SizeBDiagCursor);
+    commands_.sent.clear();
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, p + QPoint(10, -10), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, p + QPoint(10, -10), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(commands_.sent.front().code, ATTR_SCALE_BEGIN);
+    const auto scaled = std::find_if(commands_.sent.begin(), commands_.sent.end(),
+                                     [](const Sent& s) { return s.code == ATTR_SCALE_TO; });
+    QVERIFY(scaled != commands_.sent.end());
+    QCOMPARE(scaled->value, 0x180);
+    QVERIFY(std::none_of(commands_.sent.begin(), commands_.sent.end(),
+                         [](const Sent& s) { return s.code == SYS_CLICK; }));
+
+    // Handle 7 (left middle) moves the text sideways only.
+    app_->IdleUntilQuiet();
+    p = box(7);
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    commands_.sent.clear();
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, p + QPoint(-5, 7), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{POS_FINE_SHIFT}));
+    send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+  }
+
   void copyAndPasteKeepOrTakeAttributes() {
     Start();
     StatusEntry* status = app_->session().host.tables().status.data();
