@@ -264,6 +264,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowText(0), std::string());
   }
 
+  void askFirstOffersToSaveBeforeANewPage() {
+    std::ofstream(SettingsPath().toStdString()) << "[PREFERENCES]\nAUTO_PAGE_SAVE=1\n";
+    Start();
+    QCOMPARE(app_->session().autoPageSave, 1);
+    Trigger(ID_NEW_PAGE);  // nothing typed: no question about saving
+    QCOMPARE(prompts_.boxes.back().title, QString("New Page"));
+    prompts_.boxes.clear();
+    Type("Breaking");
+    Trigger(ID_NEW_PAGE);
+    QCOMPARE(prompts_.boxes.size(), size_t{2});
+    QCOMPARE(prompts_.boxes[0].title, QString("Automatically Save Pages"));
+    QCOMPARE(prompts_.boxes[0].text, QString("Do you want to save the changes to the current page?"));
+    QCOMPARE(prompts_.boxes[1].title, QString("New Page"));
+    QCOMPARE(RowText(0), std::string("Breaking"));  // both answered No
+  }
+
   void typingShowsTextAndThePosition() {
     Start();
     Type("Hi!");
@@ -273,6 +289,13 @@ class MainWindowTest : public QObject {
     Type("x");
     QCOMPARE(RowText(1), std::string("x"));
     QCOMPARE(Window().PositionText(), QString("Row: 2   Col: 2"));
+    // Latin-1 characters are typed as their code; others are not sent.
+    for (const QString& text : {QString(QChar(0xE9)), QString(QChar(0x20AC)), QString("!")}) {
+      QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      QApplication::sendEvent(&View(), &event);
+    }
+    app_->IdleUntilQuiet();
+    QCOMPARE(RowText(1), std::string("x\xe9!"));
   }
 
   void insertModeShowsInItsPane() {
