@@ -40,6 +40,8 @@ class EditingView final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Tab is a key of the page, not a move to the next control.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   QPoint ToPage(QPoint view) const;

@@ -296,6 +296,10 @@ class MainWindowTest : public QObject {
     }
     app_->IdleUntilQuiet();
     QCOMPARE(RowText(1), std::string("x\xe9!"));
+    commands_.sent.clear();
+    Key(Qt::Key_Tab);  // the page's tab, not the next control
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{KEY_TAB}));
+    QVERIFY(View().hasFocus());
   }
 
   void insertModeShowsInItsPane() {
