@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -330,6 +332,13 @@ void MainWindow::CreateStatusBar() {
   statusBar()->addPermanentWidget(insertPane_);
   statusBar()->addPermanentWidget(positionPane_);
   statusBar()->showMessage(kIdleText);
+  // A menu item's status text shows while it is highlighted; then the idle text again.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    if (message.isEmpty()) statusBar()->showMessage(kIdleText);
+  });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    Action(ID_PASTE)->setEnabled(session_.commands->InnerCommand(CLIP_CAN_PASTE, 0, nullptr) != 0);
+  });
 }
 
 QString MainWindow::PositionText() const { return positionPane_->text(); }
@@ -345,6 +354,8 @@ void MainWindow::ShowCursorReport(const CursorReport& report) {
   }
   if (report.box != lastReport_.box) layerPane_->setText(Latin1(FormatLayerPane(report)));
   lastReport_ = report;
+  Action(ID_UNDO)->setEnabled(UndoHasSteps());
+  Action(ID_DELETE_LAYER)->setEnabled(report.layer != 0);
   view_->Refresh();
   if (QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr &&
       !view_->hasFocus()) {

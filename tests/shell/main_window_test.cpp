@@ -284,6 +284,7 @@ class MainWindowTest : public QObject {
     Start();
     Type("Hi!");
     QCOMPARE(RowText(0), std::string("Hi!"));
+    QVERIFY(Window().Action(ID_UNDO)->isEnabled());  // typing left a step to undo
     QCOMPARE(Window().PositionText(), QString("Row: 1   Col: 4"));
     Key(Qt::Key_Return);
     Type("x");
@@ -313,6 +314,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowText(0), std::string("abc"));
     Trigger(ID_INSERT_MODE);
     QCOMPARE(Window().InsertText(), QString("Overwrite"));
+    // The accelerators work from the editing view: Ctrl+Z takes the "b" back.
+    QApplication::setActiveWindow(&Window());
+    QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(RowText(0), std::string("ac"));
   }
 
   void shiftArrowsSelect() {
@@ -465,7 +471,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowText(1), std::string("Hey"));
     QCOMPARE(CellAt(1, 0)->height, 90);
 
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(!Window().Action(ID_PASTE)->isEnabled());
     QGuiApplication::clipboard()->setText("yo");  // another program's text
+    QVERIFY(Window().Action(ID_PASTE)->isEnabled());
     Key(Qt::Key_Return);
     Trigger(ID_PASTE);
     QCOMPARE(RowText(2), std::string("yo"));
