@@ -2,6 +2,7 @@
 #include "engine/commands.h"
 #include "engine/engine.h"
 #include "engine/groups.h"
+#include "page/clipboard.h"
 
 namespace quillion {
 
@@ -12,8 +13,9 @@ void EndUndoCoalescing() { g_engine.undo.EndCoalescing(); }
 int32_t UndoClipCommand(int32_t code, int32_t, void*) {
   switch (code) {
     case CLIP_UNDO: g_engine.undo.Undo(); break;
-    // CLIP_COPY, CLIP_PASTE and CLIP_CAN_PASTE belong to the clipboard, which
-    // this engine does not have yet: they answer 0 and change nothing.
+    case CLIP_COPY: return ClipCopy();
+    case CLIP_PASTE: return ClipPaste();
+    case CLIP_CAN_PASTE: return ClipCanPaste();
     default: break;
   }
   return 0;

@@ -9,7 +9,8 @@ namespace quillion {
 namespace {
 
 IniFile g_defaultSettings;
-PlatformServices g_services{&SystemBlockAllocator(), &g_defaultSettings};
+MemoryClipboard g_defaultClipboard;
+PlatformServices g_services{&SystemBlockAllocator(), &g_defaultSettings, &g_defaultClipboard};
 
 }  // namespace
 
@@ -18,6 +19,7 @@ const PlatformServices& Platform() { return g_services; }
 void InstallPlatform(const PlatformServices& services) {
   g_services.memory = services.memory ? services.memory : &SystemBlockAllocator();
   g_services.programSettings = services.programSettings ? services.programSettings : &g_defaultSettings;
+  g_services.clipboard = services.clipboard ? services.clipboard : &g_defaultClipboard;
 }
 
 std::string ProgramSettingsPath(const std::string& settingsOverride) {

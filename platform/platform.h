@@ -1,11 +1,13 @@
 // The services the engine takes from its host and the operating system.
 //
 // A host installs its own before SYS_START; until then the engine uses the
-// system allocator and an empty in-memory settings file.
+// system allocator, an empty in-memory settings file and an in-memory
+// clipboard.
 #pragma once
 
 #include <string>
 
+#include "platform/clipboard.h"
 #include "platform/ini_file.h"
 #include "platform/memory.h"
 
@@ -14,6 +16,7 @@ namespace quillion {
 struct PlatformServices {
   BlockAllocator* memory = nullptr;
   IniFile* programSettings = nullptr;  // the program's QUILLION.INI, already read
+  Clipboard* clipboard = nullptr;      // the system clipboard
 };
 
 const PlatformServices& Platform();

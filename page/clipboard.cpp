@@ -1,0 +1,158 @@
+#include "page/clipboard.h"
+
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "engine/engine.h"
+#include "page/editing.h"
+#include "page/page_links.h"
+#include "page/text_buffer.h"
+#include "platform/platform.h"
+
+namespace quillion {
+namespace {
+
+// A block from the platform's allocator, zero-filled, freed on every path.
+class Block {
+ public:
+  explicit Block(size_t size) : size_(size) {
+    data_ = static_cast<std::byte*>(size > 0 ? Platform().memory->Allocate(size) : nullptr);
+    if (data_) std::memset(data_, 0, size);
+  }
+  ~Block() {
+    if (data_) Platform().memory->Free(data_);
+  }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  std::byte* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  std::byte* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The selected text, rows joined by CR LF; a row that would pass the limit
+// and the rows after it are left out. Returns the bytes written.
+size_t WriteText(char* out) {
+  const EngineState& s = g_engine.state;
+  size_t written = 0;
+  for (int32_t row = s.cursorRow; row <= s.anchorRow; ++row) {
+    const int32_t end = row == s.anchorRow ? s.anchorCol + 1 : RowLength(row);
+    if (written + static_cast<size_t>(std::max(end, 0)) + 2 > static_cast<size_t>(kClipTextLimit)) break;
+    for (int32_t col = row == s.cursorRow ? s.cursorCol : 0; col < end; ++col) {
+      out[written++] = static_cast<char>(CellAt(row, col)->code & 0xFF);
+    }
+    if (row < s.anchorRow) {
+      out[written++] = 13;
+      out[written++] = 10;
+    }
+  }
+  return written;
+}
+
+// One cell for each byte of 32 or more, walking the text again from the
+// cursor; the text ends at its first zero byte. Returns the cells stored.
+size_t WriteCells(std::string_view text, CharCell* cells) {
+  const EngineState& s = g_engine.state;
+  int32_t row = s.cursorRow;
+  int32_t col = s.cursorCol;
+  size_t stored = 0;
+  for (unsigned char byte : text) {
+    if (byte == 0) break;
+    if (byte >= 32) {
+      std::memcpy(&cells[stored++], CellAt(row, col), sizeof(CharCell));
+      ++col;
+    } else if (byte == 10) {
+      ++row;
+      col = 0;
+    } else if (byte != 13) {
+      ++col;
+    }
+  }
+  return stored;
+}
+
+}  // namespace
+
+int32_t ClipCopy() {
+  Block textBlock(kClipTextLimit + 1);
+  if (textBlock.data() == nullptr) return -1;
+  char* text = reinterpret_cast<char*>(textBlock.data());
+  const size_t written = WriteText(text);
+  // The placed text ends at its first zero byte, as any reader of it sees it.
+  const std::string_view placed(text, strnlen(text, written));
+
+  int32_t answer = 0;
+  Block cellBlock(sizeof(CharCell) * written);
+  std::span<const std::byte> cells;
+  if (cellBlock.data() != nullptr) {
+    const size_t stored = WriteCells(placed, reinterpret_cast<CharCell*>(cellBlock.data()));
+    cells = std::span<const std::byte>(cellBlock.data(), stored * sizeof(CharCell));
+  } else if (written > 0) {
+    answer = 1;
+  }
+  const std::vector<std::byte> record = answer == 0 ? MakeCellRecord(placed, cells) : std::vector<std::byte>{};
+  if (!Platform().clipboard->Place(placed, record)) return -1;
+  return answer;
+}
+
+int32_t ClipPaste() {
+  Clipboard& clipboard = *Platform().clipboard;
+  if (!clipboard.HasText()) return 0;
+  const std::string text = clipboard.Text();
+  const std::vector<std::byte> record = clipboard.CellRecord();
+  const std::span<const std::byte> saved = CellsOfRecord(record, text);
+  const size_t savedCells = saved.size() / sizeof(CharCell);
+  size_t nextSaved = 0;
+
+  EngineState& s = g_engine.state;
+  MarkRowChanged(s.cursorRow, 1);
+  const Position start{s.cursorRow, s.cursorCol};
+  bool pastedAny = false;
+  const bool crawl = IsCrawlPage();
+  for (unsigned char byte : text) {
+    if (byte == 0) break;
+    bool lineBreak = byte == 10;
+    if (byte >= 32) {
+      InsertCell(byte);
+      CharCell* inserted = AllocatedCell(s.cursorRow, s.cursorCol);
+      const bool stored = inserted != nullptr && inserted->code == byte;
+      if (nextSaved < savedCells) {
+        if (stored) {
+          std::memcpy(inserted, saved.data() + nextSaved * sizeof(CharCell), sizeof(CharCell));
+          inserted->cacheKey = 0;
+          inserted->changedMask = kAllChanged;
+        }
+        ++nextSaved;
+      }
+      pastedAny = true;
+      s.cursorCol += 1;
+      if (crawl) {
+        if (s.cursorCol >= kCrawlColumns) break;
+        continue;
+      }
+      lineBreak = s.cursorCol >= kRowColumns;
+    }
+    if (!lineBreak || crawl) continue;
+    if (s.cursorRow >= kRowCount - 1) break;
+    s.cursorRow += 1;
+    SplitRow(s.cursorRow - 1, s.cursorCol);
+    MarkRowChanged(s.cursorRow, 1);
+    s.cursorCol = 0;
+    pastedAny = true;
+  }
+  s.anchorRow = s.cursorRow;
+  // The undo step covers exactly what was pasted. After a final line break
+  // the end column is -1: undoing joins the rows again without taking the
+  // first cell of the row below, which the paste did not bring. A paste that
+  // brought nothing records nothing.
+  if (pastedAny) page_link::SaveInsertion(start.row, start.col, s.cursorRow, s.cursorCol - 1);
+  s.anchorCol = s.cursorCol;
+  return 0;
+}
+
+int32_t ClipCanPaste() { return Platform().clipboard->HasText() ? 1 : 0; }
+
+}  // namespace quillion

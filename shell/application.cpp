@@ -1,0 +1,170 @@
+#include "shell/application.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <climits>
+
+#include "engine/callback.h"
+#include "engine/entry.h"
+#include "platform/platform.h"
+#include "shell/command_line.h"
+#include "shell/main_window.h"
+#include "shell/prompter.h"
+
+namespace quillion {
+namespace {
+
+constexpr int kTickMilliseconds = 33;
+// Whole passes over the status table, five entries a pass.
+constexpr int32_t kRefreshPasses = (kStatusEntryCount + 4) / 5;
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) ? buffer : ".";
+}
+
+}  // namespace
+
+Application::Application(const std::string& settingsPath) {
+  session_.settingsPath = ProgramSettingsPath(settingsPath);
+  session_.settings.Load(session_.settingsPath);
+  InstallPlatform(PlatformServices{&SystemBlockAllocator(), &session_.settings, &clipboard_});
+  session_.host.Install();
+  tick_.setTimerType(Qt::PreciseTimer);
+  tick_.setInterval(kTickMilliseconds);
+  connect(&tick_, &QTimer::timeout, this, &Application::Tick);
+  idle_.setInterval(0);
+  idle_.setSingleShot(true);
+  connect(&idle_, &QTimer::timeout, this, &Application::IdlePass);
+}
+
+Application::~Application() {
+  window_.reset();
+  if (session_.engineStarted) UI_Command(SYS_SHUTDOWN, 0, nullptr);
+  InstallCallback(nullptr, nullptr);
+  InstallPlatform(PlatformServices{});
+}
+
+bool Application::Start(const std::vector<std::string>& words) {
+  session_.commandLineGiven = !words.empty();
+  // The main window first, then its timer.
+  window_ = std::make_unique<MainWindow>(session_);
+  window_->onCommand = [this] { RequestIdle(); };
+  window_->onCloseRequest = [this] { return Exit(); };
+  session_.host.onCursorReport = [this](const CursorReport& r) { window_->ShowCursorReport(r); };
+  session_.host.onRedrawEntry = [this](int32_t entry) { window_->RedrawStatusEntry(entry); };
+  window_->showMaximized();
+  tick_.start();
+  if (!tick_.isActive()) {
+    Prompts().Ask(MessageIcon::Error, "Error", "System Timer not available", Buttons::Ok);
+  }
+
+  // Directories, project and the resumed sequence.
+  IniFile& s = session_.settings;
+  session_.applicationDirectory = CurrentDirectory();
+  s.Set("PROJECTS", "APPLICATION_DIRECTORY", session_.applicationDirectory);
+  session_.temporaryDirectory = s.GetText("PROJECTS", "TEMPORARY_DIRECTORY", session_.applicationDirectory);
+  session_.projectName = s.GetText("PROJECTS", "LAST_PROJECT", "DEFAULT");
+  session_.autoSequencing = s.GetText("PROJECTS", "AUTO_SEQUENCING", "");
+
+  StartChoice choice;
+  choice.applicationDirectory = session_.applicationDirectory;
+  choice.projectName = session_.projectName;
+  ApplyCommandLine(words, choice);
+  session_.applicationDirectory = choice.applicationDirectory;
+  session_.projectName = choice.projectName;
+
+  session_.autoPageSave = s.GetInt("PREFERENCES", "AUTO_PAGE_SAVE", kNeverSave);
+  if (session_.autoPageSave < kAlwaysSave || session_.autoPageSave > kNeverSave) session_.autoPageSave = kNeverSave;
+  if (::chdir(session_.applicationDirectory.c_str()) != 0) {
+    Prompts().Ask(MessageIcon::Error, "Error",
+                  QString::fromStdString("Cannot enter the directory\n" + session_.applicationDirectory),
+                  Buttons::Ok);
+    return false;
+  }
+  s.Set("PROJECTS", "LAST_PROJECT", session_.projectName);
+  session_.host.SetStatusText(ST_PROJECT_NAME, session_.projectName);
+
+  const int16_t started =
+      SignedResult(UI_Command(SYS_START, 0, session_.host.StartupRecord(session_.applicationDirectory)));
+  if (started < 0) return false;
+  session_.engineStarted = true;
+
+  if (!choice.pagePath.empty()) {
+    session_.host.SetStatusText(ST_PAGE_NAME, choice.pageName);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    session_.SendPath(PAGE_OPEN, 0, choice.pagePath, 80);
+    QApplication::restoreOverrideCursor();
+    session_.lastPagePath = choice.pagePath;
+  } else if (choice.projectNamed) {
+    session_.Send(EDIT_NEW_PAGE);
+  }
+  window_->UpdateTitle();
+  window_->UpdateEnabling();
+  // A sequence that was running when the program ended resumes with Auto
+  // Sequence, which comes with the on-air window.
+  RequestIdle();
+  return true;
+}
+
+bool Application::HasIdleWork() {
+  if (!CursorShown() || EngineHasIdleWork()) return true;
+  for (const StatusEntry& e : session_.host.tables().status) {
+    if (e.changed != 0) return true;
+  }
+  return false;
+}
+
+void Application::RequestIdle() {
+  if (!idle_.isActive()) idle_.start();
+}
+
+// One pass per turn of the event loop, so input is never kept waiting.
+void Application::IdlePass() {
+  if (!session_.engineStarted) return;
+  ShellIdle(session_.host);
+  if (HasIdleWork()) idle_.start();
+}
+
+int32_t Application::IdleUntilQuiet(int32_t limit) {
+  if (!session_.engineStarted) return 0;
+  int32_t passes = 0;
+  do {
+    ShellIdle(session_.host);
+    ++passes;
+  } while (HasIdleWork() && passes < limit);
+  for (int32_t i = 0; i < kRefreshPasses; ++i) ShellIdle(session_.host);
+  return passes;
+}
+
+void Application::Tick() {
+  if (!session_.engineStarted) return;
+  // The on-air ticks join here with the sequencing window.
+  Dispatch(SYS_IDLE, 0, nullptr);
+  if (HasIdleWork()) RequestIdle();
+}
+
+bool Application::Exit() {
+  if (exited_ || !window_) return true;
+  if (!window_->QueryClose()) return false;
+  exited_ = true;
+  window_->WriteLayoutSettings();
+  WriteExitSettings();
+  return true;
+}
+
+void Application::WriteExitSettings() {
+  IniFile& s = session_.settings;
+  s.Set("PROJECTS", "LAST_PROJECT", session_.projectName);
+  s.Set("PROJECTS", "TEMPORARY_DIRECTORY", session_.temporaryDirectory);
+  s.Set("PROJECTS", "LAST_PAGE", session_.PageName());
+  s.Set("PROJECTS", "LAST_PAGE_PATH", session_.lastPagePath);
+  if (!session_.SaveSettings()) {
+    Prompts().Ask(MessageIcon::Error, "File Access Error",
+                  QString::fromStdString("The settings could not be written to\n" + session_.settingsPath),
+                  Buttons::Ok);
+  }
+}
+
+}  // namespace quillion

@@ -1,0 +1,52 @@
+// The application object: start-up in its order (settings file, command
+// line, engine start, main window, timer, first page), idle processing
+// between messages, and the end (the close query, the settings written, the
+// engine shut down).
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "shell/qt_clipboard.h"
+#include "shell/session.h"
+
+namespace quillion {
+
+class MainWindow;
+
+class Application final : public QObject {
+  Q_OBJECT
+
+ public:
+  // settingsPath: the program settings file (empty: the usual place).
+  explicit Application(const std::string& settingsPath = {});
+  ~Application() override;
+
+  // words: the command line without the program name and the shell's own
+  // options. False when the program must end at once.
+  bool Start(const std::vector<std::string>& words);
+  MainWindow* Window() const { return window_.get(); }
+  Session& session() { return session_; }
+  // Idle passes until the engine has nothing left to draw and every marked
+  // status entry has been shown (at most limit passes).
+  int32_t IdleUntilQuiet(int32_t limit = 1000);
+  // Ends the program as closing the main window does; false when refused.
+  bool Exit();
+
+ private:
+  void RequestIdle();
+  void IdlePass();
+  void Tick();
+  bool HasIdleWork();
+  void WriteExitSettings();
+
+  Session session_;
+  QtClipboard clipboard_;
+  std::unique_ptr<MainWindow> window_;
+  QTimer tick_;
+  QTimer idle_;
+  bool exited_ = false;
+};
+
+}  // namespace quillion

@@ -1,0 +1,71 @@
+// The page editing view: the display picture scaled to the window, the
+// cursor overlay drawn over it, keys and typed characters passed to the
+// engine's bridges, and the mouse placing the cursor, dragging selections
+// and scaling or moving the selected text by the overlay's handles.
+#pragma once
+
+#include <QImage>
+#include <array>
+#include <functional>
+#include <QWidget>
+
+#include "host/display_picture.h"
+#include "host/input_bridges.h"
+#include "host/overlay_geometry.h"
+
+namespace quillion {
+
+class EditingView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  EditingView(CommandSink& commands, DisplayPicture& picture, QWidget* parent = nullptr);
+
+  // The size the picture is shown at (its own size or smaller).
+  QSize DisplaySize() const { return displaySize_; }
+  // Reads the engine's overlay again and repaints when the picture changed.
+  void Refresh();
+  const OverlayDrawing& Overlay() const { return overlay_; }
+  // The scope list's choice: what the move bridge moves.
+  void SetScope(int32_t scope) { scope_ = scope; }
+  // Called after every command the view sent, so idle processing runs.
+  std::function<void()> onCommand;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  // Tab is a key of the page, not a move to the next control.
+  bool focusNextPrevChild(bool) override { return false; }
+
+ private:
+  QPoint ToPage(QPoint view) const;
+  int32_t Send(FunctionCode code, int32_t value, int32_t x, int32_t y);
+  void MoveSelection(int32_t dx, int32_t dy);
+  void ShowHandleCursor(int32_t handle);
+  void EndOperation();
+
+  CommandSink& commands_;
+  DisplayPicture& picture_;
+  KeyboardBridge keys_;
+  CharacterBridge characters_;
+  QSize displaySize_;
+  OverlayDrawing overlay_;
+  int32_t scope_ = 0;
+
+  bool hasFocus_ = false;
+  bool leftDown_ = false;
+  bool rightDown_ = false;
+  bool selectionDrag_ = false;
+  bool dragCursor_ = false;
+  QPoint lastPage_;
+  int32_t handle_ = -1;
+  std::array<OverlayPoint, kHandleCount> pressHandles_{};
+};
+
+}  // namespace quillion

@@ -1,0 +1,690 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/entry.h"
+#include "host/attribute_bridges.h"
+#include "page/undo_buffer.h"
+#include "shell/editing_view.h"
+#include "shell/preferences_dialog.h"
+#include "shell/prompter.h"
+
+namespace quillion {
+namespace {
+
+constexpr size_t kPagePathLimit = 80;
+constexpr size_t kProjectPathLimit = 100;
+constexpr const char* kTitlePrefix = "Brackenfield' Quillion - ";
+constexpr const char* kIdleText = "For Help, press F1";
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 480;
+
+// A menu item: its id, its text exactly as the menu shows it, its status
+// text and tool tip, and whether this build carries it out (items whose
+// dialogs or engine parts come later stay disabled).
+struct ItemSpec {
+  int32_t id;
+  const char* text;
+  const char* status;
+  bool built;
+};
+
+constexpr ItemSpec kItems[] = {
+    {ID_NEW_PAGE, "&New Page\tCtrl+N", "Create New Page\nNew Page", true},
+    {ID_OPEN_PAGE, "&Open Page...\tCtrl+O", "Open an existing Page\nOpen Page", true},
+    {ID_SAVE_PAGE, "&Save Page\tCtrl+S", "Save the current Page\nSave Page", true},
+    {ID_SAVE_PAGE_AS, "Save Page &As...", "Save the current Page under a new name\nSave Page As", true},
+    {ID_DELETE_PAGE, "&Delete Page", "Delete the current Page from the disk\nDelete Page", true},
+    {ID_EXPORT_TITLE, "Export Title Graphic", "Export the Page as a Targa picture\nExport", false},
+    {ID_NEW_PAGE_LIST, "New Page &List", "Create a new Page List\nNew Page List", false},
+    {ID_OPEN_PAGE_LIST, "Open &Page List...", "Open an existing Page List\nOpen Page List", false},
+    {ID_PRINT, "Print to Paper", "Print the Page\nPrint", true},
+    {ID_NEW_PROJECT, "New Project...", "Create a new Project\nNew Project", false},
+    {ID_OPEN_PROJECT, "Open &Project...", "Load new Project Settings\nOpen Project", true},
+    {ID_SAVE_PROJECT, "Save Project Settings", "Save the current Project Settings\nSave Project", true},
+    {ID_EXIT, "E&xit\t Alt+X", "Quit the application\nExit", true},
+    {ID_UNDO, "Undo\tCtrl+Z", "Undo the last change\nUndo", true},
+    {ID_CUT, "Cut\tCtrl+X", "Cut the selection to the Clipboard\nCut", true},
+    {ID_COPY, "Copy\tCtrl+C", "Copy the selection to the Clipboard\nCopy", true},
+    {ID_PASTE, "Paste\tCtrl+V", "Insert the Clipboard contents\nPaste", true},
+    {ID_DELETE, "Delete\tDel", "Delete the selection\nDelete", true},
+    {ID_DELETE_WORD, "Delete Word\tCtrl+Del", "Delete the word\nDelete Word", true},
+    {ID_DELETE_ROW, "Delete Row\tShift+Del", "Delete the row\nDelete Row", true},
+    {ID_DELETE_LAYER, "Delete Layer", "Delete the current layer\nDelete Layer", true},
+    {ID_INSERT_CHARACTER, "Insert Character\tIns", "Insert a space\nInsert Character", true},
+    {ID_INSERT_ROW, "Insert Row\tShift+Ins", "Insert a row\nInsert Row", true},
+    {ID_SPLIT_ROW, "Split Row\tShift+Enter", "Split the row at the cursor\nSplit Row", true},
+    {ID_ERASE_ROW_END, "&to End of Row", "Erase to the end of the row\nErase", true},
+    {ID_ERASE_PAGE_END, "to &End of Page", "Erase to the end of the page\nErase", true},
+    {ID_ERASE_PAGE, "Entire &Page", "Erase the entire page\nErase", true},
+    {ID_VIEW_TOOLBAR, "Display Tool Bar", "Show or hide the toolbar\nToolbar", true},
+    {ID_VIEW_PROJECT_MANAGER, "Display Project Manager", "Show or hide the Project Manager\nProject Manager", false},
+    {ID_VIEW_SHORTCUTS, "Display Shortcut Buttons", "Show or hide the Shortcut Buttons\nShortcuts", false},
+    {ID_VIEW_STYLES, "Display Preset Text Styles", "Show or hide the Preset Text Styles\nStyles", false},
+    {ID_VIEW_CONTROL, "Display Control Tab Window", "Show or hide the Control Window\nControl Window", false},
+    {ID_VIEW_STATUS_BAR, "Display Status Bar", "Show or hide the status bar\nStatus Bar", true},
+    {ID_REDRAW, "Redraw Page\tAlt+R", "Redraw the page\nRedraw", true},
+    {ID_FULL_SIZE, "View Title Full Size\tCtrl+B", "View the title full size\nFull Size", false},
+    {ID_TEXT_TAB, "&Text\tAlt+T", "Text attributes\nText", false},
+    {ID_COLORS_TAB, "&Colors\tAlt+C", "Colour attributes\nColors", false},
+    {ID_GRAB_ALL, "Grab a&ll \tCtrl+G", "Take every attribute of the cursor character\nGrab all", true},
+    {ID_APPLY_ALL, "&Apply all\tCtrl+A", "Apply every attribute to the selection\nApply all", true},
+    {ID_APPLY_PRESET, "Apply Preset Style", "Apply the current preset style\nApply Preset", false},
+    {ID_SET_PRESET, "Set Preset Style", "Store the attributes into the preset style\nSet Preset", false},
+    {ID_FINE_POSITION, "Fine &Position Text...\tCtrl+F", "Position the text finely\nFine Position", false},
+    {ID_ROW_SPACING, "Adjuist Row Spacing  (Leading)...\tCtrl+L", "Adjust the row spacing\nRow Spacing", false},
+    {ID_INSERT_MODE, "Insert Mode\tAlt+Ins", "Switch between inserting and overwriting\nInsert Mode", true},
+    {ID_PREFERENCES, "User Preferences...", "Set the user preferences\nPreferences", true},
+    {ID_LOAD_TYPEFACES, "Load Typefaces", "Load typefaces into their slots\nTypefaces", false},
+    {ID_TABS, "&Set up Tabs...", "Set the tab stops\nTabs", false},
+    {ID_MARGINS, "Safetitle &Margins...", "Set the safe title margins\nMargins", false},
+    {ID_LOWER_THIRD, "&Lower Third Mode\tCtrl+T", "Switch lower third mode\nLower Third", true},
+    {ID_DIRECTORIES, "&Default Directories...", "Set the default directories\nDirectories", false},
+    {ID_AUTO_SEQUENCE, "Auto &Sequence...", "Put a Page List on air\nAuto Sequence", false},
+    {ID_HELP_TOPICS, "&Help Topics", "List the help topics\nHelp Topics", false},
+    {ID_ABOUT, "&About Quillion...", "Program information and copyright\nAbout", true},
+    {ID_LAYER_LEFT, "Justify Layer to Left Margin", "Justify the layer to the left margin\nLayer Left", true},
+    {ID_LAYER_CENTER, "Center Layer", "Center the layer\nCenter Layer", true},
+    {ID_LAYER_RIGHT, "Justify Layer to Right Margin", "Justify the layer to the right margin\nLayer Right", true},
+    {ID_LAYER_BOTH, "Justify Layer to Both Margins", "Justify the layer to both margins\nLayer Both", true},
+};
+
+// Items that send one engine command.
+struct DirectCommand {
+  int32_t id;
+  FunctionCode code;
+};
+constexpr DirectCommand kDirect[] = {
+    {ID_UNDO, CLIP_UNDO}, {ID_COPY, CLIP_COPY}, {ID_PASTE, CLIP_PASTE}, {ID_DELETE, EDIT_DELETE_SELECTION},
+    {ID_DELETE_WORD, EDIT_DELETE_WORD}, {ID_DELETE_ROW, EDIT_DELETE_ROW}, {ID_INSERT_CHARACTER, EDIT_INSERT_SPACE},
+    {ID_INSERT_ROW, EDIT_INSERT_ROW}, {ID_SPLIT_ROW, EDIT_SPLIT_ROW}, {ID_ERASE_ROW_END, EDIT_ERASE_TO_ROW_END},
+    {ID_ERASE_PAGE_END, EDIT_ERASE_TO_PAGE_END}, {ID_ERASE_PAGE, EDIT_ERASE_PAGE}, {ID_REDRAW, SYS_REDRAW},
+    {32895, EDIT_WRAP_WORD}, {32896, EDIT_WRAP_ROW}, {32897, EDIT_WRAP_TO_PAGE_END}, {32898, EDIT_WRAP_PAGE},
+    {32899, EDIT_UNWRAP_WORD}, {32900, EDIT_UNWRAP_ROW}, {32901, EDIT_UNWRAP_TO_PAGE_END},
+    {32902, EDIT_UNWRAP_PAGE}, {32916, POS_CENTER_ROW}, {32917, POS_CENTER_TO_PAGE_END},
+    {33025, POS_CENTER_PAGE_HORIZONTAL}, {32919, POS_CENTER_PAGE_VERTICAL}, {32920, POS_CENTER_PAGE},
+    {32921, POS_ROW_LEFT}, {32922, POS_ROW_RIGHT}, {32923, POS_ROW_BOTH}, {32924, POS_PAGE_LEFT},
+    {32925, POS_PAGE_RIGHT}, {32842, POS_PAGE_BOTH}, {32926, POS_PAGE_TOP}, {32927, POS_PAGE_BOTTOM},
+    {ID_LAYER_LEFT, POS_LAYER_LEFT}, {ID_LAYER_CENTER, POS_CENTER_LAYER}, {ID_LAYER_RIGHT, POS_LAYER_RIGHT},
+    {ID_LAYER_BOTH, POS_LAYER_BOTH},
+};
+
+constexpr ItemSpec kMoveItems[] = {
+    {32895, "Wrap &one Word", "Wrap one word to the next row\nWrap Word", true},
+    {32896, "Wrap the &Row", "Wrap the row\nWrap Row", true},
+    {32897, "Wrap to &end of the Page", "Wrap to the end of the page\nWrap", true},
+    {32898, "Wrap &Page\tCtrl+W", "Wrap the page\nWrap Page", true},
+    {32899, "Unwrap &one word", "Unwrap one word\nUnwrap Word", true},
+    {32900, "Unwrap the &row", "Unwrap the row\nUnwrap Row", true},
+    {32901, "Unwrap to &end of Page", "Unwrap to the end of the page\nUnwrap", true},
+    {32902, "Unwrap &Page\tCtrl+U", "Unwrap the page\nUnwrap Page", true},
+    {32916, "Cursor &Row\tCtrl+R", "Center the cursor row\nCenter Row", true},
+    {32917, "To &end of Page", "Center to the end of the page\nCenter", true},
+    {33025, "Page &Horizontal", "Center the page horizontally\nCenter", true},
+    {32919, "Page &Vertical", "Center the page vertically\nCenter", true},
+    {32920, "Entire &Page\tCtrl+P", "Center the entire page\nCenter Page", true},
+    {32921, "Row - &Left Margin", "Justify the row left\nJustify", true},
+    {32922, "Row - &Right Margin", "Justify the row right\nJustify", true},
+    {32923, "Row - Both &Margins", "Justify the row to both margins\nJustify", true},
+    {32924, "Page - Left Margin\tCtrl+J", "Justify the page left\nJustify", true},
+    {32925, "Page - Right Margin", "Justify the page right\nJustify", true},
+    {32842, "Page - Both Margins", "Justify the page to both margins\nJustify", true},
+    {32926, "Justify Page to &Top Margin", "Justify the page to the top margin\nJustify", true},
+    {32927, "Justify Page to &Bottom Margin", "Justify the page to the bottom margin\nJustify", true},
+};
+
+// The accelerator table.
+struct Accelerator {
+  int32_t id;
+  QKeyCombination keys;
+};
+const Accelerator kAccelerators[] = {
+    {ID_APPLY_ALL, Qt::CTRL | Qt::Key_A}, {ID_FULL_SIZE, Qt::CTRL | Qt::Key_B}, {ID_COPY, Qt::CTRL | Qt::Key_C},
+    {ID_COLORS_TAB, Qt::ALT | Qt::Key_C}, {ID_FINE_POSITION, Qt::CTRL | Qt::Key_F},
+    {ID_GRAB_ALL, Qt::CTRL | Qt::Key_G}, {32924, Qt::CTRL | Qt::Key_J}, {ID_ROW_SPACING, Qt::CTRL | Qt::Key_L},
+    {ID_NEW_PAGE, Qt::CTRL | Qt::Key_N}, {ID_OPEN_PAGE, Qt::CTRL | Qt::Key_O}, {32920, Qt::CTRL | Qt::Key_P},
+    {32916, Qt::CTRL | Qt::Key_R}, {ID_REDRAW, Qt::ALT | Qt::Key_R}, {ID_SAVE_PAGE, Qt::CTRL | Qt::Key_S},
+    {ID_LOWER_THIRD, Qt::CTRL | Qt::Key_T}, {ID_TEXT_TAB, Qt::ALT | Qt::Key_T}, {32902, Qt::CTRL | Qt::Key_U},
+    {ID_PASTE, Qt::CTRL | Qt::Key_V}, {ID_DELETE, QKeyCombination(Qt::Key_Delete)},
+    {ID_DELETE_WORD, Qt::CTRL | Qt::Key_Delete}, {ID_DELETE_ROW, Qt::SHIFT | Qt::Key_Delete},
+    {ID_INSERT_CHARACTER, QKeyCombination(Qt::Key_Insert)}, {ID_INSERT_MODE, Qt::ALT | Qt::Key_Insert},
+    {ID_INSERT_ROW, Qt::SHIFT | Qt::Key_Insert}, {ID_SPLIT_ROW, Qt::SHIFT | Qt::Key_Return},
+    {32898, Qt::CTRL | Qt::Key_W}, {ID_CUT, Qt::CTRL | Qt::Key_X}, {ID_EXIT, Qt::ALT | Qt::Key_X},
+    {ID_UNDO, Qt::CTRL | Qt::Key_Z},
+};
+
+QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  return std::filesystem::path(path).replace_extension(extension).string();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Session& session) : session_(session) {
+  setObjectName("QUILLION");
+  if (session_.commandLineGiven) {
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  }
+  ReadLayoutSettings();
+  auto* central = new QWidget(this);
+  view_ = new EditingView(*session_.commands, EngineDisplayPicture(), central);
+  view_->setObjectName("EditingView");
+  view_->setMinimumSize(160, 120);
+  view_->setMaximumSize(kViewWidth, kViewHeight);
+  setCentralWidget(central);
+  view_->onCommand = [this] {
+    if (onCommand) onCommand();
+  };
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  toolBar_->setVisible(toolbarShown_);
+  statusBar()->setVisible(statusBarShown_);
+  UpdateEnabling();
+  resize(800, 600);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::ReadLayoutSettings() {
+  const IniFile& s = session_.settings;
+  toolbarShown_ = s.GetInt("WINDOW_DISPLAY", "TOOLBAR", 1) != 0;
+  statusBarShown_ = s.GetInt("WINDOW_DISPLAY", "STATUSBAR", 1) != 0;
+  controlShown_ = s.GetInt("WINDOW_DISPLAY", "PROPERTIES", 1) != 0;
+  projectManagerShown_ = s.GetInt("WINDOW_DISPLAY", "PROJECT_MANAGER", 1) != 0;
+  stylesShown_ = s.GetInt("WINDOW_DISPLAY", "STYLE_GALLERY", 1) != 0;
+  shortcutsShown_ = s.GetInt("WINDOW_DISPLAY", "SHORTCUTS", 1) != 0;
+}
+
+void MainWindow::WriteLayoutSettings() {
+  IniFile& s = session_.settings;
+  s.SetInt("WINDOW_DISPLAY", "TOOLBAR", toolbarShown_ ? 1 : 0);
+  s.SetInt("WINDOW_DISPLAY", "STATUSBAR", statusBarShown_ ? 1 : 0);
+  s.SetInt("WINDOW_DISPLAY", "PROPERTIES", controlShown_ ? 1 : 0);
+  s.SetInt("WINDOW_DISPLAY", "PROJECT_MANAGER", projectManagerShown_ ? 1 : 0);
+  s.SetInt("WINDOW_DISPLAY", "STYLE_GALLERY", stylesShown_ ? 1 : 0);
+  s.SetInt("WINDOW_DISPLAY", "SHORTCUTS", shortcutsShown_ ? 1 : 0);
+}
+
+void MainWindow::CreateActions() {
+  const auto make = [this](const ItemSpec& item) {
+    auto* action = new QAction(QString::fromLatin1(item.text), this);
+    const QStringList status = QString::fromLatin1(item.status).split('\n');
+    action->setStatusTip(status.value(0));
+    action->setToolTip(status.value(1, status.value(0)));
+    action->setData(item.id);
+    action->setEnabled(item.built);
+    action->setProperty("built", item.built);
+    connect(action, &QAction::triggered, this, [this, id = item.id] { RunCommand(id); });
+    actions_.insert(item.id, action);
+  };
+  for (const ItemSpec& item : kItems) make(item);
+  for (const ItemSpec& item : kMoveItems) make(item);
+  for (const Accelerator& a : kAccelerators) {
+    if (QAction* action = Action(a.id)) action->setShortcut(QKeySequence(a.keys));
+  }
+  // Shift+Enter on the keypad splits the row too.
+  Action(ID_SPLIT_ROW)->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)});
+  for (int32_t id : {ID_VIEW_TOOLBAR, ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES, ID_VIEW_CONTROL,
+                     ID_VIEW_STATUS_BAR, ID_INSERT_MODE, ID_LOWER_THIRD}) {
+    Action(id)->setCheckable(true);
+  }
+  Action(ID_VIEW_TOOLBAR)->setChecked(toolbarShown_);
+  Action(ID_VIEW_STATUS_BAR)->setChecked(statusBarShown_);
+  Action(ID_VIEW_CONTROL)->setChecked(controlShown_);
+  Action(ID_VIEW_PROJECT_MANAGER)->setChecked(projectManagerShown_);
+  Action(ID_VIEW_STYLES)->setChecked(stylesShown_);
+  Action(ID_VIEW_SHORTCUTS)->setChecked(shortcutsShown_);
+  // Menu shortcuts work wherever the focus is in the window.
+  for (QAction* action : std::as_const(actions_)) addAction(action);
+}
+
+void MainWindow::CreateMenus() {
+  const auto add = [this](QMenu* menu, std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids) {
+      if (id == 0) {
+        menu->addSeparator();
+      } else {
+        menu->addAction(Action(id));
+      }
+    }
+  };
+  QMenu* file = menuBar()->addMenu("&File");
+  add(file, {ID_NEW_PAGE, ID_OPEN_PAGE, ID_SAVE_PAGE, ID_SAVE_PAGE_AS, ID_DELETE_PAGE, 0, ID_EXPORT_TITLE, 0,
+             ID_NEW_PAGE_LIST, ID_OPEN_PAGE_LIST, 0, ID_PRINT, 0, ID_NEW_PROJECT, ID_OPEN_PROJECT,
+             ID_SAVE_PROJECT, 0, ID_EXIT});
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  add(edit, {ID_UNDO, 0, ID_CUT, ID_COPY, ID_PASTE, 0, ID_DELETE, ID_DELETE_WORD, ID_DELETE_ROW,
+             ID_DELETE_LAYER, 0, ID_INSERT_CHARACTER, ID_INSERT_ROW, ID_SPLIT_ROW, 0});
+  add(edit->addMenu("&Erase Text"), {ID_ERASE_ROW_END, ID_ERASE_PAGE_END, ID_ERASE_PAGE});
+  connect(edit, &QMenu::aboutToShow, this, &MainWindow::UpdateEnabling);
+  QMenu* view = menuBar()->addMenu("&View");
+  add(view, {ID_VIEW_TOOLBAR, ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES, ID_VIEW_CONTROL,
+             ID_VIEW_STATUS_BAR, 0, ID_REDRAW, ID_FULL_SIZE});
+  QMenu* attributes = menuBar()->addMenu("&Attributes");
+  add(attributes, {ID_TEXT_TAB, ID_COLORS_TAB, 0, ID_GRAB_ALL, ID_APPLY_ALL, 0, ID_APPLY_PRESET, ID_SET_PRESET});
+  QMenu* move = menuBar()->addMenu("&Move Text");
+  add(move->addMenu("&Word Wrap"), {32895, 32896, 32897, 32898});
+  add(move->addMenu("Word &Unwrap"), {32899, 32900, 32901, 32902});
+  add(move->addMenu("&Center"), {32916, 32917, 33025, 32919, 32920});
+  add(move->addMenu("&Justify Text"), {32921, 32922, 32923, 0, 32924, 32925, 32842, 0, 32926, 32927});
+  add(move, {0, ID_FINE_POSITION, ID_ROW_SPACING});
+  QMenu* settings = menuBar()->addMenu("Settin&gs");
+  add(settings, {ID_INSERT_MODE, ID_PREFERENCES, ID_LOAD_TYPEFACES, ID_TABS, ID_MARGINS, ID_LOWER_THIRD,
+                 ID_DIRECTORIES});
+  add(menuBar()->addMenu("&On Air"), {ID_AUTO_SEQUENCE});
+  add(menuBar()->addMenu("&Help"), {ID_HELP_TOPICS, 0, ID_ABOUT});
+}
+
+void MainWindow::CreateToolBar() {
+  toolBar_ = addToolBar("Brackenfield - Quillion Toolbar");
+  toolBar_->setObjectName("Toolbar");
+  for (int32_t id : {ID_NEW_PAGE, ID_OPEN_PAGE, ID_SAVE_PAGE}) toolBar_->addAction(Action(id));
+  toolBar_->addSeparator();
+  for (int32_t id : {ID_CUT, ID_COPY, ID_PASTE, ID_UNDO}) toolBar_->addAction(Action(id));
+  toolBar_->addSeparator();
+  scopeList_ = new QComboBox(toolBar_);
+  scopeList_->setObjectName("ScopeList");
+  scopeList_->addItems({"Selected Text", "to End of Word", "Entire Word", "to End of Row", "Entire Row",
+                        "to End of Page", "Entire Page"});
+  scopeList_->setFixedWidth(180);
+  scopeList_->setToolTip("Select Which text to modify");
+  connect(scopeList_, &QComboBox::currentIndexChanged, this, [this](int index) { view_->SetScope(index); });
+  toolBar_->addWidget(scopeList_);
+  auto* gap = new QWidget(toolBar_);
+  gap->setFixedWidth(12);
+  toolBar_->addWidget(gap);
+  for (int32_t id : {ID_LAYER_LEFT, ID_LAYER_CENTER, ID_LAYER_RIGHT, ID_LAYER_BOTH}) toolBar_->addAction(Action(id));
+  toolBar_->addSeparator();
+  // Tool texts: the short names.
+  for (QAction* action : toolBar_->actions()) {
+    if (!action->toolTip().isEmpty()) action->setIconText(action->toolTip());
+  }
+}
+
+void MainWindow::CreateStatusBar() {
+  layerPane_ = new QLabel("Layer: Text");
+  insertPane_ = new QLabel("Overwrite");
+  positionPane_ = new QLabel("Row: 1   Col: 1");
+  const QFontMetrics metrics(positionPane_->font());
+  layerPane_->setMinimumWidth(metrics.horizontalAdvance("Layer: Background color Box 00"));
+  insertPane_->setMinimumWidth(metrics.horizontalAdvance("Overwrite  "));
+  positionPane_->setMinimumWidth(metrics.horizontalAdvance("Row ####, Col ####"));
+  statusBar()->addPermanentWidget(layerPane_);
+  statusBar()->addPermanentWidget(insertPane_);
+  statusBar()->addPermanentWidget(positionPane_);
+  statusBar()->showMessage(kIdleText);
+  // A menu item's status text shows while it is highlighted; then the idle text again.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    if (message.isEmpty()) statusBar()->showMessage(kIdleText);
+  });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    Action(ID_PASTE)->setEnabled(session_.commands->InnerCommand(CLIP_CAN_PASTE, 0, nullptr) != 0);
+  });
+}
+
+QString MainWindow::PositionText() const { return positionPane_->text(); }
+QString MainWindow::InsertText() const { return insertPane_->text(); }
+QString MainWindow::LayerText() const { return layerPane_->text(); }
+
+void MainWindow::ShowCursorReport(const CursorReport& report) {
+  if (report.row != lastReport_.row || report.col != lastReport_.col) {
+    positionPane_->setText(Latin1(FormatPositionPane(report)));
+  }
+  if (report.insertMode != lastReport_.insertMode || lastReport_.box == -2) {
+    insertPane_->setText(Latin1(FormatInsertPane(report)));
+  }
+  if (report.box != lastReport_.box) layerPane_->setText(Latin1(FormatLayerPane(report)));
+  lastReport_ = report;
+  Action(ID_UNDO)->setEnabled(UndoHasSteps());
+  Action(ID_DELETE_LAYER)->setEnabled(report.layer != 0);
+  view_->Refresh();
+  if (QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr &&
+      !view_->hasFocus()) {
+    view_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void MainWindow::RedrawStatusEntry(int32_t entry) {
+  if (entry == ST_PAGE_NAME) UpdateTitle();
+  if (entry == ST_LOWER_THIRD) Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
+  if (entry == ST_INSERT_MODE) {
+    const bool inserting = (session_.host.StatusValueAt(ST_INSERT_MODE) & 1) != 0;
+    Action(ID_INSERT_MODE)->setChecked(inserting);
+    insertPane_->setText(inserting ? "Insert" : "Overwrite");
+  }
+}
+
+void MainWindow::UpdateTitle() {
+  // The page name is cut at its first ".", in the status entry itself.
+  std::string name = session_.PageName();
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos && dot < 255) {
+    name.resize(dot);
+    session_.host.SetStatusText(ST_PAGE_NAME, name);
+  }
+  setWindowTitle(Latin1(kTitlePrefix + (name.empty() ? std::string("Untitled") : name)));
+}
+
+void MainWindow::UpdateEnabling() {
+  Action(ID_UNDO)->setEnabled(UndoHasSteps());
+  Action(ID_PASTE)->setEnabled(session_.commands->InnerCommand(CLIP_CAN_PASTE, 0, nullptr) != 0);
+  Action(ID_DELETE_LAYER)->setEnabled(ReadEngineState().currentLayer != 0);
+  Action(ID_PRINT)->setEnabled(EngineDisplayPicture().Pixels() != nullptr);
+  Action(ID_INSERT_MODE)->setChecked((session_.host.StatusValueAt(ST_INSERT_MODE) & 1) != 0);
+  Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
+}
+
+int32_t MainWindow::Send(FunctionCode code, int32_t value, void* data) {
+  const int32_t answer = session_.Send(code, value, data);
+  if (onCommand) onCommand();
+  return answer;
+}
+
+void MainWindow::RunCommand(int32_t id) {
+  for (const DirectCommand& d : kDirect) {
+    if (d.id == id) {
+      Send(d.code);
+      UpdateEnabling();
+      return;
+    }
+  }
+  switch (id) {
+    case ID_NEW_PAGE: NewPage(); break;
+    case ID_OPEN_PAGE: OpenPage(); break;
+    case ID_SAVE_PAGE: SavePage(); break;
+    case ID_SAVE_PAGE_AS: SavePageAs(); break;
+    case ID_DELETE_PAGE: DeletePage(); break;
+    case ID_PRINT: Print(); break;
+    case ID_OPEN_PROJECT: OpenProject(); break;
+    case ID_SAVE_PROJECT: SaveProject(); break;
+    case ID_EXIT: close(); break;
+    case ID_CUT:
+      Send(CLIP_COPY);
+      Send(EDIT_DELETE_SELECTION);
+      UpdateEnabling();
+      break;
+    case ID_DELETE_LAYER: DeleteLayer(); break;
+    case ID_VIEW_TOOLBAR:
+      toolbarShown_ = !toolbarShown_;
+      toolBar_->setVisible(toolbarShown_);
+      Action(id)->setChecked(toolbarShown_);
+      break;
+    case ID_VIEW_STATUS_BAR:
+      statusBarShown_ = !statusBarShown_;
+      statusBar()->setVisible(statusBarShown_);
+      Action(id)->setChecked(statusBarShown_);
+      break;
+    case ID_GRAB_ALL: case ID_APPLY_ALL: {
+      AttributeBridge bridge(session_.host.tables().status.data(), *session_.commands);
+      bridge.SetScope(static_cast<int32_t>(scopeList_->currentIndex()));
+      if (id == ID_GRAB_ALL) {
+        bridge.Grab(0xFFFFFFFFu, 0xFFFFFFFFu);
+      } else {
+        bridge.Apply(0xFFFFFFFFu, 0xFFFFFFFFu);
+      }
+      if (onCommand) onCommand();
+      break;
+    }
+    case ID_INSERT_MODE: ToggleInsertMode(); break;
+    case ID_PREFERENCES: ShowPreferences(); break;
+    case ID_LOWER_THIRD: ToggleLowerThird(); break;
+    case ID_ABOUT: ShowAbout(); break;
+    default: break;  // items of windows and dialogs still to come
+  }
+}
+
+bool MainWindow::AutoSavePage() {
+  if (!PageIsModified()) return false;
+  switch (session_.autoPageSave) {
+    case kAlwaysSave: return SavePage();
+    case kAskFirst:
+      if (Prompts().Ask(MessageIcon::Question, "Automatically Save Pages",
+                        "Do you want to save the changes to the current page?", Buttons::YesNo) == Answer::Yes) {
+        return SavePage();
+      }
+      return false;
+    default: return false;
+  }
+}
+
+bool MainWindow::SavePage() {
+  const std::string name = session_.PageName();
+  const std::string& path = session_.lastPagePath;
+  const bool fromPage = path.size() > 4 && QString::fromStdString(path).endsWith(".PAG", Qt::CaseInsensitive);
+  if (name.empty() || !fromPage) return SavePageAs();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int32_t result = session_.SendPath(PAGE_SAVE, -1, path, kPagePathLimit);
+  if (result >= 0) session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"), kPagePathLimit);
+  QApplication::restoreOverrideCursor();
+  if (onCommand) onCommand();
+  return result >= 0;
+}
+
+bool MainWindow::SavePageAs() {
+  // The picture formats come with the export writers; until then a page is
+  // saved as a page.
+  const QStringList filters{"Pages (*.PAG)"};
+  QString chosen = Prompts().SaveFileName("Save Page As", Latin1(session_.PageDirectory()), filters,
+                                          saveFilterIndex_);
+  if (chosen.isEmpty()) return false;
+  QFileInfo info(chosen);
+  std::string path = Bytes(info.suffix().isEmpty() ? chosen + ".PAG"
+                                                   : info.path() + "/" + info.completeBaseName() + "." +
+                                                         info.suffix().toUpper());
+  path = WithExtension(path, ".PAG");
+  const std::string newName = std::filesystem::path(path).stem().string();
+  const int32_t same = newName == session_.PageName() ? 1 : 0;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, path, kPagePathLimit);
+  QApplication::restoreOverrideCursor();
+  if (result >= 0) {
+    session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"), kPagePathLimit);
+    session_.host.SetStatusText(ST_PAGE_NAME, newName);
+    session_.lastPagePath = path;
+  }
+  UpdateTitle();
+  if (onCommand) onCommand();
+  return result >= 0;
+}
+
+void MainWindow::NewPage() {
+  if (!AutoSavePage() &&
+      Prompts().Ask(MessageIcon::Question, "New Page",
+                    "This will erase the current page.\n\nAre you sure you want to do this?",
+                    Buttons::YesNo) != Answer::Yes) {
+    return;
+  }
+  session_.host.SetStatusText(ST_PAGE_NAME, "");
+  Send(EDIT_NEW_PAGE);
+  session_.host.tables().status[ST_DISPLAY_TYPE].value = 0;
+  Send(PAGE_TAKE_DISPLAY_TYPE);
+  UpdateTitle();
+  UpdateEnabling();
+}
+
+void MainWindow::OpenPage() {
+  AutoSavePage();
+  const QString chosen = Prompts().OpenFileName("Open Page", Latin1(session_.PageDirectory()),
+                                                {"Pages (*.PAG)", "Text File (*.TXT)"});
+  if (chosen.isEmpty()) return;
+  const std::string path = Bytes(chosen);
+  session_.host.SetStatusText(ST_PAGE_NAME, Bytes(QFileInfo(chosen).fileName()));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  session_.SendPath(PAGE_OPEN, 0, path, kPagePathLimit);
+  QApplication::restoreOverrideCursor();
+  session_.lastPagePath = path;
+  UpdateTitle();
+  UpdateEnabling();
+  if (onCommand) onCommand();
+}
+
+void MainWindow::DeletePage() {
+  const std::string name = session_.PageName();
+  if (name.empty() || session_.lastPagePath.empty()) {
+    Prompts().Ask(MessageIcon::Error, "Can't Delete Page",
+                  "No Page is currently selected\nYou must open a page before\nit can be deleted.", Buttons::Ok);
+    return;
+  }
+  const std::string path = session_.lastPagePath;
+  if (Prompts().Ask(MessageIcon::Question, "Delete Page",
+                    Latin1("This will delete the current page:\n" + path +
+                           "\nfrom the disk.\n\nAre you sure you want to do this?"),
+                    Buttons::YesNo) != Answer::Yes) {
+    return;
+  }
+  if (std::remove(path.c_str()) != 0) {
+    Prompts().Ask(MessageIcon::Error, "Delete Error", Latin1("Error While Deleting\n" + path), Buttons::Ok);
+    return;
+  }
+  std::remove(WithExtension(path, ".THM").c_str());
+  session_.host.SetStatusText(ST_PAGE_NAME, "");
+  session_.lastPagePath.clear();
+  UpdateTitle();
+}
+
+std::string MainWindow::ProjectSettingsPath() const {
+  std::string path = session_.applicationDirectory + "/" + session_.projectName + ".SET";
+  return path;
+}
+
+void MainWindow::OpenProject() {
+  const QString chosen = Prompts().OpenFileName("Load new Project Settings", Latin1(session_.applicationDirectory),
+                                                {"Setups (*.SET)"});
+  if (chosen.isEmpty()) return;
+  const Answer answer = Prompts().Ask(MessageIcon::Question, "Quillion",
+                                      "Do you want to save the current project settings?", Buttons::YesNoCancel);
+  if (answer == Answer::Cancel) return;
+  if (answer == Answer::Yes && session_.engineStarted) SaveProject();
+  const std::string title = Bytes(QFileInfo(chosen).fileName());
+  session_.projectName = title.substr(0, title.find('.'));
+  session_.host.SetStatusText(ST_PROJECT_NAME, session_.projectName);
+  session_.SendPath(SET_LOAD_PROJECT, 0, Bytes(chosen), kProjectPathLimit);
+  Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
+  UpdateTitle();
+  if (onCommand) onCommand();
+}
+
+void MainWindow::SaveProject() {
+  session_.SendPath(SET_SAVE_PROJECT, 0, ProjectSettingsPath(), kProjectPathLimit);
+  if (onCommand) onCommand();
+}
+
+void MainWindow::DeleteLayer() {
+  const int32_t layer = ReadEngineState().currentLayer;
+  if (layer == 0) return;
+  if (Send(EDIT_LAYER_HAS_TEXT, layer) != 0) {
+    if (Prompts().Ask(MessageIcon::Question, "Layer contains text",
+                      "There is text on the current layer,\nIf you proceed,\nthe text will be deleted\n\nDo you want "
+                      "to delete the text?",
+                      Buttons::YesNo) != Answer::Yes) {
+      view_->setFocus();
+      return;
+    }
+    Send(EDIT_CLEAR_LAYER, layer);
+  }
+  UpdateEnabling();
+}
+
+void MainWindow::ToggleInsertMode() {
+  StatusEntry& e = session_.host.tables().status[ST_INSERT_MODE];
+  e.value = (e.value & 1) ? 0 : 1;
+  e.changed = -1;
+  Action(ID_INSERT_MODE)->setChecked(e.value != 0);
+  insertPane_->setText(e.value ? "Insert" : "Overwrite");
+  lastReport_.insertMode = e.value != 0;
+}
+
+void MainWindow::ToggleLowerThird() {
+  Send(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0 ? SET_LOWER_THIRD_OFF : SET_LOWER_THIRD_ON);
+  Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
+}
+
+void MainWindow::Print() {
+  DisplayPicture& picture = EngineDisplayPicture();
+  if (picture.Pixels() == nullptr) return;
+  QPrinter printer;
+  printer.setDocName("Quillion Page");
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Prompts().Ask(MessageIcon::Error, "Quillion", "Printer Error", Buttons::Ok);
+    return;
+  }
+  const QImage image(reinterpret_cast<const uchar*>(picture.Pixels()), picture.Width(), picture.Height(),
+                     picture.RowPixels() * 4, QImage::Format_RGB32);
+  const QRect page = painter.viewport();
+  const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRect(page.topLeft(), size), image);
+  painter.end();
+}
+
+void MainWindow::ShowPreferences() {
+  PreferencesDialog dialog(session_.settings, this);
+  if (dialog.exec() == QDialog::Accepted) {
+    session_.autoPageSave = dialog.AutoPageSave();
+    if (!session_.SaveSettings()) {
+      Prompts().Ask(MessageIcon::Error, "File Access Error",
+                    Latin1("The settings could not be written to\n" + session_.settingsPath), Buttons::Ok);
+    }
+  }
+}
+
+void MainWindow::ShowAbout() {
+  Prompts().Ask(MessageIcon::Question, "About Quillion",
+                "Quillion Character Generator\nVersion 0.1 (2026)\n\nBrackenfield", Buttons::Ok);
+}
+
+bool MainWindow::QueryClose() {
+  AutoSavePage();
+  const Answer answer = Prompts().Ask(MessageIcon::Question, "Quillion",
+                                      "Do you want to save the current project settings?", Buttons::YesNoCancel);
+  if (answer == Answer::Cancel) return false;
+  if (answer == Answer::Yes && session_.engineStarted) {
+    session_.SendPath(SET_SAVE_PROJECT, 0, ProjectSettingsPath(), kProjectPathLimit);
+  }
+  return true;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayOutChildren();
+}
+
+void MainWindow::LayOutChildren() {
+  const QSize room = centralWidget()->size();
+  int width = room.width();
+  // A maximised window much wider than tall arranges its children in half the width.
+  if (isMaximized() && 2 * room.height() < width) width /= 2;
+  const int height = std::min({room.height(), kViewHeight, width * 3 / 4});
+  view_->resize(std::max(height * 4 / 3, 1), std::max(height, 1));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (onCloseRequest && !onCloseRequest()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace quillion

@@ -1,0 +1,120 @@
+// The main window: menu bar, toolbar with the scope list, status bar, title,
+// the editing view, and the file commands with their dialogs and questions.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+
+#include "host/host.h"
+#include "shell/session.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace quillion {
+
+class EditingView;
+
+// Menu command ids.
+enum CommandId : int32_t {
+  ID_NEW_PAGE = 32876, ID_OPEN_PAGE = 32877, ID_SAVE_PAGE = 32878, ID_SAVE_PAGE_AS = 32879,
+  ID_DELETE_PAGE = 32880, ID_NEW_PAGE_LIST = 32881, ID_OPEN_PAGE_LIST = 32882,
+  ID_EXPORT_TITLE = 32999, ID_PRINT = 33055, ID_NEW_PROJECT = 32974, ID_OPEN_PROJECT = 32977,
+  ID_SAVE_PROJECT = 33010, ID_EXIT = 57665,
+  ID_UNDO = 32984, ID_CUT = 32982, ID_COPY = 32981, ID_PASTE = 32983, ID_DELETE = 32988,
+  ID_DELETE_WORD = 32986, ID_DELETE_ROW = 32990, ID_DELETE_LAYER = 33035, ID_INSERT_CHARACTER = 32991,
+  ID_INSERT_ROW = 32992, ID_SPLIT_ROW = 32985, ID_ERASE_ROW_END = 32883, ID_ERASE_PAGE_END = 32885,
+  ID_ERASE_PAGE = 32886,
+  ID_VIEW_TOOLBAR = 33002, ID_VIEW_PROJECT_MANAGER = 33006, ID_VIEW_SHORTCUTS = 33004,
+  ID_VIEW_STYLES = 33005, ID_VIEW_CONTROL = 32980, ID_VIEW_STATUS_BAR = 33003, ID_REDRAW = 33011,
+  ID_FULL_SIZE = 33053,
+  ID_TEXT_TAB = 32903, ID_COLORS_TAB = 33027, ID_GRAB_ALL = 33012, ID_APPLY_ALL = 33013,
+  ID_APPLY_PRESET = 33022, ID_SET_PRESET = 33020, ID_FINE_POSITION = 32928, ID_ROW_SPACING = 32929,
+  ID_INSERT_MODE = 33054, ID_PREFERENCES = 32979, ID_LOAD_TYPEFACES = 33029, ID_TABS = 32933,
+  ID_MARGINS = 32935, ID_LOWER_THIRD = 32969, ID_DIRECTORIES = 32938,
+  ID_AUTO_SEQUENCE = 32940, ID_HELP_TOPICS = 57667, ID_ABOUT = 57664,
+  ID_LAYER_LEFT = 33032, ID_LAYER_CENTER = 32995, ID_LAYER_RIGHT = 33033, ID_LAYER_BOTH = 33034,
+};
+
+class MainWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(Session& session);
+  ~MainWindow() override;
+
+  QAction* Action(int32_t id) const { return actions_.value(id, nullptr); }
+  EditingView* View() const { return view_; }
+  QString PositionText() const;
+  QString InsertText() const;
+  QString LayerText() const;
+
+  void UpdateTitle();
+  void UpdateEnabling();
+  void ShowCursorReport(const CursorReport& report);
+  void RedrawStatusEntry(int32_t entry);
+  // The close query: automatic page save, then the project question.
+  bool QueryClose();
+  // Runs a menu command as its item would.
+  void RunCommand(int32_t id);
+  // Called after every command sent, so that idle processing runs.
+  std::function<void()> onCommand;
+  // Asked when the window is to close; false keeps it open.
+  std::function<bool()> onCloseRequest;
+  // Where the window-layout flags and the last page go at the end.
+  void WriteLayoutSettings();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct ActionSpec;
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void ReadLayoutSettings();
+  // The editing view takes the room it has, shaped 4:3, at most 640 x 480.
+  void LayOutChildren();
+
+  int32_t Send(FunctionCode code, int32_t value = 0, void* data = nullptr);
+  // Automatic page save; true when the page was saved.
+  bool AutoSavePage();
+  bool SavePage();
+  bool SavePageAs();
+  void NewPage();
+  void OpenPage();
+  void DeletePage();
+  void OpenProject();
+  void SaveProject();
+  void DeleteLayer();
+  void ToggleInsertMode();
+  void ToggleLowerThird();
+  void Print();
+  void ShowPreferences();
+  void ShowAbout();
+  void ShowControlWindow();
+  std::string ProjectSettingsPath() const;
+
+  Session& session_;
+  QMap<int32_t, QAction*> actions_;
+  QToolBar* toolBar_ = nullptr;
+  QComboBox* scopeList_ = nullptr;
+  QLabel* layerPane_ = nullptr;
+  QLabel* insertPane_ = nullptr;
+  QLabel* positionPane_ = nullptr;
+  EditingView* view_ = nullptr;
+  CursorReport lastReport_{-1, -1, false, -1, -2};
+  int saveFilterIndex_ = 0;
+  // The six window-layout flags: toolbar, status bar, Control Window,
+  // project manager, style gallery, shortcut buttons.
+  bool toolbarShown_ = true, statusBarShown_ = true, controlShown_ = true, projectManagerShown_ = true,
+       stylesShown_ = true, shortcutsShown_ = true;
+};
+
+}  // namespace quillion

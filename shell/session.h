@@ -1,0 +1,41 @@
+// The application-wide values the shell keeps while it runs: directories,
+// the project, the page last opened, the preferences, and the settings file.
+#pragma once
+
+#include <string>
+
+#include "host/input_bridges.h"
+#include "platform/ini_file.h"
+#include "shell/shell_host.h"
+
+namespace quillion {
+
+enum AutoPageSave : int32_t { kAlwaysSave = 0, kAskFirst = 1, kNeverSave = 2 };
+
+struct Session {
+  IniFile settings;
+  std::string settingsPath;
+  std::string applicationDirectory;
+  std::string temporaryDirectory;
+  std::string projectName = "DEFAULT";
+  std::string autoSequencing;
+  std::string lastPagePath;
+  int32_t autoPageSave = kNeverSave;
+  bool engineStarted = false;
+  bool commandLineGiven = false;
+  ShellHost host;
+  // Where the shell's engine commands go: the engine, or a test's recorder.
+  CommandSink* commands = &EngineCommands();
+
+  int32_t Send(FunctionCode code, int32_t value = 0, void* data = nullptr) {
+    return static_cast<int16_t>(commands->Command(code, value, data) & 0xFFFF);
+  }
+  // A command with a path, cut to the given length.
+  int32_t SendPath(FunctionCode code, int32_t value, const std::string& path, size_t limit);
+  std::string PageName() const { return host.StatusTextAt(ST_PAGE_NAME); }
+  // The directory pages are opened from and saved to.
+  std::string PageDirectory() const;
+  bool SaveSettings() const;
+};
+
+}  // namespace quillion

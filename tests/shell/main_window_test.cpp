@@ -1,0 +1,627 @@
+// The desktop application through its real window: menu items and their
+// engine commands, typing, selecting and clicking in the editing view, the
+// status bar, the clipboard, the file commands, preferences and the exit.
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <deque>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "engine/entry.h"
+#include "page/text_buffer.h"
+#include "shell/application.h"
+#include "shell/command_line.h"
+#include "shell/editing_view.h"
+#include "shell/main_window.h"
+#include "shell/preferences_dialog.h"
+#include "shell/prompter.h"
+
+using namespace quillion;
+
+namespace {
+
+struct Sent {
+  FunctionCode code;
+  int32_t value;
+  int32_t point[2];
+  std::string text;
+};
+
+// Records every command the window sends, then lets the engine run it.
+class RecordingCommands final : public CommandSink {
+ public:
+  std::vector<Sent> sent;
+  int32_t Command(FunctionCode code, int32_t value, void* data) override {
+    Sent s{code, value, {0, 0}, {}};
+    if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
+      std::memcpy(s.point, data, sizeof s.point);
+    } else if (data != nullptr && ((code >> 8) == 3 || (code >> 8) == 0xA)) {
+      s.text = static_cast<const char*>(data);
+    }
+    sent.push_back(s);
+    return CommandSink::Command(code, value, data);
+  }
+  std::vector<FunctionCode> Codes() const {
+    std::vector<FunctionCode> codes;
+    for (const Sent& s : sent) {
+      if (s.code != SYS_IDLE) codes.push_back(s.code);
+    }
+    return codes;
+  }
+};
+
+// Answers boxes from a queue (then No or Cancel) and file dialogs with a set name.
+class ScriptedPrompts final : public Prompter {
+ public:
+  struct Box {
+    QString title;
+    QString text;
+  };
+  std::vector<Box> boxes;
+  std::deque<Answer> answers;
+  QString fileName;
+  Answer Ask(MessageIcon, const QString& title, const QString& text, Buttons buttons) override {
+    boxes.push_back({title, text});
+    if (!answers.empty()) {
+      const Answer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+  }
+  QString OpenFileName(const QString&, const QString&, const QStringList&) override { return fileName; }
+  QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
+};
+
+std::string RowText(int32_t row) {
+  std::string text;
+  for (int32_t c = 0; c < kRowColumns; ++c) {
+    const uint16_t code = CellAt(row, c)->code;
+    if (code == 0) break;
+    text += static_cast<char>(code);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<Application> app_;
+  RecordingCommands commands_;
+  ScriptedPrompts prompts_;
+  std::string previousDirectory_;
+
+  MainWindow& Window() { return *app_->Window(); }
+  EditingView& View() { return *Window().View(); }
+  QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
+  void Start(const std::vector<std::string>& words = {}) {
+    app_ = std::make_unique<Application>(SettingsPath().toStdString());
+    app_->session().commands = &commands_;
+    QVERIFY(app_->Start(words));
+    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+    View().setFocus();
+    app_->IdleUntilQuiet();
+  }
+  void Trigger(int32_t id) {
+    QAction* action = Window().Action(id);
+    QVERIFY(action != nullptr);
+    action->trigger();
+    app_->IdleUntilQuiet();
+  }
+  void Type(const QString& text) {
+    QTest::keyClicks(&View(), text);
+    app_->IdleUntilQuiet();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&View(), key, modifiers);
+    app_->IdleUntilQuiet();
+  }
+  static const EngineState& State() { return ReadEngineState(); }
+  // Keys pressed while Shift is held down once (QTest's own modifier
+  // handling would press and release Shift around every key).
+  void ShiftKeys(std::initializer_list<Qt::Key> keys) {
+    const auto send = [this](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+      QKeyEvent event(type, key, modifiers);
+      QApplication::sendEvent(&View(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    for (Qt::Key key : keys) {
+      send(QEvent::KeyPress, key, Qt::ShiftModifier);
+      send(QEvent::KeyRelease, key, Qt::ShiftModifier);
+      app_->IdleUntilQuiet();
+    }
+    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    app_->IdleUntilQuiet();
+  }
+
+ private Q_SLOTS:
+  void init() {
+    char buffer[4096];
+    previousDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+    QVERIFY(dir_.isValid());
+    QVERIFY(::chdir(dir_.path().toLocal8Bit().constData()) == 0);
+    ResetEngine();
+    InstallPrompter(&prompts_);
+    commands_.sent.clear();
+    prompts_ = ScriptedPrompts{};
+  }
+  void cleanup() {
+    app_.reset();
+    ResetEngine();
+    InstallPrompter(nullptr);
+    QVERIFY(::chdir(previousDirectory_.c_str()) == 0);
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+  }
+
+  void firstStartHasTheDefaults() {
+    Start();
+    QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - Untitled"));
+    QCOMPARE(app_->session().projectName, std::string("DEFAULT"));
+    QCOMPARE(app_->session().autoPageSave, 2);
+    QCOMPARE(State().rasterWidth, 640);
+    QCOMPARE(State().rasterHeight, 480);
+    QCOMPARE(Window().PositionText(), QString("Row: 1   Col: 1"));
+    QCOMPARE(Window().InsertText(), QString("Overwrite"));
+    QCOMPARE(Window().LayerText(), QString("Layer: Text"));
+  }
+
+  void editingViewKeepsItsShape() {
+    Start();
+    Window().resize(1200, 1000);
+    QApplication::processEvents();
+    QCOMPARE(View().size(), QSize(640, 480));
+    QCOMPARE(View().DisplaySize(), QSize(640, 480));
+    Window().resize(400, 700);
+    QApplication::processEvents();
+    const QSize small = View().size();
+    QCOMPARE(small.width(), small.height() * 4 / 3);
+    QVERIFY(small.width() <= 400);
+    QCOMPARE(View().DisplaySize(), small);
+  }
+
+  void menuItems_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("new page") << 32876 << "&New Page\tCtrl+N" << "Ctrl+N" << true;
+    QTest::newRow("exit") << 57665 << "E&xit\t Alt+X" << "Alt+X" << true;
+    QTest::newRow("undo, empty buffer") << 32984 << "Undo\tCtrl+Z" << "Ctrl+Z" << false;
+    QTest::newRow("delete word") << 32986 << "Delete Word\tCtrl+Del" << "Ctrl+Del" << true;
+    QTest::newRow("split row") << 32985 << "Split Row\tShift+Enter" << "Shift+Return" << true;
+    QTest::newRow("wrap page") << 32898 << "Wrap &Page\tCtrl+W" << "Ctrl+W" << true;
+    QTest::newRow("row spacing, later") << 32929 << "Adjuist Row Spacing  (Leading)...\tCtrl+L" << "Ctrl+L" << false;
+    QTest::newRow("insert mode") << 33054 << "Insert Mode\tAlt+Ins" << "Alt+Ins" << true;
+    QTest::newRow("load typefaces, later") << 33029 << "Load Typefaces" << "" << false;
+    QTest::newRow("delete layer on layer 0") << 33035 << "Delete Layer" << "" << false;
+    QTest::newRow("auto sequence, later") << 32940 << "Auto &Sequence..." << "" << false;
+  }
+  void menuItems() {
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, enabled);
+    Start();
+    QAction* action = Window().Action(id);
+    QVERIFY(action != nullptr);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut().toString(), shortcut);
+    QCOMPARE(action->isEnabled(), enabled);
+  }
+
+  void menuItemsSendTheirCodes_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<std::vector<FunctionCode>>("codes");
+    QTest::newRow("copy") << 32981 << std::vector<FunctionCode>{CLIP_COPY};
+    QTest::newRow("cut") << 32982 << std::vector<FunctionCode>{CLIP_COPY, EDIT_DELETE_SELECTION};
+    QTest::newRow("delete row") << 32990 << std::vector<FunctionCode>{EDIT_DELETE_ROW};
+    QTest::newRow("erase page") << 32886 << std::vector<FunctionCode>{EDIT_ERASE_PAGE};
+    QTest::newRow("redraw") << 33011 << std::vector<FunctionCode>{SYS_REDRAW};
+    QTest::newRow("unwrap page") << 32902 << std::vector<FunctionCode>{EDIT_UNWRAP_PAGE};
+    QTest::newRow("page both margins") << 32842 << std::vector<FunctionCode>{POS_PAGE_BOTH};
+    QTest::newRow("center layer") << 32995 << std::vector<FunctionCode>{POS_CENTER_LAYER};
+    QTest::newRow("lower third on") << 32969 << std::vector<FunctionCode>{SET_LOWER_THIRD_ON};
+    QTest::newRow("save project") << 33010 << std::vector<FunctionCode>{SET_SAVE_PROJECT};
+  }
+  void menuItemsSendTheirCodes() {
+    QFETCH(int, id);
+    QFETCH(std::vector<FunctionCode>, codes);
+    Start();
+    commands_.sent.clear();
+    Trigger(id);
+    QCOMPARE(commands_.Codes(), codes);
+  }
+
+  void newPageAsksThenClears() {
+    Start();
+    Type("Title");
+    commands_.sent.clear();
+    Trigger(ID_NEW_PAGE);  // answered No
+    QVERIFY(commands_.Codes().empty());
+    QCOMPARE(prompts_.boxes.back().title, QString("New Page"));
+    QCOMPARE(prompts_.boxes.back().text, QString("This will erase the current page.\n\nAre you sure you want to do this?"));
+    prompts_.answers = {Answer::Yes};
+    Trigger(ID_NEW_PAGE);
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{EDIT_NEW_PAGE, PAGE_TAKE_DISPLAY_TYPE}));
+    QCOMPARE(RowText(0), std::string());
+  }
+
+  void askFirstOffersToSaveBeforeANewPage() {
+    std::ofstream(SettingsPath().toStdString()) << "[PREFERENCES]\nAUTO_PAGE_SAVE=1\n";
+    Start();
+    QCOMPARE(app_->session().autoPageSave, 1);
+    Trigger(ID_NEW_PAGE);  // nothing typed: no question about saving
+    QCOMPARE(prompts_.boxes.back().title, QString("New Page"));
+    prompts_.boxes.clear();
+    Type("Breaking");
+    Trigger(ID_NEW_PAGE);
+    QCOMPARE(prompts_.boxes.size(), size_t{2});
+    QCOMPARE(prompts_.boxes[0].title, QString("Automatically Save Pages"));
+    QCOMPARE(prompts_.boxes[0].text, QString("Do you want to save the changes to the current page?"));
+    QCOMPARE(prompts_.boxes[1].title, QString("New Page"));
+    QCOMPARE(RowText(0), std::string("Breaking"));  // both answered No
+  }
+
+  void typingShowsTextAndThePosition() {
+    Start();
+    Type("Hi!");
+    QCOMPARE(RowText(0), std::string("Hi!"));
+    QVERIFY(Window().Action(ID_UNDO)->isEnabled());  // typing left a step to undo
+    QCOMPARE(Window().PositionText(), QString("Row: 1   Col: 4"));
+    Key(Qt::Key_Return);
+    Type("x");
+    QCOMPARE(RowText(1), std::string("x"));
+    QCOMPARE(Window().PositionText(), QString("Row: 2   Col: 2"));
+    // Latin-1 characters are typed as their code; others are not sent.
+    for (const QString& text : {QString(QChar(0xE9)), QString(QChar(0x20AC)), QString("!")}) {
+      QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      QApplication::sendEvent(&View(), &event);
+    }
+    app_->IdleUntilQuiet();
+    QCOMPARE(RowText(1), std::string("x\xe9!"));
+    commands_.sent.clear();
+    Key(Qt::Key_Tab);  // the page's tab, not the next control
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{KEY_TAB}));
+    QVERIFY(View().hasFocus());
+  }
+
+  void insertModeShowsInItsPane() {
+    Start();
+    Type("ac");
+    Key(Qt::Key_Left);
+    Trigger(ID_INSERT_MODE);
+    QCOMPARE(Window().InsertText(), QString("Insert"));
+    QVERIFY(Window().Action(ID_INSERT_MODE)->isChecked());
+    Type("b");
+    QCOMPARE(RowText(0), std::string("abc"));
+    Trigger(ID_INSERT_MODE);
+    QCOMPARE(Window().InsertText(), QString("Overwrite"));
+    // The accelerators work from the editing view: Ctrl+Z takes the "b" back.
+    QApplication::setActiveWindow(&Window());
+    QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(RowText(0), std::string("ac"));
+  }
+
+  void shiftArrowsSelect() {
+    Start();
+    Type("abcd");
+    Key(Qt::Key_Home);
+    ShiftKeys({Qt::Key_Right, Qt::Key_Right});
+    QCOMPARE(State().cursorRow, 0);
+    QCOMPARE(State().cursorCol, 0);
+    QCOMPARE(State().anchorRow, 0);
+    QCOMPARE(State().anchorCol, 2);  // the selection holds the cells 0..2
+    Trigger(ID_DELETE);
+    QCOMPARE(RowText(0), std::string("d"));
+  }
+
+  void clickPlacesTheCursorInPageCoordinates() {
+    Start();
+    Type("ab");
+    Key(Qt::Key_Return);
+    Type("cd");
+    QCOMPARE(State().cursorRow, 1);
+    // Rows where a layout would put them; cells without glyphs are 32 pixels
+    // wide from the row's left edge.
+    Row(0).baseline = 100;
+    Row(1).baseline = 150;
+    View().resize(320, 240);  // half size: view pixels are two picture pixels
+    app_->IdleUntilQuiet();
+    QCOMPARE(View().DisplaySize(), QSize(320, 240));
+    const int32_t y = 96;
+    commands_.sent.clear();
+    const int32_t x = Row(0).left + 32 + 4;  // column 1
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(x / 2, y / 2));
+    app_->IdleUntilQuiet();
+    QVERIFY(!commands_.sent.empty());
+    QCOMPARE(commands_.sent.front().code, SYS_CLICK);
+    QCOMPARE(commands_.sent.front().point[0], x / 2 * 2);
+    QCOMPARE(commands_.sent.front().point[1], y / 2 * 2);
+    QCOMPARE(State().cursorRow, 0);
+    QCOMPARE(State().cursorCol, 1);
+    QCOMPARE(Window().PositionText(), QString("Row: 1   Col: 2"));
+
+    commands_.sent.clear();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{KEY_LAYER_AT}));
+  }
+
+  void dragsExtendTheSelectionAndTheOverlayFollows() {
+    Start();
+    Type("abcd");
+    Row(0).baseline = 100;
+    View().resize(320, 240);
+    app_->IdleUntilQuiet();
+    const auto at = [](int32_t col) { return QPoint((Row(0).left + 32 * col + 4) / 2, 96 / 2); };
+    const auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+                             Qt::KeyboardModifiers modifiers) {
+      QMouseEvent event(type, QPointF(p), View().mapToGlobal(QPointF(p)), button, held, modifiers);
+      QApplication::sendEvent(&View(), &event);
+      app_->IdleUntilQuiet();
+    };
+    commands_.sent.clear();
+    send(QEvent::MouseButtonPress, at(0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, at(2), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, at(3), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    send(QEvent::MouseButtonRelease, at(3), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    std::vector<std::pair<FunctionCode, int32_t>> pointer;
+    for (const Sent& sent : commands_.sent) {
+      if (sent.code == SYS_CLICK || sent.code == SYS_DRAG) pointer.push_back({sent.code, sent.value});
+    }
+    QCOMPARE(pointer, (std::vector<std::pair<FunctionCode, int32_t>>{{SYS_CLICK, 0}, {SYS_DRAG, 1}, {SYS_DRAG, -1}}));
+    QCOMPARE(State().cursorCol, 0);
+    QCOMPARE(State().anchorCol, 3);
+
+    // The overlay is drawn at the view's half size, over the selection.
+    const OverlayDrawing& overlay = View().Overlay();
+    QVERIFY(!overlay.hidden);
+    QVERIFY(!overlay.lines.empty());
+    const CursorOverlay& o = g_engine.keys.overlay;
+    QCOMPARE(o.startX, Row(0).left);
+    QCOMPARE(overlay.lines.front().from.x, o.startX / 2);
+    for (const OverlayLine& line : overlay.lines) {
+      QVERIFY(std::max(line.from.x, line.to.x) < 320);
+      QVERIFY(std::max(line.from.y, line.to.y) < 240);
+    }
+  }
+
+  void handlesScaleAndMoveTheSelection() {
+    Start();
+    app_->session().host.tables().status[ST_HANDLES_SHOWN].value = 1;
+    Type("abcd");
+    Row(0).baseline = 100;
+    Key(Qt::Key_Home);
+    ShiftKeys({Qt::Key_End});
+    const OverlayDrawing& overlay = View().Overlay();
+    QVERIFY(overlay.handlesHittable);
+    const auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent event(type, QPointF(p), View().mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(&View(), &event);
+      app_->IdleUntilQuiet();
+    };
+    const auto box = [&](int32_t handle) {
+      const OverlayPoint p = overlay.handles[static_cast<size_t>(handle)];
+      return QPoint(p.x + 3, p.y + 3);
+    };
+    // Handle 2 (top right) scales heights and widths from the mouse position.
+    QPoint p = box(2);
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(View().cursor().shape(), Qt::SizeBDiagCursor);
+    commands_.sent.clear();
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, p + QPoint(10, -10), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, p + QPoint(10, -10), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(commands_.sent.front().code, ATTR_SCALE_BEGIN);
+    const auto scaled = std::find_if(commands_.sent.begin(), commands_.sent.end(),
+                                     [](const Sent& s) { return s.code == ATTR_SCALE_TO; });
+    QVERIFY(scaled != commands_.sent.end());
+    QCOMPARE(scaled->value, 0x180);
+    QVERIFY(std::none_of(commands_.sent.begin(), commands_.sent.end(),
+                         [](const Sent& s) { return s.code == SYS_CLICK; }));
+
+    // Handle 7 (left middle) moves the text sideways only.
+    app_->IdleUntilQuiet();
+    p = box(7);
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    commands_.sent.clear();
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, p + QPoint(-5, 7), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{POS_FINE_SHIFT}));
+    send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+  }
+
+  void copyAndPasteKeepOrTakeAttributes() {
+    Start();
+    StatusEntry* status = app_->session().host.tables().status.data();
+    status[ST_TYPEFACE].value = 1;
+    status[ST_HEIGHT].value = 90;
+    Type("Hey");
+    Key(Qt::Key_Home);
+    ShiftKeys({Qt::Key_End});
+    Trigger(ID_COPY);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr);
+    QCOMPARE(data->text(), QString("Hey"));
+    QVERIFY(data->hasFormat(kCellMimeType));
+
+    status[ST_HEIGHT].value = 30;
+    Key(Qt::Key_End);
+    Key(Qt::Key_Return);
+    QVERIFY(Window().Action(ID_PASTE)->isEnabled());
+    Trigger(ID_PASTE);
+    QCOMPARE(RowText(1), std::string("Hey"));
+    QCOMPARE(CellAt(1, 0)->height, 90);
+
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(!Window().Action(ID_PASTE)->isEnabled());
+    QGuiApplication::clipboard()->setText("yo");  // another program's text
+    QVERIFY(Window().Action(ID_PASTE)->isEnabled());
+    Key(Qt::Key_Return);
+    Trigger(ID_PASTE);
+    QCOMPARE(RowText(2), std::string("yo"));
+    QCOMPARE(CellAt(2, 0)->height, 30);
+  }
+
+  void deletePageAsksAndDeletes() {
+    Start();
+    Trigger(ID_DELETE_PAGE);
+    QCOMPARE(prompts_.boxes.back().title, QString("Can't Delete Page"));
+    QCOMPARE(prompts_.boxes.back().text,
+             QString("No Page is currently selected\nYou must open a page before\nit can be deleted."));
+
+    const std::string page = dir_.filePath("NEWS.PAG").toStdString();
+    std::ofstream(page) << "page";
+    std::ofstream(dir_.filePath("NEWS.THM").toStdString()) << "thumb";
+    prompts_.fileName = QString::fromStdString(page);
+    Trigger(ID_OPEN_PAGE);
+    QCOMPARE(commands_.sent.back().code, PAGE_OPEN);
+    QCOMPARE(commands_.sent.back().text, page);
+    QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - NEWS"));
+
+    Trigger(ID_DELETE_PAGE);  // answered No: nothing deleted
+    QCOMPARE(prompts_.boxes.back().title, QString("Delete Page"));
+    QCOMPARE(prompts_.boxes.back().text, QString::fromStdString("This will delete the current page:\n" + page +
+                                                                 "\nfrom the disk.\n\nAre you sure you want to do this?"));
+    QVERIFY(QFile::exists(QString::fromStdString(page)));
+    prompts_.answers = {Answer::Yes};
+    Trigger(ID_DELETE_PAGE);
+    QVERIFY(!QFile::exists(QString::fromStdString(page)));
+    QVERIFY(!QFile::exists(dir_.filePath("NEWS.THM")));
+    QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - Untitled"));
+  }
+
+  void savePageAsSendsThePagePath() {
+    Start();
+    Type("News");
+    prompts_.fileName = dir_.filePath("evening");
+    commands_.sent.clear();
+    Trigger(ID_SAVE_PAGE);  // no name yet: Save Page As
+    const std::string path = dir_.filePath("evening.PAG").toStdString();
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{PAGE_SAVE_AS, PAGE_EXPORT_WRITE}));
+    QCOMPARE(commands_.sent[0].text, path);
+    QCOMPARE(commands_.sent[0].value, 0);
+    QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - evening"));
+    commands_.sent.clear();
+    Trigger(ID_SAVE_PAGE);  // now it has a page path
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{PAGE_SAVE, PAGE_EXPORT_WRITE}));
+    QCOMPARE(commands_.sent[0].value, -1);
+    QCOMPARE(commands_.sent[1].text, dir_.filePath("evening.THM").toStdString());
+  }
+
+  void exitAsksAndWritesTheSettings() {
+    Start();
+    Trigger(ID_VIEW_TOOLBAR);
+    QVERIFY(!Window().Action(ID_VIEW_TOOLBAR)->isChecked());
+    QVERIFY(!app_->Exit());  // Cancel: the program goes on, nothing written
+    QCOMPARE(prompts_.boxes.back().text, QString("Do you want to save the current project settings?"));
+    QVERIFY(!QFile::exists(SettingsPath()));
+    prompts_.answers = {Answer::Yes};
+    commands_.sent.clear();
+    QVERIFY(app_->Exit());
+    QCOMPARE(commands_.sent.back().code, SET_SAVE_PROJECT);
+    QCOMPARE(commands_.sent.back().text, dir_.filePath("DEFAULT.SET").toStdString());
+    IniFile written;
+    QVERIFY(written.Load(SettingsPath().toStdString()));
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "TOOLBAR", -1), 0);
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "STATUSBAR", -1), 1);
+    QCOMPARE(written.GetText("PROJECTS", "LAST_PROJECT", ""), std::string("DEFAULT"));
+    QCOMPARE(written.GetText("PROJECTS", "APPLICATION_DIRECTORY", ""), dir_.path().toStdString());
+  }
+
+  void preferencesKeepTheirLimits() {
+    IniFile settings;
+    PreferencesDialog dialog(settings);
+    QCOMPARE(dialog.HorizontalEdit()->text(), QString("640"));
+    QCOMPARE(dialog.MemoryEdit()->text(), QString("4"));
+    QVERIFY(dialog.SaveButton(2)->isChecked());
+    const struct {
+      QLineEdit* edit;
+      const char* bad;
+      const char* message;
+    } cases[] = {
+        {dialog.HorizontalEdit(), "801", "Please enter an integer between 64 and 800."},
+        {dialog.VerticalEdit(), "47", "Please enter an integer between 48 and 600."},
+        {dialog.MemoryEdit(), "65", "Please enter an integer between 1 and 64."},
+        {dialog.MemoryEdit(), "x", "Please enter an integer between 1 and 64."},
+    };
+    for (const auto& c : cases) {
+      const QString good = c.edit->text();
+      c.edit->setText(c.bad);
+      QVERIFY(!dialog.Apply());
+      QCOMPARE(prompts_.boxes.back().text, QString(c.message));
+      QVERIFY(!settings.Get("RESOLUTION", "HORIZONTAL").has_value());
+      c.edit->setText(good);
+    }
+    dialog.HorizontalEdit()->setText("800");
+    dialog.VerticalEdit()->setText("48");
+    dialog.MemoryEdit()->setText("64");
+    dialog.SaveButton(1)->setChecked(true);
+    QVERIFY(dialog.Apply());
+    QCOMPARE(settings.GetInt("RESOLUTION", "HORIZONTAL", 0), 800);
+    QCOMPARE(settings.GetInt("RESOLUTION", "VERTICAL", 0), 48);
+    QCOMPARE(settings.GetInt("PREFERENCES", "FONT_MEMORY_SIZE", 0), 64);
+    QCOMPARE(settings.GetInt("PREFERENCES", "AUTO_PAGE_SAVE", -1), 1);
+  }
+
+  void commandLinePicksTheProject() {
+    QCOMPARE(SplitCommandLine("\"/a b/My Show.SET\" x.pag"), (std::vector<std::string>{"/a b/My Show.SET", "x.pag"}));
+    StartChoice choice;
+    choice.applicationDirectory = "/home/op";
+    choice.projectName = "DEFAULT";
+    ApplyCommandLine({"/a b/My Show.set"}, choice);
+    QCOMPARE(choice.applicationDirectory, std::string("/a b"));
+    QCOMPARE(choice.projectName, std::string("My Show"));
+    QVERIFY(choice.projectNamed);
+
+    // A page in a project folder of the application directory names that project.
+    QDir(dir_.path()).mkdir("NEWS");
+    std::ofstream(dir_.filePath("news.set").toStdString()) << "";
+    StartChoice page;
+    page.applicationDirectory = dir_.path().toStdString();
+    page.projectName = "DEFAULT";
+    ApplyCommandLine({"NEWS/LATE.PAG"}, page);
+    QCOMPARE(page.projectName, std::string("NEWS"));
+    QCOMPARE(page.pageName, std::string("LATE"));
+    QCOMPARE(page.pagePath, dir_.filePath("NEWS/LATE.PAG").toStdString());
+    StartChoice elsewhere = page;
+    elsewhere.projectName = "DEFAULT";
+    elsewhere.projectNamed = false;
+    ApplyCommandLine({"/tmp/OTHER.PAG"}, elsewhere);
+    QCOMPARE(elsewhere.projectName, std::string("DEFAULT"));
+    QCOMPARE(elsewhere.pagePath, std::string("/tmp/OTHER.PAG"));
+  }
+
+  void commandLineStartOpensThePage() {
+    Start({"SHOW.SET", "late.pag"});
+    QCOMPARE(app_->session().projectName, std::string("SHOW"));
+    const auto open = std::find_if(commands_.sent.begin(), commands_.sent.end(),
+                                   [](const Sent& s) { return s.code == PAGE_OPEN; });
+    QVERIFY(open != commands_.sent.end());
+    QCOMPARE(open->text, dir_.filePath("late.pag").toStdString());
+    QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - late"));
+  }
+};
+
+Q_DECLARE_METATYPE(std::vector<FunctionCode>)
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
