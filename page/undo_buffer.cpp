@@ -471,7 +471,8 @@ void UndoBuffer::SaveBackground(int32_t placement, const char* name) {
   if (!PushStep(UNDO_BACKGROUND, pos)) return;
   Put(pos, placement);
   char saved[kBackgroundNameSize] = {};
-  if (name != nullptr) std::strncpy(saved, name, kBackgroundNameSize);
+  // A fixed field: the name's bytes, zero-padded, not necessarily terminated.
+  if (name != nullptr) std::memcpy(saved, name, strnlen(name, kBackgroundNameSize));
   std::memcpy(storage_ + pos, saved, kBackgroundNameSize);
   pos += kBackgroundNameSize;
   Finish(pos);
