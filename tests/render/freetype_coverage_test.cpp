@@ -1,6 +1,16 @@
 // Coverage against FreeType: DejaVu Sans converted into a FACE file and
-// rasterised by us, the same outline at the same scale rendered by FreeType
-// (anti-aliased, unhinted) and put through the same softness window.
+// rasterised by us, and the same glyphs rendered by FreeType (anti-aliased,
+// unhinted) and put through the same softness window.
+//
+// Our transform places every point on the 1/8-pixel grid, rounding down (an
+// arithmetic shift). That moves each edge by up to 1/8 pixel before any
+// scan conversion, and at 32 pixels a glyph of few points (the backslash,
+// "W") loses up to 2 % of its ink to it: the outline's tops lie at fractions
+// of a unit and drop, while its baseline lies on the grid and stays. So
+// FreeType is given both outlines: the polygon our transform produced, to
+// measure the scan conversion and the softness window like with like, and
+// the font's own outline at the same scale, to check that the transform
+// moves the ink by no more than that grid allows.
 //
 // Our images place the pen half a pixel into the first column (the images'
 // origin lies at the middle of a pixel) and blur 2 averages two pixel rows
@@ -29,20 +39,18 @@ namespace {
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Both images are anti-aliased area coverage of the same outline. What may
-// differ: we sample 8 sub-scanlines per pixel and place crossings at 1/8
-// pixel (FreeType computes exact areas), the curves were flattened by the
-// converter, and the phase patterns approximate the window. At 32 pixels
-// about a third of the inked pixels lie on an edge, where those errors of up
-// to 1/16 of a pixel show; at 128 pixels far fewer do. Measured worst
-// cases: 0.066 and 0.025.
-constexpr double kMeanTolerance[2] = {0.075, 0.03};  // per inked pixel, coverage 0..1
-// Total ink. At 128 pixels it agrees within 1 % (worst measured 0.78 %). At
-// 32 pixels ours runs low on most glyphs, by up to 2.3 % (the backslash,
-// "W"), although squares, bars and slanted strokes at fractional pixel
-// positions come out exact (Rasteriser tests). The limit here is what is
-// measured, not the 1 % we aim for.
-constexpr double kInkTolerance[2] = {0.025, 0.01};
+// Against FreeType's rendering of the same polygon, what still differs: we
+// sample 8 sub-scanlines per pixel and place crossings at 1/8 pixel
+// (FreeType computes exact areas), each pixel's coverage is truncated to
+// 1/128, and the phase patterns approximate the window. Those errors reach
+// 1/16 of a pixel at an edge; at 32 pixels about a third of the inked pixels
+// lie on one, at 128 pixels far fewer. Measured worst cases: 0.060 ("l")
+// and 0.018 (the backslash) per inked pixel (coverage 0..1), and total ink
+// within 0.60 % and 0.28 %. FreeType's image moved a quarter pixel sideways
+// fails the limits below on a third of the glyphs at 32 pixels and on most
+// at 128 (worst 0.094 and 0.037), so they do tell shapes and positions apart.
+constexpr double kMeanTolerance[2] = {0.065, 0.022};
+constexpr double kInkTolerance = 0.01;
 
 std::vector<uint8_t> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,17 +64,17 @@ struct FtImage {
     if (j < 0 || j >= width || i < 0 || i >= height) return 0;
     return px[static_cast<size_t>(i * width + j)];
   }
+  double Ink() const {
+    double sum = 0;
+    for (double v : px) sum += v;
+    return sum;
+  }
 };
 
-FtImage RenderFreeType(FT_Library lib, FT_Face face, FT_UInt index, const GlyphTransform& t) {
+// Renders an outline in pen-relative 26.6 pixels, the pen half a pixel into
+// column 8 as in our images.
+FtImage RenderOutline(FT_Library lib, FT_Outline& outline) {
   FtImage img;
-  EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
-  FT_Outline outline;
-  EXPECT_EQ(FT_Outline_New(lib, face->glyph->outline.n_points, face->glyph->outline.n_contours, &outline), 0);
-  FT_Outline_Copy(&face->glyph->outline, &outline);
-  // Our scale: a / 2048 pixels per font unit in x, c / 2048 in y.
-  FT_Matrix m{static_cast<FT_Fixed>(t.a) * 2048, 0, 0, static_cast<FT_Fixed>(t.c) * 2048};
-  FT_Outline_Transform(&outline, &m);
   img.left = 8;
   img.baseline = 48;
   FT_Outline_Translate(&outline, img.left * 64 + 32, img.baseline * 64);
@@ -81,10 +89,130 @@ FtImage RenderFreeType(FT_Library lib, FT_Face face, FT_UInt index, const GlyphT
   bitmap.num_grays = 256;
   bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
   EXPECT_EQ(FT_Outline_Get_Bitmap(lib, &outline, &bitmap), 0);
-  FT_Outline_Done(lib, &outline);
   img.px.resize(buffer.size());
   for (size_t i = 0; i < buffer.size(); ++i) img.px[i] = buffer[i] / 255.0;
   return img;
+}
+
+// The font's own outline at our scale: a / 2048 pixels per font unit in x,
+// c / 2048 in y.
+FtImage RenderFontOutline(FT_Library lib, FT_Face face, FT_UInt index, const GlyphTransform& t) {
+  EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+  FT_Outline outline;
+  EXPECT_EQ(FT_Outline_New(lib, face->glyph->outline.n_points, face->glyph->outline.n_contours, &outline), 0);
+  FT_Outline_Copy(&face->glyph->outline, &outline);
+  FT_Matrix m{static_cast<FT_Fixed>(t.a) * 2048, 0, 0, static_cast<FT_Fixed>(t.c) * 2048};
+  FT_Outline_Transform(&outline, &m);
+  FtImage img = RenderOutline(lib, outline);
+  FT_Outline_Done(lib, &outline);
+  return img;
+}
+
+// The polygon our transform produced (the point list of the chains, in
+// 1/8-pixel units with the image offsets), moved back to the pen.
+struct Polygon {
+  std::vector<FT_Vector> points;
+  std::vector<short> ends;
+  double perimeter = 0;  // in pixels
+};
+
+Polygon OurPolygon(const RenderState& rs, const GlyphTransform& t) {
+  Polygon p;
+  for (int32_t i = 1; i < rs.pointCount;) {
+    if (rs.points[static_cast<size_t>(i)] == -1) {
+      const short last = static_cast<short>(p.points.size() - 1);
+      if (!p.points.empty() && (p.ends.empty() || p.ends.back() != last)) p.ends.push_back(last);
+      ++i;
+      continue;
+    }
+    const FT_Pos x = (rs.points[static_cast<size_t>(i) + 1] - t.offsetX) * 8;
+    const FT_Pos y = (rs.points[static_cast<size_t>(i)] - t.offsetY) * 8;
+    const size_t first = p.ends.empty() ? 0 : static_cast<size_t>(p.ends.back() + 1);
+    if (p.points.size() > first) {
+      const FT_Vector& q = p.points.back();
+      p.perimeter += std::hypot(static_cast<double>(x - q.x), static_cast<double>(y - q.y)) / 64;
+    }
+    p.points.push_back(FT_Vector{x, y});
+    i += 2;
+  }
+  return p;
+}
+
+FtImage RenderPolygon(FT_Library lib, Polygon& p) {
+  std::vector<char> tags(p.points.size(), FT_CURVE_TAG_ON);
+  FT_Outline outline{};
+  outline.n_points = static_cast<short>(p.points.size());
+  outline.n_contours = static_cast<short>(p.ends.size());
+  outline.points = p.points.data();
+  outline.tags = tags.data();
+  outline.contours = p.ends.data();
+  FtImage img = RenderOutline(lib, outline);
+  // RenderOutline moved the points; put them back for the caller.
+  FT_Outline_Translate(&outline, -(img.left * 64 + 32), -img.baseline * 64);
+  return img;
+}
+
+struct Rendered {
+  std::vector<uint8_t> block = std::vector<uint8_t>(1 << 20);
+  test::Raster raster;
+};
+
+bool Rasterise(RenderState& rs, GlyphJob& job, Rendered& r) {
+  if (!PrepareFace(rs, job)) return false;
+  bool oom = false;
+  if (AccumulateFace(rs, job, r.block.data(), r.block.size(), oom) == 0 || oom) return false;
+  r.raster = test::Decode(reinterpret_cast<const std::byte*>(r.block.data()));
+  return r.raster.valid;
+}
+
+// A bar 93 units high whose top lies on the cap height of a 1493-unit face,
+// at 32 pixels: c = 43, so its bottom (y 1400) lands at 235.16 units and its
+// top at 250.77; the transform puts them at 235 and 250. The bar keeps 15 of
+// its 15.61 units of height, the whole difference from FreeType's rendering
+// of the exact outline, and matches FreeType's rendering of the polygon the
+// transform produced.
+TEST(FreeTypeGrid, BarTopDropsToTheGridAndNothingElseDiffers) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  auto rs = std::make_unique<RenderState>();
+  InitRenderState(*rs);
+  const std::vector<uint8_t> outline = test::Outline({test::Rect(0, 1400, 1000, 1493)});
+  GlyphJob job;
+  job.glyph.outline = outline;
+  job.glyph.advance = 1100;
+  job.glyph.yMax = 1493;
+  job.glyph.yMin = 1400;
+  job.blur = 2;
+  ASSERT_TRUE(SetUpTransformFor(rs->sine, 32, 100, 0, 0, 1493, job.transform));
+  ASSERT_EQ(job.transform.a, 43);
+  ASSERT_EQ(job.transform.c, 43);
+  Rendered ours;
+  ASSERT_TRUE(Rasterise(*rs, job, ours));
+
+  Polygon polygon = OurPolygon(*rs, job.transform);
+  ASSERT_EQ(polygon.ends.size(), 1u);
+  const FtImage same = RenderPolygon(lib, polygon);
+  // 1000 units at 43/256 is 167.97 units wide, 167 on the grid.
+  const double gridArea = 15.0 * 167.0 / 64.0;
+  const double exactArea = (1493 - 1400) * 43.0 / 2048.0 * 1000 * 43.0 / 2048.0;
+  EXPECT_NEAR(ours.raster.Ink(), gridArea, 0.02);
+  // FreeType's byte levels read a partly covered pixel as n / 255 of 256
+  // steps, up to 0.4 % high.
+  EXPECT_NEAR(same.Ink(), gridArea, gridArea * 0.004);
+
+  FT_Outline exact;
+  ASSERT_EQ(FT_Outline_New(lib, 4, 1, &exact), 0);
+  const FT_Vector corners[4] = {{0, 1400}, {0, 1493}, {1000, 1493}, {1000, 1400}};
+  for (int32_t i = 0; i < 4; ++i) {
+    exact.points[i] = FT_Vector{corners[i].x * 43 * 64 / 2048, corners[i].y * 43 * 64 / 2048};
+    exact.tags[i] = FT_CURVE_TAG_ON;
+  }
+  exact.contours[0] = 3;
+  const FtImage font = RenderOutline(lib, exact);
+  FT_Outline_Done(lib, &exact);
+  EXPECT_NEAR(font.Ink(), exactArea, exactArea * 0.004);
+  EXPECT_LT(ours.raster.Ink() / font.Ink(), 0.96) << "the bar loses 4 % of its height to the grid";
+  FT_Done_FreeType(lib);
 }
 
 class FreeTypeCoverage : public ::testing::TestWithParam<int32_t> {};
@@ -105,21 +233,20 @@ TEST_P(FreeTypeCoverage, DejaVuSansAgrees) {
   ASSERT_EQ(FT_New_Memory_Face(lib, font.data(), static_cast<FT_Long>(font.size()), 0, &face), 0);
   auto rs = std::make_unique<RenderState>();
   InitRenderState(*rs);
-  std::vector<uint8_t> out(1 << 20);
 
-  double worstMean = 0, worstInk = 0;
+  double worstMean = 0, worstInk = 0, worstShift = 0;
   int32_t worstCode = 0;
   for (uint16_t code = 'A'; code <= 'z'; ++code) {
     GlyphJob job;
     ASSERT_TRUE(FindGlyphInFace(faceFile, code, job.glyph));
     ASSERT_TRUE(SetUpTransformFor(rs->sine, static_cast<int32_t>(height), 100, 0, 0, header.capHeight.get(), job.transform));
     job.blur = 2;
-    ASSERT_TRUE(PrepareFace(*rs, job));
-    bool oom = false;
-    ASSERT_GT(AccumulateFace(*rs, job, out.data(), out.size(), oom), 0u);
-    const test::Raster ours = test::Decode(reinterpret_cast<const std::byte*>(out.data()));
-    ASSERT_TRUE(ours.valid);
-    const FtImage ft = RenderFreeType(lib, face, FT_Get_Char_Index(face, code), job.transform);
+    Rendered rendered;
+    ASSERT_TRUE(Rasterise(*rs, job, rendered));
+    const test::Raster& ours = rendered.raster;
+    Polygon polygon = OurPolygon(*rs, job.transform);
+    const FtImage ft = RenderPolygon(lib, polygon);
+    const FtImage exact = RenderFontOutline(lib, face, FT_Get_Char_Index(face, code), job.transform);
 
     // Our row r averages the two FreeType rows that meet at the row's lower
     // edge (y = -r - 1 above the baseline); our column x mixes FreeType's x - 1, x, x + 1 as 1/4, 1/2, 1/4.
@@ -132,9 +259,7 @@ TEST_P(FreeTypeCoverage, DejaVuSansAgrees) {
       }
       return sum / 2;
     };
-    double ftInk = 0;
-    for (double v : ft.px) ftInk += v;
-    const double inkError = std::abs(ours.Ink() - ftInk) / ftInk;
+    const double inkError = std::abs(ours.Ink() - ft.Ink()) / ft.Ink();
     double diff = 0;
     int32_t inked = 0;
     for (int32_t r = -ft.height; r < ft.height; ++r) {
@@ -146,17 +271,23 @@ TEST_P(FreeTypeCoverage, DejaVuSansAgrees) {
       }
     }
     const double mean = inked ? diff / inked : 0;
-    EXPECT_LT(inkError, kInkTolerance[height > 64]) << "code " << code << " at " << height;
+    EXPECT_LT(inkError, kInkTolerance) << "code " << code << " at " << height;
     EXPECT_LT(mean, kMeanTolerance[height > 64]) << "code " << code << " at " << height;
+    // Every point drops by less than a unit in x and in y, so no edge moves
+    // further than the diagonal of a unit: the ink changes by at most the
+    // perimeter times that. The converter's flattening lies well inside it.
+    const double shift = std::abs(ft.Ink() - exact.Ink());
+    EXPECT_LT(shift, polygon.perimeter * std::sqrt(2.0) / 8) << "code " << code << " at " << height;
     if (mean > worstMean) {
       worstMean = mean;
       worstCode = code;
     }
     worstInk = std::max(worstInk, inkError);
+    worstShift = std::max(worstShift, shift / exact.Ink());
   }
   RecordProperty("worst_mean_difference", std::to_string(worstMean));
-  std::printf("height %d: worst mean difference %.4f (code %d), worst ink error %.4f\n", height, worstMean, worstCode,
-              worstInk);
+  std::printf("height %d: worst mean difference %.4f (code %d), worst ink error %.4f, worst ink moved by the grid %.4f\n",
+              height, worstMean, worstCode, worstInk, worstShift);
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
 }
