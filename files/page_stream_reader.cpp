@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kLastRow = kRowCount - 1;
 constexpr int32_t kWrapColumn = 100;  // a space past this column starts a new row
 constexpr int32_t kMaxTabWordsSkipped = 999;
+constexpr uint8_t kColourItem = 0x3C;
 
 class StreamSource {
  public:
@@ -101,8 +102,10 @@ class StreamReader {
       if (in_.Stopped() || b == kEndMark) break;
       switch (b) {
         case kEscapeMark: {
+          // Below 0x20 every code is a record here; of the others only the
+          // colour item, which the writer puts between the characters.
           const uint8_t code = in_.Byte();
-          if (code < 0x20) Record(code);
+          if (code < 0x20 || code == kColourItem) Record(code);
           break;
         }
         case '\n':
@@ -110,14 +113,15 @@ class StreamReader {
         case 0x0C:
           ClearPage();
           break;
-        case '\r':
-          if (Peek() == '\n') {
-            (void)in_.Byte();
+        case '\r': {
+          const uint8_t next = in_.Byte();
+          if (next == '\n') {
             EndRow();
-          } else {
-            HeaderLine();
+          } else if (!in_.Stopped()) {
+            HeaderLine(next);
           }
           break;
+        }
         case kWordCharacter:
           PlaceCharacter(static_cast<uint16_t>(in_.Word()));
           break;
@@ -132,15 +136,6 @@ class StreamReader {
   }
 
  private:
-  // One byte of look-ahead for CR: the byte after it is read now and
-  // handed back by the next call if it is not LF.
-  uint8_t Peek() {
-    const uint8_t b = in_.Byte();
-    pending_ = b;
-    hasPending_ = !in_.Stopped();
-    return b;
-  }
-
   void Prepare() {
     EngineState& s = g_engine.state;
     shadowSelect_ = 2;
@@ -162,17 +157,14 @@ class StreamReader {
     if (col_ < 0) col_ = 0;
   }
 
-  void HeaderLine() {
+  // A CR not followed by LF: the bytes up to the next LF, first the one
+  // already read, where every escape introduces a record of any code.
+  void HeaderLine(uint8_t b) {
     for (;;) {
-      uint8_t b;
-      if (hasPending_) {
-        hasPending_ = false;
-        b = pending_;
-      } else {
-        b = in_.Byte();
-      }
-      if (in_.Stopped() || b == '\n' || b == kEndMark) return;
+      if (b == '\n' || b == kEndMark) return;
       if (b == kEscapeMark) Record(in_.Byte());
+      b = in_.Byte();
+      if (in_.Stopped()) return;
     }
   }
 
@@ -434,7 +426,8 @@ class StreamReader {
       case 0x00: break;
       case 0x01: SetStatus(ATTR_HEIGHT, in_.Word()); break;
       case 0x02: SetLowByte(ATTR_WIDTH, in_.Byte()); break;
-      case 0x03: SetLowByte(ATTR_ITALIC, in_.Byte()); break;
+      // The slant is a signed byte: its low 8 bits are the cell's.
+      case 0x03: SetStatus(ATTR_ITALIC, static_cast<int8_t>(in_.Byte())); break;
       case 0x05: SetStatus(ATTR_WIDTH, in_.Word()); break;
       case 0x06: SetStatus(ATTR_TYPEFACE, in_.Word()); break;
       case 0x08: SetLowByte(ATTR_EDGE2_TYPE, in_.Byte()); break;
@@ -554,8 +547,6 @@ class StreamReader {
   int32_t col_ = 0;
   int16_t fineX_ = 0;
   int16_t fineY_ = 0;
-  uint8_t pending_ = 0;
-  bool hasPending_ = false;
 };
 
 }  // namespace
