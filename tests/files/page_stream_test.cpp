@@ -10,6 +10,7 @@
 #include "engine/file_io.h"
 #include "files/files_test_support.h"
 #include "files/page_stream.h"
+#include "files/save_before_replace.h"
 #include "page/attributes.h"
 #include "page/text_buffer.h"
 
@@ -401,6 +402,38 @@ TEST_F(PageStreamTest, FailedWriteLeavesThePreviousFile) {
     EXPECT_EQ(FileErrors(), 1);
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "KEPT.PAG.new~"));
   }
+}
+
+TEST_F(PageStreamTest, SaveBeforeReplacingFollowsThePreference) {
+  SetStatusText(ST_PAGES_DIRECTORY, scratch.path().c_str());
+  SetStatusText(ST_PAGE_NAME, "AUTO");
+  struct Answer {
+    bool yes;
+    std::vector<std::string> asked;
+  } answer{false, {}};
+  auto ask = [](void* context, const char* question) {
+    auto* a = static_cast<Answer*>(context);
+    a->asked.push_back(question);
+    return a->yes;
+  };
+  const auto saved = [&] { return std::filesystem::exists(scratch.path() / "AUTO.PAG"); };
+  // An unmodified page is never saved.
+  EXPECT_FALSE(SavePageBeforeReplacing(AutoSavePages::Always, ask, &answer));
+  EXPECT_FALSE(saved());
+  UI_Command(KEY_CHAR, 'a', nullptr);
+  EXPECT_FALSE(SavePageBeforeReplacing(AutoSavePages::Never, ask, &answer));
+  EXPECT_FALSE(SavePageBeforeReplacing(AutoSavePages::AskFirst, ask, &answer));
+  EXPECT_FALSE(saved());
+  answer.yes = true;
+  EXPECT_TRUE(SavePageBeforeReplacing(AutoSavePages::AskFirst, ask, &answer));
+  EXPECT_TRUE(saved());
+  ASSERT_EQ(answer.asked.size(), 2u);
+  EXPECT_EQ(answer.asked[0], "Do you want to save the changes to the current page?");
+  std::filesystem::remove(scratch.path() / "AUTO.PAG");
+  // Saving does not clear the modified mark.
+  EXPECT_TRUE(SavePageBeforeReplacing(AutoSavePages::Always, ask, &answer));
+  EXPECT_TRUE(saved());
+  EXPECT_EQ(answer.asked.size(), 2u);
 }
 
 TEST_F(PageStreamTest, DisplayTypeCommands) {
