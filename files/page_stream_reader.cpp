@@ -234,19 +234,20 @@ class StreamReader {
     Advance();
   }
 
+  // A logo: the current attributes with picture 11 + n as the typeface
+  // (the typeface entry itself is left alone); an unknown picture places an
+  // empty cell.
   void PlaceLogo(uint8_t n) {
-    const int32_t earlier = StatusValue(ATTR_TYPEFACE);
-    SetStatus(ATTR_TYPEFACE, kFirstPictureTypeface + n);
     if (CharCell* cell = TargetCell()) {
       if (n <= 3) {
         ApplyCurrentAttributes(*cell);
+        cell->typeface = static_cast<uint8_t>(kFirstPictureTypeface + n);
         cell->code = 255;
       } else {
         *cell = CharCell{};
       }
       Finalise(*cell);
     }
-    SetStatus(ATTR_TYPEFACE, earlier);
     Advance();
   }
 

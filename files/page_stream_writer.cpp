@@ -264,7 +264,7 @@ class StreamWriter {
       Word(row.spaceBelow);
       Word(row.left - s.leftMargin);
       Byte('\n');
-      const int32_t length = IsCrawlPage() ? CrawlLength() : RowLength(r);
+      const int32_t length = RowLength(r);  // on a crawl page, the whole crawl line
       for (int32_t col = 0; col < length; ++col) Cell(*CellAt(r, col), last);
       Bytes({'\r', '\n'});
     }
@@ -292,14 +292,6 @@ class StreamWriter {
       }
       Byte('\n');
     }
-  }
-
-  // The crawl line: every cell up to the last one that holds something.
-  static int32_t CrawlLength() {
-    for (int32_t col = kCrawlColumns - 1; col >= 0; --col) {
-      if (!IsEmptyCell(*CellAt(0, col))) return col + 1;
-    }
-    return 0;
   }
 
   void Cell(const CharCell& c, std::optional<CharCell>& lastCell) {

@@ -13,6 +13,7 @@
 #include "files/save_before_replace.h"
 #include "page/attributes.h"
 #include "page/text_buffer.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
@@ -199,6 +200,47 @@ TEST_F(PageStreamTest, CharacterCodesThatAreNotPlainBytesGoOutAsWords) {
   Put(0, 4, 13);
   const std::string file = Saved("CODES.PAG");
   EXPECT_NE(file.find(Bytes({0x80, 0x00, 0x80, 0x80, 0x01, 0x2C, 0x81, 0xFF, 0x80, 0x00, 0x0D})), std::string::npos);
+}
+
+TEST_F(PageStreamTest, LogoCharactersKeepTheirPictureSlotsAndThePageMarker) {
+  TypefaceMemory& tm = g_engine.typefaceMemory;
+  Put(0, 0, 'a');
+  Put(0, 1, 255).typeface = 12;
+  Put(0, 2, 'b');
+  std::strcpy(tm.slots[11].path, "LOGOS\\STATION.TGA");
+  g_engine.files.pageMarker = true;
+  const std::string file = Saved("LOGO.PAG");
+  EXPECT_NE(file.find(Bytes({0x01, 0x13, 0x01})), std::string::npos);
+  EXPECT_NE(file.find("\r\x01\x3b\x00\x02LOGOS\\STATION.TGA\n\n"), std::string::npos);
+  EXPECT_EQ(file.find('\xC2'), std::string::npos);  // the slot holds no picture: no embedded data
+  ASSERT_EQ(Command(PAGE_OPEN, 0, Path("LOGO.PAG")), 0);
+  EXPECT_TRUE(g_engine.files.pageMarker);
+  EXPECT_EQ(CellAt(0, 1)->typeface, 12);
+  EXPECT_EQ(CellAt(0, 1)->code, 255);
+  EXPECT_EQ(CellAt(0, 2)->code, 'b');
+  EXPECT_EQ(std::string(tm.slots[11].path), "LOGOS\\STATION.TGA");
+  g_engine.files.pageMarker = false;
+  EXPECT_EQ(Saved("LOGO2.PAG").size(), file.size() - 5);  // no marker record
+}
+
+TEST_F(PageStreamTest, RecordsWithNumbersOutOfRangeAreDropped) {
+  TypefaceMemory& tm = g_engine.typefaceMemory;
+  const CharCell preset1 = g_engine.attributes.presets[1];
+  const std::string stream = Bytes({0x0D, 0x01, 0x39, 0x00, 0x00}) + "ZERO\n" + Bytes({0x01, 0x39, 0x00, 0x0B}) +
+                             "ELEVEN\n" + Bytes({0x01, 0x3B, 0x00, 0x05}) + "FIVE\n" +
+                             Bytes({0x01, 0x43, 0x02, 0x00, 0x3D, 0x01, 0x43, 0x02, 0x00, 0x00}) +
+                             Bytes({0x01, 0x3E, 0x00, 0x01, 0x3D, 0x02, 0x00, 0x07, 0x00, 0x08, 0x0A, 0x1A});
+  scratch.Write("RANGE.PAG", stream);
+  SetStatus(ST_BACKGROUND_OPTION, 3);
+  ASSERT_EQ(Command(PAGE_OPEN, 0, Path("RANGE.PAG")), 0);
+  for (const TypefaceSlot& slot : tm.slots) {
+    EXPECT_STRNE(slot.path, "ZERO");
+    EXPECT_STRNE(slot.path, "ELEVEN");
+    EXPECT_STRNE(slot.path, "FIVE");
+  }
+  EXPECT_EQ(std::memcmp(&g_engine.attributes.presets[1], &preset1, sizeof preset1), 0);
+  EXPECT_EQ(StatusValue(ST_BACKGROUND_OPTION), 0);  // cleared by the read, no word to take
+  for (const auto& c : host.callbacks) EXPECT_NE(c.code, CB_STYLES_TYPEFACE);
 }
 
 TEST_F(PageStreamTest, TextFileWrapsAtTheFirstSpacePastColumn100) {
