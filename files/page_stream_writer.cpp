@@ -298,7 +298,14 @@ class StreamWriter {
     const bool all = !lastCell.has_value();
     if (all) lastCell = CharCell{};
     CharCell& l = *lastCell;
-    if (c.typeface <= 10 && (all || c.typeface != l.typeface)) Bytes({kEscapeMark, 0x06}), Word(c.typeface), l.typeface = c.typeface;
+    // After a logo the reader's typeface is still the one written before it,
+    // so the next character states its own even when that is 0.
+    if (c.typeface <= 10 && (all || afterLogo_ || c.typeface != l.typeface)) {
+      Bytes({kEscapeMark, 0x06});
+      Word(c.typeface);
+      l.typeface = c.typeface;
+      afterLogo_ = false;
+    }
     if (all || c.kerning != l.kerning) Bytes({kEscapeMark, 0x0F}), Word(c.kerning);
     if (all || c.shadow1Shape != l.shadow1Shape || c.shadow1X != l.shadow1X || c.shadow1Y != l.shadow1Y) {
       Shadow(1, c.shadow1Shape, c.shadow1X, c.shadow1Y);
@@ -339,6 +346,7 @@ class StreamWriter {
     } else if (IsPictureCell(c)) {
       Bytes({kEscapeMark, 0x13, static_cast<uint8_t>(c.typeface - kFirstPictureTypeface)});
       l.typeface = 0;
+      afterLogo_ = true;
     } else {
       // Typeface numbers past the pictures do not exist; such a cell keeps
       // the last written typeface and goes out as its code.
@@ -353,6 +361,7 @@ class StreamWriter {
   std::array<uint8_t, kStreamBufferSize>& buffer_;
   size_t length_ = 0;
   int32_t error_ = 0;
+  bool afterLogo_ = false;
   SavedAttributes saved_;
   std::array<bool, kLastPictureTypeface + 1> typefacesUsed_{};
   std::array<bool, 256> texturesUsed_{};

@@ -207,6 +207,8 @@ TEST_F(PageStreamTest, LogoCharactersKeepTheirPictureSlotsAndThePageMarker) {
   Put(0, 0, 'a');
   Put(0, 1, 255).typeface = 12;
   Put(0, 2, 'b');
+  CellForWrite(0, 0)->typeface = 3;
+  CellForWrite(0, 2)->typeface = 0;  // typed before any typeface was chosen
   std::strcpy(tm.slots[11].path, "LOGOS\\STATION.TGA");
   g_engine.files.pageMarker = true;
   const std::string file = Saved("LOGO.PAG");
@@ -218,6 +220,8 @@ TEST_F(PageStreamTest, LogoCharactersKeepTheirPictureSlotsAndThePageMarker) {
   EXPECT_EQ(CellAt(0, 1)->typeface, 12);
   EXPECT_EQ(CellAt(0, 1)->code, 255);
   EXPECT_EQ(CellAt(0, 2)->code, 'b');
+  EXPECT_EQ(CellAt(0, 0)->typeface, 3);
+  EXPECT_EQ(CellAt(0, 2)->typeface, 0);
   EXPECT_EQ(std::string(tm.slots[11].path), "LOGOS\\STATION.TGA");
   g_engine.files.pageMarker = false;
   EXPECT_EQ(Saved("LOGO2.PAG").size(), file.size() - 5);  // no marker record
