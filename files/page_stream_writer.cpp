@@ -109,6 +109,14 @@ class StreamWriter {
     for (const char* c = text; *c != '\0' && *c != '\n'; ++c) Byte(static_cast<uint8_t>(*c));
     Byte('\n');
   }
+  void EscapeWord(uint8_t code, int32_t w) {
+    Bytes({kEscapeMark, code});
+    Word(w);
+  }
+  void ColourItem(uint16_t w, const ColourRecord& c) {
+    Bytes({kEscapeMark, 0x3C});
+    Colour(w, c);
+  }
   void Colour(uint16_t w, const ColourRecord& c) {
     Word(w);
     Bytes({c.red, c.green, c.blue, c.opacity, c.keyLevel, c.texture});
@@ -183,11 +191,11 @@ class StreamWriter {
     Mark(top);
     Mark(bottom);
     if (top == bottom) {
-      if (topChanged || bottomChanged) Bytes({kEscapeMark, 0x3C}), Colour(static_cast<uint16_t>(0xE000 + pair), top);
+      if (topChanged || bottomChanged) ColourItem(static_cast<uint16_t>(0xE000 + pair), top);
       return;
     }
-    if (topChanged) Bytes({kEscapeMark, 0x3C}), Colour(static_cast<uint16_t>(0xE300 + pair), top);
-    if (bottomChanged) Bytes({kEscapeMark, 0x3C}), Colour(static_cast<uint16_t>(0xE0C0 + pair), bottom);
+    if (topChanged) ColourItem(static_cast<uint16_t>(0xE300 + pair), top);
+    if (bottomChanged) ColourItem(static_cast<uint16_t>(0xE0C0 + pair), bottom);
   }
   void Mark(const ColourRecord& c) {
     if (c.texture != 0) texturesUsed_[c.texture] = true;
@@ -197,12 +205,12 @@ class StreamWriter {
   }
 
   void AttributeDump(const CharCell& c) {
-    if (c.typeface <= 10) Bytes({kEscapeMark, 0x06}), Word(c.typeface);
-    Bytes({kEscapeMark, 0x01}), Word(c.height);
+    if (c.typeface <= 10) EscapeWord(0x06, c.typeface);
+    EscapeWord(0x01, c.height);
     Bytes({kEscapeMark, 0x02, static_cast<uint8_t>(std::min<uint16_t>(c.width, 255))});
-    Bytes({kEscapeMark, 0x05}), Word(c.width);
+    EscapeWord(0x05, c.width);
     Bytes({kEscapeMark, 0x03, static_cast<uint8_t>(c.italic)});
-    Bytes({kEscapeMark, 0x04}), Word(c.rotation);
+    EscapeWord(0x04, c.rotation);
     Bytes({kEscapeMark, 0x10, c.edge1Type, kEscapeMark, 0x11, c.edge1Direction});
     Bytes({kEscapeMark, 0x12, c.edge1Depth, kEscapeMark, 0x14, c.edge1Blur});
     Shadow(1, c.shadow1Shape, c.shadow1X, c.shadow1Y);
@@ -212,7 +220,7 @@ class StreamWriter {
     Pair(4, c.shadow1Top, c.shadow1Bottom, true, true);
     Pair(5, c.shadow2Top, c.shadow2Bottom, true, true);
     Bytes({kEscapeMark, 0x15, c.blur});
-    Bytes({kEscapeMark, 0x0F}), Word(c.kerning);
+    EscapeWord(0x0F, c.kerning);
     MarkTypeface(c.typeface);
   }
 
@@ -306,24 +314,24 @@ class StreamWriter {
       l.typeface = c.typeface;
       afterLogo_ = false;
     }
-    if (all || c.kerning != l.kerning) Bytes({kEscapeMark, 0x0F}), Word(c.kerning);
+    if (all || c.kerning != l.kerning) EscapeWord(0x0F, c.kerning);
     if (all || c.shadow1Shape != l.shadow1Shape || c.shadow1X != l.shadow1X || c.shadow1Y != l.shadow1Y) {
       Shadow(1, c.shadow1Shape, c.shadow1X, c.shadow1Y);
     }
     if (all || c.shadow2Shape != l.shadow2Shape || c.shadow2X != l.shadow2X || c.shadow2Y != l.shadow2Y) {
       Shadow(2, c.shadow2Shape, c.shadow2X, c.shadow2Y);
     }
-    if (all || c.height != l.height) Bytes({kEscapeMark, 0x01}), Word(c.height);
+    if (all || c.height != l.height) EscapeWord(0x01, c.height);
     if (all || c.width != l.width) {
       Bytes({kEscapeMark, 0x02, static_cast<uint8_t>(std::min<uint16_t>(c.width, 255))});
-      Bytes({kEscapeMark, 0x05}), Word(c.width);
+      EscapeWord(0x05, c.width);
     }
     if (all || c.italic != l.italic) Bytes({kEscapeMark, 0x03, static_cast<uint8_t>(c.italic)});
     if (all || c.edge1Type != l.edge1Type) Bytes({kEscapeMark, 0x10, c.edge1Type});
     if (all || c.edge1Direction != l.edge1Direction) Bytes({kEscapeMark, 0x11, c.edge1Direction});
     if (all || c.edge1Depth != l.edge1Depth) Bytes({kEscapeMark, 0x12, c.edge1Depth});
     if (all || c.edge1Blur != l.edge1Blur) Bytes({kEscapeMark, 0x14, c.edge1Blur});
-    if (all || c.rotation != l.rotation) Bytes({kEscapeMark, 0x04}), Word(c.rotation);
+    if (all || c.rotation != l.rotation) EscapeWord(0x04, c.rotation);
     Pair(1, c.characterTop, c.characterBottom, all || c.characterTop != l.characterTop,
          all || c.characterBottom != l.characterBottom);
     Pair(2, c.edge1Top, c.edge1Bottom, all || c.edge1Top != l.edge1Top, all || c.edge1Bottom != l.edge1Bottom);
@@ -332,7 +340,10 @@ class StreamWriter {
     Pair(5, c.shadow2Top, c.shadow2Bottom, all || c.shadow2Top != l.shadow2Top,
          all || c.shadow2Bottom != l.shadow2Bottom);
     if (all || c.blur != l.blur) Bytes({kEscapeMark, 0x15, c.blur});
-    if (c.fineX != 0 || c.fineY != 0) Bytes({kEscapeMark, 0x0B}), Word(c.fineX), Word(c.fineY);
+    if (c.fineX != 0 || c.fineY != 0) {
+      EscapeWord(0x0B, c.fineX);
+      Word(c.fineY);
+    }
     const uint8_t keptTypeface = l.typeface;
     l = c;
     if (c.typeface <= 10) {
