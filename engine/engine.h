@@ -11,6 +11,7 @@
 #include "engine/background_poll.h"
 #include "engine/callback.h"
 #include "engine/state.h"
+#include "files/files_state.h"
 #include "onair/on_air_state.h"
 #include "page/attributes.h"
 #include "page/cursor.h"
@@ -36,6 +37,7 @@ struct Engine {
   KeyboardState keys;  // saved anchor and the cursor overlay
   AttributeState attributes;  // colour palette, preset styles, mouse scaling
   UndoBuffer undo;
+  FilesState files;  // page stream buffers
   BackgroundPollState poll;
   OnAirControl air;
   CallbackHandler callback = nullptr;

@@ -20,7 +20,7 @@ constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
     SystemCommand,      // 0 system
     KeyCommand,         // 1 keyboard and cursor
     EditCommand,        // 2 text editing
-    UnbuiltGroup,       // 3 page properties and page files
+    PageCommand,        // 3 page properties and page files
     AttributeCommand,   // 4 attributes and preset styles
     UnbuiltGroup,       // 5 positioning and justification
     TextEffectCommand,  // 6 text effects (reserved)

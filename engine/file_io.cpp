@@ -29,6 +29,10 @@ int32_t Fail(EngineFile& file, int error) {
 
 int Descriptor(int32_t handle) { return handle - 1; }
 
+// The failing-disk seam of SetWriteFailureAfter.
+int64_t g_writeBudget = -1;
+int32_t g_writeFailure = 0;
+
 int32_t OpenInto(EngineFile& file, const std::string& path, int flags) {
   int fd;
   do {
@@ -78,6 +82,13 @@ size_t FileRead(EngineFile& file, void* buffer, size_t count) {
 
 int32_t FileWrite(EngineFile& file, const void* buffer, size_t count) {
   if (file.handle <= 0) return Fail(file, EBADF);
+  if (g_writeBudget >= 0) {
+    if (static_cast<uint64_t>(g_writeBudget) < count) {
+      g_writeBudget = 0;
+      return Fail(file, g_writeFailure);
+    }
+    g_writeBudget -= static_cast<int64_t>(count);
+  }
   const auto* bytes = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < count) {
@@ -158,6 +169,11 @@ void FileAbandonReplacement(EngineFile& file) {
   if (file.handle > 0) ::close(Descriptor(file.handle));
   file.handle = 0;
   ::unlink(ReplacementPath(file).c_str());
+}
+
+void SetWriteFailureAfter(int64_t bytes, int32_t error) {
+  g_writeBudget = bytes;
+  g_writeFailure = error;
 }
 
 void ReportFileError(int32_t error, const EngineFile& file) {

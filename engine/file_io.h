@@ -43,6 +43,10 @@ int32_t FileClose(int32_t handle);
 [[nodiscard]] int32_t FileCommitReplacement(EngineFile& file);  // sync, close, rename; closes on failure
 void FileAbandonReplacement(EngineFile& file);                   // close and remove the new file
 
+// For tests of failing disks: after `bytes` more bytes have been written,
+// every FileWrite fails with `error` (negative bytes: never, the default).
+void SetWriteFailureAfter(int64_t bytes, int32_t error);
+
 // Shows the "File Access Error" box for error (or, when it is 0, the record's
 // own error) with the record's name; does nothing when both are 0.
 void ReportFileError(int32_t error, const EngineFile& file);

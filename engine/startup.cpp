@@ -12,6 +12,7 @@
 
 #include "engine/callback.h"
 #include "engine/engine.h"
+#include "files/project_settings.h"
 #include "page/attributes.h"
 #include "page/new_page.h"
 #include "page/page_links.h"
@@ -89,8 +90,7 @@ int32_t EngineStart(const StartupParams* params) {
 
   // The cue name starts as the first characters of the (still empty) path buffer.
   std::memcpy(g_engine.params.cueName, s.pathBuffer.data(), 9);
-  // Project settings are not read by this engine yet, so the built-in values stay.
-  const int32_t result = 1;
+  const int32_t result = LoadProjectAtStart();
   NewPageReset();
   s.engineStarted = true;
   return result;

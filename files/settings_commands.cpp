@@ -3,12 +3,17 @@
 #include "engine/commands.h"
 #include "engine/groups.h"
 #include "files/page_list.h"
+#include "files/project_settings.h"
 #include "typeface/typeface_commands.h"
 
 namespace quillion {
 
 int32_t SettingsCommand(int32_t code, int32_t value, void* data) {
   switch (code) {
+    case SET_SAVE_PROJECT:
+      return SaveProject(static_cast<const char*>(data));
+    case SET_LOAD_PROJECT:
+      return LoadProject();
     case SET_SAVE_PAGE_LIST:
       return SavePageList(static_cast<const char*>(data));
     case SET_LOAD_TYPEFACE_FNT:

@@ -1,0 +1,570 @@
+// Reading a page stream into the page and the settings.
+//
+// Bytes come through one 8192-byte buffer refilled from the file as it
+// empties. Past the physical end of the file every read gives 0 and the
+// stream counts as ended, so a record cut short by the end of the file can
+// never make a loop run on: strings, skips and header lines all stop there.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/callback.h"
+#include "engine/engine.h"
+#include "engine/status.h"
+#include "files/page_stream.h"
+#include "page/attributes.h"
+#include "page/editing.h"
+#include "page/page_links.h"
+#include "page/text_buffer.h"
+#include "typeface/typeface_memory.h"
+
+namespace quillion {
+namespace {
+
+constexpr int32_t kLastRow = kRowCount - 1;
+constexpr int32_t kWrapColumn = 100;  // a space past this column starts a new row
+constexpr int32_t kMaxTabWordsSkipped = 999;
+constexpr uint8_t kColourItem = 0x3C;
+
+class StreamSource {
+ public:
+  explicit StreamSource(EngineFile& file) : file_(file), buffer_(g_engine.files.readBuffer) {}
+
+  // The next byte; 0 once the stream has stopped.
+  uint8_t Byte() {
+    if (pos_ == length_ && !Refill()) return 0;
+    return buffer_[pos_++];
+  }
+  int16_t Word() {
+    const uint8_t high = Byte();
+    return static_cast<int16_t>(static_cast<uint16_t>(high << 8 | Byte()));
+  }
+  int32_t Long() {
+    const uint16_t high = static_cast<uint16_t>(Word());
+    return static_cast<int32_t>(static_cast<uint32_t>(high) << 16 | static_cast<uint16_t>(Word()));
+  }
+  void Skip(uint32_t count) {
+    while (count > 0 && !Stopped()) {
+      if (pos_ == length_ && !Refill()) return;
+      const uint32_t step = std::min<uint32_t>(count, static_cast<uint32_t>(length_ - pos_));
+      pos_ += step;
+      count -= step;
+    }
+  }
+  // A string ended by LF: at most capacity - 1 bytes kept, the rest of the
+  // field zero; the bytes beyond are passed over up to the LF.
+  void String(char* out, size_t capacity) {
+    size_t n = 0;
+    for (;;) {
+      const uint8_t b = Byte();
+      if (Stopped() || b == '\n') break;
+      if (n + 1 < capacity) out[n++] = static_cast<char>(b);
+    }
+    std::memset(out + n, 0, capacity - n);
+  }
+  void SkipString() {
+    while (Byte() != '\n' && !Stopped()) {
+    }
+  }
+  bool Stopped() const { return ended_; }
+  int32_t error() const { return error_; }
+
+ private:
+  bool Refill() {
+    if (ended_) return false;
+    pos_ = 0;
+    length_ = FileRead(file_, buffer_.data(), buffer_.size());
+    if (length_ == 0) {
+      ended_ = true;
+      error_ = file_.error;
+      return false;
+    }
+    return true;
+  }
+
+  EngineFile& file_;
+  std::array<uint8_t, kStreamBufferSize>& buffer_;
+  size_t pos_ = 0;
+  size_t length_ = 0;
+  bool ended_ = false;
+  int32_t error_ = 0;
+};
+
+void SetLowByte(int32_t entry, uint8_t b) { SetStatus(entry, (StatusValue(entry) & ~0xFF) | b); }
+
+class StreamReader {
+ public:
+  explicit StreamReader(EngineFile& file) : in_(file) {}
+
+  int32_t Run() {
+    Prepare();
+    for (;;) {
+      const uint8_t b = in_.Byte();
+      if (in_.Stopped() || b == kEndMark) break;
+      switch (b) {
+        case kEscapeMark: {
+          // Below 0x20 every code is a record here; of the others only the
+          // colour item, which the writer puts between the characters.
+          const uint8_t code = in_.Byte();
+          if (code < 0x20 || code == kColourItem) Record(code);
+          break;
+        }
+        case '\n':
+          break;
+        case 0x0C:
+          ClearPage();
+          break;
+        case '\r': {
+          const uint8_t next = in_.Byte();
+          if (next == '\n') {
+            EndRow();
+          } else if (!in_.Stopped()) {
+            HeaderLine(next);
+          }
+          break;
+        }
+        case kWordCharacter:
+          PlaceCharacter(static_cast<uint16_t>(in_.Word()));
+          break;
+        default:
+          PlaceCharacter(b);
+          break;
+      }
+    }
+    if (in_.error() != 0) return in_.error();
+    Finish();
+    return 0;
+  }
+
+ private:
+  void Prepare() {
+    EngineState& s = g_engine.state;
+    shadowSelect_ = 2;
+    s.currentLayer = 0;
+    presetsChanged_ = false;
+    backgroundChanged_ = false;
+    g_engine.undo.Clear(false);
+    ResetForPageLoad(g_engine.typefaceMemory);
+    page_link::RemoveBackground();
+    SetStatusText(ST_BACKGROUND_FILE, "");
+    SetStatus(ST_BACKGROUND_OPTION, 0);
+    SetStatus(ST_BACKGROUND_X, 0);
+    SetStatus(ST_BACKGROUND_Y, 0);
+    SetStatus(ATTR_KERNING, 0);
+    format_ = kPlainFormat;
+    row_ = s.cursorRow;
+    col_ = s.cursorCol;
+    if (row_ < 0 || row_ > kLastRow) row_ = 0;
+    if (col_ < 0) col_ = 0;
+  }
+
+  // A CR not followed by LF: the bytes up to the next LF, first the one
+  // already read, where every escape introduces a record of any code.
+  void HeaderLine(uint8_t b) {
+    for (;;) {
+      if (b == '\n' || b == kEndMark) return;
+      if (b == kEscapeMark) Record(in_.Byte());
+      b = in_.Byte();
+      if (in_.Stopped()) return;
+    }
+  }
+
+  int32_t Scaled() {
+    const int32_t v = in_.Word();
+    switch (format_ & 7) {
+      case 0: return (v * 7 + 8) / 16;
+      case 1: return (v * 14 + 8) / 16;
+      case 2: return (v * 15 + 8) / 16;
+      case 3: return (v + 8) / 16;
+      case 5: return (v * 17 + 8) / 16;
+      default: return v;
+    }
+  }
+
+  void NextRow() {
+    col_ = 0;
+    row_ = std::min(row_ + 1, kLastRow);
+  }
+
+  void EndRow() {
+    if (IsCrawlPage()) {
+      PlaceCharacter(kSpaceCode);
+      return;
+    }
+    NextRow();
+    RowRecord& r = Row(row_);
+    r.layer = static_cast<int16_t>(g_engine.state.currentLayer);
+    r.baseline = g_engine.files.layerPosition;
+  }
+
+  void ClearPage() {
+    EngineState& s = g_engine.state;
+    row_ = col_ = 0;
+    s.currentLayer = 0;
+    EraseToPageEnd(0, 0);
+    fineX_ = fineY_ = 0;
+    Row(0).layer = 0;
+  }
+
+  // The cell at the reading position, or null where the line has no room.
+  CharCell* TargetCell() {
+    if (col_ >= LineColumns()) return nullptr;
+    CharCell* cell = CellForWrite(row_, col_);
+    if (cell == nullptr) return nullptr;
+    if (cell->cacheKey != 0) page_link::ReleaseCacheKey(cell->cacheKey);
+    return cell;
+  }
+
+  void Advance() {
+    if (col_ < LineColumns()) ++col_;
+    fineX_ = fineY_ = 0;
+  }
+
+  void PlaceCharacter(uint16_t code) {
+    if (!IsCrawlPage() && code == kSpaceCode && col_ > kWrapColumn) {
+      NextRow();
+      fineX_ = fineY_ = 0;
+      return;
+    }
+    if (StatusValue(ATTR_TYPEFACE) > 10) SetStatus(ATTR_TYPEFACE, 10);
+    if (CharCell* cell = TargetCell()) {
+      ApplyCurrentAttributes(*cell);
+      cell->code = code;
+      Finalise(*cell);
+    }
+    Advance();
+  }
+
+  // A logo: the current attributes with picture 11 + n as the typeface
+  // (the typeface entry itself is left alone); an unknown picture places an
+  // empty cell.
+  void PlaceLogo(uint8_t n) {
+    if (CharCell* cell = TargetCell()) {
+      if (n <= 3) {
+        ApplyCurrentAttributes(*cell);
+        cell->typeface = static_cast<uint8_t>(kFirstPictureTypeface + n);
+        cell->code = 255;
+      } else {
+        *cell = CharCell{};
+      }
+      Finalise(*cell);
+    }
+    Advance();
+  }
+
+  void Finalise(CharCell& cell) {
+    cell.fineX = fineX_;
+    cell.fineY = fineY_;
+    cell.cacheKey = 0;
+    cell.changedMask = kAllChanged;
+    MarkRowChanged(row_, 1);
+  }
+
+  void Record(uint8_t code) {
+    if (code < 0x40) {
+      Fixed(code);
+    } else if (code < 0x80) {
+      Sized(code, in_.Byte());
+    } else if (code < 0xC0) {
+      in_.Skip(static_cast<uint16_t>(in_.Word()));
+    } else {
+      const uint32_t high = in_.Byte();
+      const uint32_t length = high << 16 | static_cast<uint16_t>(in_.Word());
+      // Embedded pictures (0xC2) are passed over: this reader keeps the
+      // picture slots' names but not pictures carried inside the page.
+      if (code == 0xFF) g_engine.files.pageMarker = true;
+      in_.Skip(length);
+    }
+  }
+
+  void Sized(uint8_t code, uint32_t length) {
+    if (code == 0x43 && length >= 2) {
+      const int32_t i = in_.Word();
+      length -= 2;
+      if (i >= 1 && i < kPresetSlots) {
+        CharCell preset{};
+        ApplyCurrentAttributes(preset);
+        g_engine.attributes.presets[static_cast<size_t>(i)] = preset;
+        presetsChanged_ = true;
+      }
+    } else if (code == 0x46 && length >= 6) {
+      const int16_t layer = in_.Word();
+      const int32_t position = in_.Long();
+      length -= 6;
+      g_engine.state.currentLayer = layer;
+      g_engine.files.layerPosition = position;
+      Row(row_).layer = layer;
+      Row(row_).baseline = position;
+    }
+    in_.Skip(length);
+  }
+
+  void Colour() {
+    const uint16_t w = static_cast<uint16_t>(in_.Word());
+    uint8_t bytes[4];
+    for (uint8_t& b : bytes) b = in_.Byte();
+    ColourRecord c{bytes[0], bytes[1], bytes[2], bytes[3], 255, 0};
+    if (w & 0x4000) c.keyLevel = in_.Byte();
+    if (w & 0x2000) c.texture = in_.Byte();
+    if ((format_ & 0x30) == 0x30) {
+      const ColourRecord converted = ColourFromLuma(bytes[0], bytes[1], bytes[2], bytes[3]);
+      c.red = converted.red;
+      c.green = converted.green;
+      c.blue = converted.blue;
+    }
+    if ((w & 0x8000) == 0) {
+      const uint32_t entry = w & 0x3FF;
+      if (entry < static_cast<uint32_t>(kPaletteSize)) g_engine.attributes.palette[entry] = c;
+      return;
+    }
+    const int32_t pair = w & 0xF;
+    if (pair < 1 || pair > 6) return;
+    const int32_t top = ATTR_CHARACTER_TOP + 2 * (pair - 1);
+    auto& colours = g_engine.state.currentColours;
+    const bool bottomOnly = (w & 0xC0) != 0;
+    const bool topOnly = !bottomOnly && (w & 0x300) != 0;
+    if (!bottomOnly) colours[static_cast<size_t>(top - ATTR_CHARACTER_TOP)] = c;
+    if (!topOnly) colours[static_cast<size_t>(top + 1 - ATTR_CHARACTER_TOP)] = c;
+    RefreshStatus(top);
+    RefreshStatus(top + 1);
+  }
+
+  void TabStops() {
+    auto& tabs = g_engine.state.tabStops;
+    size_t i = 0;
+    bool ended = false;
+    for (; i < tabs.size(); ++i) {
+      const int32_t v = Scaled();
+      if (v == 0 || in_.Stopped()) {
+        ended = true;
+        break;
+      }
+      tabs[i] = v;
+    }
+    for (size_t j = i; j < tabs.size(); ++j) tabs[j] = 0;
+    if (!ended) {
+      for (int32_t n = 0; n < kMaxTabWordsSkipped && !in_.Stopped(); ++n) {
+        if (in_.Word() == 0) break;
+      }
+    }
+  }
+
+  void SlotPath(int32_t slot) {
+    char path[kSlotPathSize];
+    in_.String(path, sizeof path);
+    if (slot < 0) return;
+    TypefaceSlot& s = g_engine.typefaceMemory.slots[static_cast<size_t>(slot)];
+    if (std::memcmp(s.path, path, sizeof path) == 0) return;
+    std::memcpy(s.path, path, sizeof path);
+    s.data = nullptr;
+    s.size = 0;
+    s.name[0] = '\0';
+    s.capHeight = 0;
+  }
+
+  void TextEntry(int32_t entry) {
+    char text[kStatusTextSize];
+    in_.String(text, sizeof text);
+    SetStatusText(entry, text);
+  }
+
+  void PictureDirectories() {
+    const uint8_t k = in_.Byte();
+    if (k >= 32) {
+      // The older form: one directory for every picture kind.
+      char text[kStatusTextSize];
+      text[0] = static_cast<char>(k);
+      in_.String(text + 1, sizeof text - 1);
+      for (int32_t kind = 1; kind <= 5; ++kind) SetStatusText(kPictureDirectoryEntry[static_cast<size_t>(kind)], text);
+      return;
+    }
+    if (k >= 1 && k <= 6) {
+      TextEntry(kPictureDirectoryEntry[k]);
+      return;
+    }
+    in_.SkipString();
+    if (k == 0 || k == 10) {
+      const int32_t last = k == 10 ? 6 : 5;
+      for (int32_t kind = 1; kind <= last; ++kind) SetStatusText(kPictureDirectoryEntry[static_cast<size_t>(kind)], "");
+    }
+  }
+
+  void Background() {
+    char text[kStatusTextSize];
+    in_.String(text, sizeof text);
+    if (std::strcmp(text, StatusText(ST_BACKGROUND_FILE)) != 0) backgroundChanged_ = true;
+    SetStatusText(ST_BACKGROUND_FILE, text);
+  }
+
+  void RowLayout() {
+    const uint8_t f = in_.Byte();
+    const bool relative = (f & 0x80) != 0;
+    int32_t target = row_;
+    if (f & 0x40) {
+      const int32_t w = in_.Word();
+      target = (relative ? row_ + w : w) & 0x3FF;
+    }
+    RowRecord& r = Row(target);
+    auto put16 = [&](int16_t& field, int32_t v) { field = static_cast<int16_t>(relative ? field + v : v); };
+    if (f & 0x20) put16(r.tracking, Scaled());
+    if (f & 0x10) put16(r.ascent, in_.Word());
+    if (f & 0x08) put16(r.spaceAbove, in_.Word());
+    if (f & 0x04) put16(r.descent, in_.Word());
+    if (f & 0x02) put16(r.spaceBelow, in_.Word());
+    if (f & 0x01) {
+      const int32_t v = Scaled();
+      r.left = relative ? r.left + v : v + g_engine.state.leftMargin;
+    }
+    r.inkAbove = 0;
+    r.inkBelow = 0;
+    r.layer = static_cast<int16_t>(g_engine.state.currentLayer);
+    r.baseline = g_engine.files.layerPosition;
+    MarkRowChanged(target, 1);
+  }
+
+  void Fixed(uint8_t code) {
+    EngineState& s = g_engine.state;
+    switch (code) {
+      case 0x00: break;
+      case 0x01: SetStatus(ATTR_HEIGHT, in_.Word()); break;
+      case 0x02: SetLowByte(ATTR_WIDTH, in_.Byte()); break;
+      // The slant is a signed byte: its low 8 bits are the cell's.
+      case 0x03: SetStatus(ATTR_ITALIC, static_cast<int8_t>(in_.Byte())); break;
+      case 0x05: SetStatus(ATTR_WIDTH, in_.Word()); break;
+      case 0x06: SetStatus(ATTR_TYPEFACE, in_.Word()); break;
+      case 0x08: SetLowByte(ATTR_EDGE2_TYPE, in_.Byte()); break;
+      case 0x09: SetLowByte(ATTR_EDGE2_DIRECTION, in_.Byte()); break;
+      case 0x0B:
+        fineX_ = static_cast<int16_t>(Scaled());
+        fineY_ = in_.Word();
+        break;
+      case 0x0F: SetStatus(ATTR_KERNING, in_.Word()); break;
+      case 0x10: SetLowByte(ATTR_EDGE1_TYPE, in_.Byte()); break;
+      case 0x11: SetLowByte(ATTR_EDGE1_DIRECTION, in_.Byte()); break;
+      case 0x12: SetLowByte(ATTR_EDGE1_DEPTH, in_.Byte()); break;
+      case 0x13: PlaceLogo(in_.Byte()); break;
+      case 0x14: SetLowByte(ATTR_EDGE1_BLUR, in_.Byte()); break;
+      case 0x18: SetLowByte(ATTR_EDGE2_BLUR, in_.Byte()); break;
+      case 0x19: SetLowByte(ATTR_EDGE2_DEPTH, in_.Byte()); break;
+      case 0x1B: {
+        const uint8_t sel = in_.Byte();
+        shadowSelect_ = (sel & 0x0C) == 0 ? 2 : (sel & 0x0C) == 4 ? 1 : 0;
+        if (shadowSelect_ == 2) SetLowByte(ATTR_SHADOW2_SHAPE, sel & 3);
+        if (shadowSelect_ == 1) SetLowByte(ATTR_SHADOW1_SHAPE, sel & 3);
+        break;
+      }
+      case 0x1D: {
+        const int8_t h = static_cast<int8_t>(in_.Byte());
+        const int8_t v = static_cast<int8_t>(in_.Byte());
+        if (shadowSelect_ == 2) {
+          SetStatus(ATTR_SHADOW2_X, h);
+          SetStatus(ATTR_SHADOW2_Y, v);
+        } else if (shadowSelect_ == 1) {
+          SetStatus(ATTR_SHADOW1_X, h);
+          SetStatus(ATTR_SHADOW1_Y, v);
+        }
+        break;
+      }
+      case 0x1E: s.pageDuration = in_.Word(); break;
+      case 0x20: SetLowByte(ST_INSERT_MODE, in_.Byte()); break;
+      case 0x22: SetLowByte(ST_LOWER_THIRD, in_.Byte()); break;
+      case 0x24: SetLowByte(ST_MARGINS_SHOWN, in_.Byte()); break;
+      case 0x25: SetLowByte(ST_TABS_SHOWN, in_.Byte()); break;
+      case 0x27: format_ = in_.Byte(); break;
+      case 0x28: TabStops(); break;
+      case 0x29:
+        s.topMargin = in_.Word();
+        s.bottomMargin = in_.Word();
+        s.leftMargin = static_cast<int16_t>(Scaled());
+        s.rightMargin = static_cast<int16_t>(Scaled());
+        break;
+      case 0x2A: case 0x2B: (void)in_.Long(); break;
+      case 0x2C: s.pageDuration = static_cast<int16_t>((s.pageDuration & ~0xFF) | in_.Byte()); break;
+      case 0x2D: SetStatus(ST_DWELL, in_.Word()); break;
+      case 0x2F: s.pageType = static_cast<int16_t>((s.pageType & ~0xFF) | in_.Byte()); break;
+      case 0x30: TextEntry(ST_PAGES_DIRECTORY); break;
+      case 0x31: TextEntry(ST_FIRST_DIRECTORY); break;
+      case 0x32: TextEntry(ST_PAGE_LIST_NAME); break;
+      case 0x33: TextEntry(ST_PROJECT_NAME); break;
+      case 0x34: case 0x35: in_.SkipString(); break;
+      case 0x36: PictureDirectories(); break;
+      case 0x37: Background(); break;
+      case 0x38: case 0x3A:
+        (void)in_.Word();
+        in_.SkipString();
+        break;
+      case 0x39: {
+        const int32_t n = in_.Word();
+        SlotPath(n >= 1 && n <= kTypefaceSlotCount ? n - 1 : -1);
+        break;
+      }
+      case 0x3B: {
+        const int32_t n = in_.Word();
+        SlotPath(n >= 1 && n <= 4 ? kFirstPictureSlot - 1 + n : -1);
+        break;
+      }
+      case 0x3C: Colour(); break;
+      case 0x3D: case 0x3E: {
+        const uint8_t n = in_.Byte();
+        for (uint32_t i = 0; i < n; ++i) {
+          const int16_t w = in_.Word();
+          if (code == 0x3E && i == 0) SetStatus(ST_BACKGROUND_OPTION, w);
+        }
+        break;
+      }
+      case 0x3F: RowLayout(); break;
+      // Single bytes read and dropped.
+      case 0x0A: case 0x15: case 0x16: case 0x17: case 0x1A:
+      case 0x21: case 0x23: case 0x26:
+        (void)in_.Byte();
+        break;
+      // Single words read and dropped.
+      default: (void)in_.Word(); break;
+    }
+  }
+
+  void Finish() {
+    EngineState& s = g_engine.state;
+    TypefaceMemory& tm = g_engine.typefaceMemory;
+    CompactMemory(tm, CompactMode::Full);
+    s.cursorRow = s.anchorRow = LayerFirstRow(0);
+    s.cursorCol = s.anchorCol = 0;
+    for (int32_t slot = 0; slot < kTypefaceSlotCount; ++slot) {
+      if (tm.slots[static_cast<size_t>(slot)].data == nullptr) LoadSlotFile(tm, slot, ".FAC");
+    }
+    if (presetsChanged_) CallBack(CB_STYLES_TYPEFACE, -1, nullptr);
+    page_link::LayoutRows(0, -1);
+    if (backgroundChanged_) page_link::LoadBackground(StatusText(ST_BACKGROUND_FILE), StatusValue(ST_BACKGROUND_OPTION));
+    SetStatus(ST_DISPLAY_TYPE, s.pageType);
+    SetStatus(ST_DURATION, s.pageDuration);
+    CallBack(CB_PAGE_LOADED, 0, nullptr);
+  }
+
+  StreamSource in_;
+  uint8_t format_ = kPlainFormat;
+  int32_t shadowSelect_ = 2;  // 2, 1, or 0 for none
+  bool presetsChanged_ = false;
+  bool backgroundChanged_ = false;
+  int32_t row_ = 0;
+  int32_t col_ = 0;
+  int16_t fineX_ = 0;
+  int16_t fineY_ = 0;
+};
+
+}  // namespace
+
+ColourRecord ColourFromLuma(uint8_t luma, uint8_t redDifference, uint8_t blueDifference, uint8_t opacity) {
+  // Products' high halves with rounding toward minus infinity (arithmetic shifts).
+  const int32_t y = std::max(luma - 16, 0);
+  const int32_t l = (291 * y) >> 8;
+  const int32_t v = redDifference - 128;
+  const int32_t u = blueDifference - 128;
+  const int32_t red = l + v + ((30753 * v) >> 16);
+  const int32_t blue = l + u + ((29493 * 2 * u) >> 16);
+  const int32_t green = l + ((46072 * l) >> 16) - ((6357 * blue) >> 15) - ((16679 * 2 * red) >> 16);
+  auto clamp = [](int32_t c) { return static_cast<uint8_t>(std::clamp(c, 0, 255)); };
+  return ColourRecord{clamp(red), clamp(green), clamp(blue), opacity, 255, 0};
+}
+
+int32_t ReadPageStream(EngineFile& file) { return StreamReader(file).Run(); }
+
+}  // namespace quillion
