@@ -26,21 +26,15 @@
 
 #include "render/rasteriser.h"
 #include "render/render_state.h"
+#include "bench/bench_font.h"
 #include "typeface/face_file.h"
 #include "typeface/glyph_lookup.h"
 #include "typeface/truetype_converter.h"
 
 namespace {
 
-std::string g_fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-const std::vector<uint8_t>& Font() {
-  static const std::vector<uint8_t> bytes = [] {
-    std::ifstream in(g_fontPath, std::ios::binary);
-    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }();
-  return bytes;
-}
+using bench::Font;
+using bench::g_fontPath;
 
 const std::vector<uint8_t>& Face() {
   static const std::vector<uint8_t> bytes = [] {

@@ -16,20 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_font.h"
 #include "typeface/face_file.h"
 #include "typeface/truetype_converter.h"
 
 namespace {
 
-std::string g_fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-const std::vector<uint8_t>& Font() {
-  static const std::vector<uint8_t> bytes = [] {
-    std::ifstream in(g_fontPath, std::ios::binary);
-    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }();
-  return bytes;
-}
+using bench::Font;
+using bench::g_fontPath;
 
 void BM_QuillionConvert(benchmark::State& state) {
   const std::vector<uint8_t>& font = Font();
