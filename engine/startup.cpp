@@ -73,7 +73,6 @@ int32_t EngineStart(const StartupParams* params) {
     g_engine.typefaceMemory = {};
     return -1;
   }
-  std::memset(g_engine.cellStore, 0, kCellStoreSize);
 
   EngineState& s = g_engine.state;
   s.tabStops.fill(0);
