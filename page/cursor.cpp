@@ -30,7 +30,7 @@ void ScrollRollUp(int32_t d) {
   EngineState& s = State();
   s.rollOffset += d;
   ShiftRows(-d, -1);
-  page_link::ScrollScanlines(-std::min(d, s.rasterHeight));
+  page_link::ScrollScanlines(0, -std::min(d, s.rasterHeight));
   // The scanline map keeps the moved pixels; marking every row for rendering
   // again covers the rows that have come into view.
   MarkAllRowsChanged();
@@ -42,7 +42,7 @@ void ScrollRollDown(int32_t c) {
   EngineState& s = State();
   s.rollOffset -= c;
   ShiftRows(c, -1);
-  page_link::ScrollScanlines(std::min(c, s.rasterHeight));
+  page_link::ScrollScanlines(0, std::min(c, s.rasterHeight));
   MarkAllRowsChanged();
   page_link::RefreshDisplay();
 }
@@ -60,7 +60,7 @@ void UndoRollScrolling() {
   if (s.rollOffset == 0) return;
   const int32_t d = s.rollOffset;
   ShiftRows(d, -1);
-  page_link::ScrollScanlines(std::min(d, 1024));
+  page_link::ScrollScanlines(0, std::min(d, 1024));
   s.rollOffset = 0;
   MarkAllRowsChanged();
   page_link::RefreshDisplay();

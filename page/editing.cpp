@@ -153,7 +153,10 @@ void DeleteRow(int32_t row) {
     t.changeFlags[static_cast<size_t>(r)] = t.changeFlags[static_cast<size_t>(r + 1)];
   }
   MarkRowsChangedFrom(row);
-  if (RowTop(row) < s.rasterHeight) page_link::ScrollScanlines(-height);
+  if (RowTop(row) < s.rasterHeight) {
+    page_link::MarkScanlinesChanged(RowTop(row), RowBottom(row));
+    page_link::ScrollScanlines(std::max(RowTop(row), 0), -height);
+  }
   for (uint16_t n : gone.blocks) {
     if (n != 0) FreeBlock(n);
   }

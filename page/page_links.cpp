@@ -17,6 +17,7 @@ void SaveRangeDeletion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int3
 void ClearUndoHistory() { g_engine.undo.Clear(false); }
 
 void LayoutRows(int32_t, int32_t) {}
+int32_t CheckRowHeight(int32_t, int32_t) { return 0; }
 bool GrowRowForTyping(int32_t) { return false; }
 void GrowRow(int32_t, int32_t, int32_t, int32_t) {}
 void FitRowToContent(int32_t) {}
@@ -25,8 +26,12 @@ void LoadBackground(const char*, int32_t) {}
 void RemoveBackground() {}
 
 void DrawTypedCharacter(int32_t, int32_t) {}
-void ScrollScanlines(int32_t) {}
+void ScrollScanlines(int32_t, int32_t) {}
+void MarkScanlinesChanged(int32_t, int32_t) {}
 void MarkAllScanlinesChanged() {}
+void ClearMarkerList(int32_t) {}
+void AddMarkerSpan(int32_t, int32_t, int32_t) {}
+void AssignMarkerLists(int32_t, int32_t, int32_t, int32_t, bool) {}
 void RefreshDisplay() {}
 void DrawCursorOverlay(const CursorOverlay&) {}
 void EraseCursorOverlay() {}

@@ -29,6 +29,12 @@ void ClearUndoHistory();
 
 // Vertical layout.
 void LayoutRows(int32_t row, int32_t layer);
+// The height check after a row has been rendered: takes the row's ink
+// extents from its content and gives it room (mode as for GrowRow: 0 when
+// the row was marked as moved, 1 otherwise). Answers -1 when the rows were
+// laid out again, 0 when nothing moved, 1 when the row lies outside the
+// raster.
+int32_t CheckRowHeight(int32_t row, int32_t mode);
 // Gives the row room for content of these extents and lays the rows below
 // out again (mode 0: as after an undo).
 void GrowRow(int32_t row, int32_t ascent, int32_t descent, int32_t mode);
@@ -44,8 +50,16 @@ bool GrowRowForTyping(int32_t row);
 
 // Page composition and the display.
 void DrawTypedCharacter(int32_t row, int32_t col);
-void ScrollScanlines(int32_t dy);  // positive: the picture moves down
+// Scanlines from first to the end of the frame move by dy (positive: down);
+// their buffers move with them. Row baselines are the caller's to move.
+void ScrollScanlines(int32_t first, int32_t dy);
+void MarkScanlinesChanged(int32_t first, int32_t last);
 void MarkAllScanlinesChanged();
+// The margin and tab-stop markers drawn over the picture: eight lists of
+// spans, one list per scanline.
+void ClearMarkerList(int32_t list);
+void AddMarkerSpan(int32_t firstX, int32_t lastX, int32_t list);
+void AssignMarkerLists(int32_t first, int32_t last, int32_t innerList, int32_t endList, bool mark);
 void RefreshDisplay();
 void DrawCursorOverlay(const CursorOverlay& overlay);
 void EraseCursorOverlay();

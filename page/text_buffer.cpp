@@ -365,7 +365,7 @@ void InsertRow(int32_t row, int32_t layer) {
   page_link::LayoutRows(row, layer);
   const int32_t top = std::max(RowTop(row), 0);
   if (top < g_engine.state.rasterHeight) {
-    page_link::ScrollScanlines(fresh.ascent + fresh.descent + fresh.spaceAbove + fresh.spaceBelow + 1);
+    page_link::ScrollScanlines(top, fresh.ascent + fresh.descent + fresh.spaceAbove + fresh.spaceBelow + 1);
     page_link::RefreshDisplay();
   }
   MarkRowsChangedFrom(row);
