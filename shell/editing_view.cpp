@@ -61,7 +61,9 @@ void EditingView::Refresh() {
     next = LayOutOverlay(g_engine.keys.overlay, picture_.Width(), picture_.Height(), displaySize_.width(),
                          displaySize_.height());
   }
-  const bool changed = picture_.TakeChanged() || next.lines != overlay_.lines || next.hidden != overlay_.hidden;
+  const bool pictureChanged = picture_.TakeChanged();
+  if (pictureChanged && Scaled()) scaled_.Update(picture_, 0, picture_.Height() - 1);
+  const bool changed = pictureChanged || next.lines != overlay_.lines || next.hidden != overlay_.hidden;
   overlay_ = std::move(next);
   if (changed) update();
 }
@@ -69,10 +71,16 @@ void EditingView::Refresh() {
 void EditingView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
-  if (const uint32_t* pixels = picture_.Pixels()) {
+  if (Scaled()) {
+    if (const uint32_t* pixels = scaled_.Pixels()) {
+      const QImage image(reinterpret_cast<const uchar*>(pixels), scaled_.Width(), scaled_.Height(),
+                         scaled_.Width() * 4, QImage::Format_RGB32);
+      painter.drawImage(QPoint(0, 0), image);
+    }
+  } else if (const uint32_t* pixels = picture_.Pixels()) {
     const QImage image(reinterpret_cast<const uchar*>(pixels), picture_.Width(), picture_.Height(),
                        picture_.RowPixels() * 4, QImage::Format_RGB32);
-    painter.drawImage(QRect(QPoint(0, 0), displaySize_), image);
+    painter.drawImage(QPoint(0, 0), image);
   }
   if (overlay_.hidden) return;
   painter.setPen(QPen(Qt::white, 0));
@@ -86,6 +94,7 @@ void EditingView::resizeEvent(QResizeEvent* event) {
   const QSize size = event->size();
   if (size.width() < kSmallestDisplay || size.height() < kSmallestDisplay) return;
   displaySize_ = QSize(std::min(size.width(), picture_.Width()), std::min(size.height(), picture_.Height()));
+  RescalePicture();
   commands_.Command(SYS_IDLE, 0, nullptr);
   if (onCommand) onCommand();
 }
@@ -114,6 +123,13 @@ void EditingView::keyReleaseEvent(QKeyEvent* event) {
     if (onCommand) onCommand();
   }
   QWidget::keyReleaseEvent(event);
+}
+
+void EditingView::RescalePicture() {
+  if (!Scaled()) return;
+  if (scaled_.SetSizes(picture_.Width(), picture_.Height(), displaySize_.width(), displaySize_.height())) {
+    scaled_.Update(picture_, 0, picture_.Height() - 1);
+  }
 }
 
 QPoint EditingView::ToPage(QPoint view) const {

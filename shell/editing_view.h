@@ -12,6 +12,7 @@
 #include "host/display_picture.h"
 #include "host/input_bridges.h"
 #include "host/overlay_geometry.h"
+#include "host/scaled_picture.h"
 
 namespace quillion {
 
@@ -49,12 +50,15 @@ class EditingView final : public QWidget {
   void MoveSelection(int32_t dx, int32_t dy);
   void ShowHandleCursor(int32_t handle);
   void EndOperation();
+  bool Scaled() const { return displaySize_ != QSize(picture_.Width(), picture_.Height()); }
+  void RescalePicture();
 
   CommandSink& commands_;
   DisplayPicture& picture_;
   KeyboardBridge keys_;
   CharacterBridge characters_;
   QSize displaySize_;
+  ScaledPicture scaled_;  // the picture at displaySize_ when that is smaller
   OverlayDrawing overlay_;
   int32_t scope_ = 0;
 
