@@ -16,6 +16,7 @@
 #include "engine/entry.h"
 #include "host/host.h"
 #include "host/input_bridges.h"
+#include "host/typeface_loading.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
 
@@ -257,21 +258,8 @@ void Runner::PrintText() {
 // As the typeface dialog does it: the current typeface number, the slot's
 // path, then the load command.
 bool Runner::LoadTypeface(const Statement& st, std::string& reason) {
-  if (st.value < 1 || st.value > kTypefaceSlotCount) {
-    reason = "no typeface slot " + std::to_string(st.value);
-    return false;
-  }
-  TypefaceSlot& slot = g_engine.typefaceMemory.slots[static_cast<size_t>(st.value - 1)];
-  if (st.text.size() >= sizeof slot.path) {
-    reason = "path longer than " + std::to_string(sizeof slot.path - 1) + " characters";
-    return false;
-  }
-  StatusEntry& current = host_.tables().status[ST_TYPEFACE_SLOT];
-  current.value = static_cast<int16_t>(st.value);
-  current.changed = -1;
-  std::copy(st.text.begin(), st.text.end(), slot.path);
-  slot.path[st.text.size()] = '\0';
-  const int16_t result = SignedResult(UI_Command(SET_LOAD_TYPEFACE, 0, nullptr));
+  int16_t result = 0;
+  if (!LoadTypefaceSlot(st.value, st.text, result, reason)) return false;
   out_ << "= " << result << '\n';
   return true;
 }

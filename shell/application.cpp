@@ -7,6 +7,7 @@
 
 #include "engine/callback.h"
 #include "engine/entry.h"
+#include "host/first_start.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
@@ -46,7 +47,7 @@ Application::~Application() {
   InstallPlatform(PlatformServices{});
 }
 
-bool Application::Start(const std::vector<std::string>& words) {
+bool Application::Start(const std::vector<std::string>& words, bool prepareNewDirectory) {
   session_.commandLineGiven = !words.empty();
   // The main window first, then its timer.
   window_ = std::make_unique<MainWindow>(session_);
@@ -83,6 +84,13 @@ bool Application::Start(const std::vector<std::string>& words) {
                   Buttons::Ok);
     return false;
   }
+  FirstStart firstStart;
+  if (prepareNewDirectory) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    firstStart = PrepareFirstStart(session_.applicationDirectory, FindTrueTypeFont(DefaultFontFolders()));
+    QApplication::restoreOverrideCursor();
+    if (firstStart.needed) session_.projectName = "DEFAULT";
+  }
   s.Set("PROJECTS", "LAST_PROJECT", session_.projectName);
   session_.host.SetStatusText(ST_PROJECT_NAME, session_.projectName);
 
@@ -90,6 +98,10 @@ bool Application::Start(const std::vector<std::string>& words) {
       SignedResult(UI_Command(SYS_START, 0, session_.host.StartupRecord(session_.applicationDirectory)));
   if (started < 0) return false;
   session_.engineStarted = true;
+  CompleteFirstStart(session_.applicationDirectory, firstStart);
+  if (!firstStart.message.empty()) {
+    Prompts().Ask(MessageIcon::Error, "Quillion", QString::fromStdString(firstStart.message), Buttons::Ok);
+  }
 
   if (!choice.pagePath.empty()) {
     session_.host.SetStatusText(ST_PAGE_NAME, choice.pageName);

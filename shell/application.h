@@ -25,7 +25,9 @@ class Application final : public QObject {
 
   // words: the command line without the program name and the shell's own
   // options. False when the program must end at once.
-  bool Start(const std::vector<std::string>& words);
+  // prepareNewDirectory: a start directory that holds no project yet gets
+  // the DEFAULT project with a converted typeface (the first start).
+  bool Start(const std::vector<std::string>& words, bool prepareNewDirectory = false);
   MainWindow* Window() const { return window_.get(); }
   Session& session() { return session_; }
   // Idle passes until the engine has nothing left to draw and every marked

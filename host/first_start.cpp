@@ -1,0 +1,116 @@
+#include "host/first_start.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/commands.h"
+#include "engine/engine.h"
+#include "engine/entry.h"
+#include "engine/status.h"
+#include "host/typeface_loading.h"
+#include "typeface/truetype_converter.h"
+
+namespace quillion {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kPreferredFont = "DejaVuSans.ttf";
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+bool HoldsProject(const fs::path& directory) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(directory, ec)) {
+    if (Upper(e.path().extension().string()) == ".SET" && e.is_regular_file(ec)) return true;
+  }
+  return false;
+}
+
+// A FACE file name of at most eight letters and digits, as older projects
+// name them.
+std::string FaceFileName(const fs::path& font) {
+  std::string name;
+  for (char c : font.stem().string()) {
+    if (std::isalnum(static_cast<unsigned char>(c)) && name.size() < 8) name += static_cast<char>(std::toupper(c));
+  }
+  return (name.empty() ? std::string("TYPEFACE") : name) + ".FAC";
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultFontFolders() {
+  std::vector<std::string> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    folders.push_back(std::string(home) + "/.local/share/fonts");
+  }
+  return folders;
+}
+
+std::string FindTrueTypeFont(const std::vector<std::string>& folders) {
+  std::string firstByName;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const fs::path& p = it->path();
+      if (Upper(p.extension().string()) != ".TTF") continue;
+      if (p.filename() == kPreferredFont) return p.string();
+      if (firstByName.empty() || p.filename().string() < fs::path(firstByName).filename().string()) {
+        firstByName = p.string();
+      }
+    }
+  }
+  return firstByName;
+}
+
+FirstStart PrepareFirstStart(const std::string& directory, const std::string& font) {
+  FirstStart plan;
+  const fs::path dir(directory);
+  if (HoldsProject(dir)) return plan;
+  plan.needed = true;
+  std::error_code ec;
+  fs::create_directories(dir / "PROJECTS" / "DEFAULT", ec);
+  if (ec) {
+    plan.message = "Could not create the directory:\n" + (dir / "PROJECTS" / "DEFAULT").string();
+    return plan;
+  }
+  if (font.empty()) {
+    plan.message = "No TrueType font was found on this machine:\nload a typeface from the Typefaces dialog.";
+    return plan;
+  }
+  fs::create_directories(dir / "TYPEFACE", ec);
+  const fs::path face = dir / "TYPEFACE" / FaceFileName(font);
+  if (ec) {
+    plan.message = "Could not create the directory:\n" + (dir / "TYPEFACE").string();
+  } else if (const char* error = Convert(font.c_str(), face.c_str(), fs::path(font).stem().c_str())) {
+    plan.message = std::string(kTrueTypeErrorTitle) + ": " + error;
+  } else {
+    plan.faceFile = face.string();
+  }
+  return plan;
+}
+
+void CompleteFirstStart(const std::string& directory, const FirstStart& plan) {
+  if (!plan.needed) return;
+  const fs::path dir(directory);
+  const std::string pages = (dir / "PROJECTS" / "DEFAULT").string();
+  SetStatusText(ST_PAGES_DIRECTORY, pages.c_str());
+  SetStatusText(ST_FIRST_DIRECTORY, (dir / "TYPEFACE").string().c_str());
+  SetStatusText(ST_FIRST_DIRECTORY + 1, pages.c_str());  // exported graphics
+  SetStatusText(ST_PROJECT_NAME, "DEFAULT");
+  if (!plan.faceFile.empty()) {
+    int16_t result = 0;
+    std::string reason;
+    (void)LoadTypefaceSlot(1, plan.faceFile, result, reason);
+  }
+  const std::string settings = (dir / "DEFAULT.SET").string();
+  UI_Command(SET_SAVE_PROJECT, 0, const_cast<char*>(settings.c_str()));
+}
+
+}  // namespace quillion
