@@ -527,6 +527,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(commands_.sent[1].text, dir_.filePath("evening.THM").toStdString());
   }
 
+  void savedPageOpensAgain() {
+    Start();
+    Type("Evening");
+    Key(Qt::Key_Return);
+    Type("News");
+    prompts_.fileName = dir_.filePath("evening");
+    Trigger(ID_SAVE_PAGE_AS);
+    QVERIFY(QFile::exists(dir_.filePath("evening.PAG")));
+    prompts_.answers = {Answer::Yes};
+    Trigger(ID_NEW_PAGE);
+    QCOMPARE(RowText(0), std::string());
+    prompts_.fileName = dir_.filePath("evening.PAG");
+    Trigger(ID_OPEN_PAGE);
+    QCOMPARE(RowText(0), std::string("Evening"));
+    QCOMPARE(RowText(1), std::string("News"));
+    QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - evening"));
+  }
+
   void exitAsksAndWritesTheSettings() {
     Start();
     Trigger(ID_VIEW_TOOLBAR);
