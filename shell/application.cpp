@@ -92,7 +92,9 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
     if (firstStart.needed) session_.projectName = "DEFAULT";
   }
   s.Set("PROJECTS", "LAST_PROJECT", session_.projectName);
-  session_.host.SetStatusText(ST_PROJECT_NAME, session_.projectName);
+  // A new directory has no project to load at start: it is made once the
+  // engine runs.
+  session_.host.SetStatusText(ST_PROJECT_NAME, firstStart.needed ? std::string() : session_.projectName);
 
   const int16_t started =
       SignedResult(UI_Command(SYS_START, 0, session_.host.StartupRecord(session_.applicationDirectory)));
