@@ -12,6 +12,7 @@
 #include "files/page_stream.h"
 #include "files/save_before_replace.h"
 #include "page/attributes.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "typeface/typeface_memory.h"
 
@@ -115,6 +116,7 @@ TEST_F(PageStreamTest, PageRoundTripKeepsEveryWrittenAttribute) {
     r.spaceBelow = static_cast<int16_t>(-row);
     r.left = s.leftMargin + 10 * row;
   }
+  LayoutRows(0, -1);  // as every editing command leaves the page
   const std::string first = Saved("ROUND.PAG");
 
   EraseAllRows();
@@ -438,7 +440,7 @@ TEST_F(PageStreamTest, SaveAsAsksOnceBeforeReplacing) {
 TEST_F(PageStreamTest, FailedWriteLeavesThePreviousFile) {
   scratch.Write("KEPT.PAG", "previous page");
   for (int i = 0; i < 200; ++i) Put(i / 50, i % 50, 'a' + i % 26);
-  for (int64_t budget : {0, 100, 9000}) {
+  for (int64_t budget : {0, 100, 600}) {
     SCOPED_TRACE(budget);
     host.callbacks.clear();
     SetWriteFailureAfter(budget, ENOSPC);
