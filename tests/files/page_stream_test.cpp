@@ -12,6 +12,7 @@
 #include "files/page_stream.h"
 #include "files/save_before_replace.h"
 #include "page/attributes.h"
+#include "page/margins.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "typeface/typeface_memory.h"
@@ -74,7 +75,7 @@ TEST_F(PageStreamTest, PageRoundTripKeepsEveryWrittenAttribute) {
   s.tabStops = {};
   s.tabStops[0] = 80;
   s.tabStops[1] = 400;
-  SetStatus(ST_LOWER_THIRD, 1);
+  SetLowerThird(true);
   SetStatusText(ST_PROJECT_NAME, "NEWS");
   const uint16_t codes[] = {'A', 128, 300, 13, 1, 26, 200, 'z', 0x0C, 10, 255};
   std::vector<CharCell> written;
@@ -124,7 +125,7 @@ TEST_F(PageStreamTest, PageRoundTripKeepsEveryWrittenAttribute) {
   s.pageType = 0;
   SetStatus(ST_DWELL, 0);
   s.tabStops = {};
-  SetStatus(ST_LOWER_THIRD, 0);
+  SetLowerThird(false);
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("ROUND.PAG")), 0);
   EXPECT_EQ(s.pageDuration, 45);
   EXPECT_EQ(StatusValue(ST_DURATION), 45);
