@@ -20,6 +20,7 @@ struct FinePositionRecord {
   int32_t endRow = -1;    // negative: to the last row of the page or of the start row's layer
   int32_t endCol = -1;    // negative: to the end of the row
   int32_t wholePage = 0;  // nonzero: every row of the page
+  friend bool operator==(const FinePositionRecord&, const FinePositionRecord&) = default;
 };
 static_assert(sizeof(FinePositionRecord) == 28);
 
