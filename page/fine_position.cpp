@@ -11,6 +11,8 @@
 namespace quillion {
 namespace {
 
+constexpr int32_t kMaxFineMove = INT16_MAX;
+
 int16_t Narrow(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 FineRange RangeOf(const FinePositionRecord& r) { return FineRange{r.startRow, r.endRow, r.startCol, r.endCol}; }
@@ -90,8 +92,12 @@ void ShiftCharacters(const FinePositionRecord& rec) {
 
 }  // namespace
 
-void FineShift(const FinePositionRecord& rec) {
-  if (!ValidStart(rec)) return;
+void FineShift(const FinePositionRecord& given) {
+  if (!ValidStart(given)) return;
+  // Offsets are whole pixels that end up in 16-bit fields.
+  FinePositionRecord rec = given;
+  rec.dx = std::clamp(rec.dx, -kMaxFineMove, kMaxFineMove);
+  rec.dy = std::clamp(rec.dy, -kMaxFineMove, kMaxFineMove);
   g_engine.undo.SaveFineShift(RangeOf(rec));
   if (rec.startCol < 0) {
     ShiftWholeRows(rec);

@@ -21,6 +21,7 @@ int16_t Margin(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, I
 // The scanlines every marker list assignment covers: the largest raster.
 constexpr int32_t kMarkerLines = kMaxRasterHeight;
 constexpr int32_t kUnusedMarkerList = 6;
+constexpr int32_t kMarkerReach = 4096;
 
 // A set value v >= 0 changes the margin by v - current; a negative one only
 // reports it.
@@ -167,8 +168,11 @@ MarkerPlan PlanMarkers(int32_t highlight) {
   if (StatusValue(ST_TABS_SHOWN) != 0) {
     out.Clear(3);
     for (int32_t i = 0; i < kTabStopCount; ++i) {
-      const int32_t t = s.tabStops[static_cast<size_t>(i)];
-      if (t == 0) continue;
+      const int32_t stop = s.tabStops[static_cast<size_t>(i)];
+      if (stop == 0) continue;
+      // Stops far outside the picture are drawn at its edge (the display
+      // cuts spans there anyway).
+      const int32_t t = std::clamp(stop, -kMarkerReach, kMarkerReach);
       const int32_t w = i == highlight ? 2 : 1;
       out.Span(t - w, t + w, 3);
       out.Span(t - w, t + w, 1);

@@ -169,6 +169,16 @@ TEST_F(MarginsTest, MarkersFrameTheMarginsAndMarkTheStops) {
             "lines 46..437 1/2; lines 47..436 1/2; span 0..1023 in 6; ");
 }
 
+TEST_F(MarginsTest, StopsFarOutsideThePictureMarkItsEdge) {
+  State().tabStops = {};
+  State().tabStops[0] = INT32_MAX;
+  State().tabStops[1] = INT32_MIN;
+  SetStatusValue(ST_TABS_SHOWN, 1);
+  const std::string plan = Describe(PlanMarkers(0));
+  EXPECT_NE(plan.find("span 4094..4098 in 3"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("span -4097..-4095 in 3"), std::string::npos) << plan;
+}
+
 TEST_F(MarginsTest, LowerThirdMovesTheTopMarginAndPutsItBack) {
   const auto before = Baselines();
   const int32_t d = (435 - 48) * 2 / 3;

@@ -305,6 +305,11 @@ TEST_F(PositioningTest, FineRecordsThatNameNoRowDoNothing) {
   Fine(POS_FINE_SHIFT, {5, 5, 0, 200, 0, 300, 0});  // no text there
   EXPECT_EQ(AllocatedCell(0, 0)->fineX, 0);
   EXPECT_EQ(Row(0).left, State().leftMargin);
+  // Moves beyond what a fine offset holds are cut to it.
+  Fine(POS_FINE_SHIFT, {0, INT32_MAX, 0, -1, 0, -1, 0});
+  Fine(POS_FINE_SHIFT, {0, INT32_MAX, 0, -1, 0, -1, 0});
+  EXPECT_EQ(Row(0).left, State().leftMargin + 2 * 32767);
+  Row(0).left = State().leftMargin;
   // An end beyond the page is held at its last row.
   Fine(POS_FINE_RESET, {0, 0, 0, 0, 5000, 8000, 0});
   Fine(POS_FINE_SHIFT, {1, 1, 0, -1, 5000, -1, 0});
