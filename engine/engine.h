@@ -15,6 +15,7 @@
 #include "onair/on_air_state.h"
 #include "page/attributes.h"
 #include "page/cursor.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "page/undo_buffer.h"
 #include "render/render_state.h"
@@ -37,6 +38,7 @@ struct Engine {
   KeyboardState keys;  // saved anchor and the cursor overlay
   AttributeState attributes;  // colour palette, preset styles, mouse scaling
   UndoBuffer undo;
+  PositioningState positioning;  // lower-third mode
   FilesState files;  // page stream buffers
   BackgroundPollState poll;
   OnAirControl air;

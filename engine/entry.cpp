@@ -22,7 +22,7 @@ constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
     EditCommand,        // 2 text editing
     PageCommand,        // 3 page properties and page files
     AttributeCommand,   // 4 attributes and preset styles
-    UnbuiltGroup,       // 5 positioning and justification
+    PositionCommand,    // 5 positioning and justification
     TextEffectCommand,  // 6 text effects (reserved)
     UndoClipCommand,    // 7 undo and clipboard
     OnAirCommand,       // 8 on-air display

@@ -10,6 +10,7 @@
 #include "engine/groups.h"
 #include "engine/status.h"
 #include "files/page_stream.h"
+#include "page/margins.h"
 #include "page/editing.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
@@ -118,6 +119,7 @@ void SetPageType(int32_t type) {
 void MakeRoll() {
   SetPageType(kPageTypeRoll);
   SetStatus(ST_LOWER_THIRD, 0);
+  SyncLowerThird();
   page_link::LayoutRows(0, -1);
   page_link::MarkAllScanlinesChanged();
   page_link::RefreshDisplay();

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/status.h"
 #include "files/page_stream.h"
+#include "page/margins.h"
 #include "page/attributes.h"
 #include "page/editing.h"
 #include "page/page_links.h"
@@ -472,6 +473,7 @@ class StreamReader {
       case 0x27: format_ = in_.Byte(); break;
       case 0x28: TabStops(); break;
       case 0x29:
+        ForgetLowerThirdMargin();  // the file's margins are the plain ones
         s.topMargin = in_.Word();
         s.bottomMargin = in_.Word();
         s.leftMargin = static_cast<int16_t>(Scaled());
@@ -532,6 +534,7 @@ class StreamReader {
       if (tm.slots[static_cast<size_t>(slot)].data == nullptr) LoadSlotFile(tm, slot, ".FAC");
     }
     if (presetsChanged_) CallBack(CB_STYLES_TYPEFACE, -1, nullptr);
+    SyncLowerThird();
     page_link::LayoutRows(0, -1);
     if (backgroundChanged_) page_link::LoadBackground(StatusText(ST_BACKGROUND_FILE), StatusValue(ST_BACKGROUND_OPTION));
     SetStatus(ST_DISPLAY_TYPE, s.pageType);

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/status.h"
 #include "files/page_stream.h"
+#include "page/margins.h"
 #include "page/attributes.h"
 #include "page/text_buffer.h"
 #include "typeface/typeface_memory.h"
@@ -138,9 +139,8 @@ class StreamWriter {
         Word(0);
         break;
       case 0x29:
-        // Margins without the lower-third adjustment; positioning applies
-        // none yet, so the stored margins are the plain ones.
-        Word(s.topMargin);
+        // Margins without the lower-third adjustment.
+        Word(PlainTopMargin());
         Word(s.bottomMargin);
         Word(s.leftMargin);
         Word(s.rightMargin);

@@ -1,9 +1,10 @@
 // Command group 10: project and settings files, page lists, typeface files
-// and margins. Codes whose subsystems are not built yet answer 0.
+// and margins.
 #include "engine/commands.h"
 #include "engine/groups.h"
 #include "files/page_list.h"
 #include "files/project_settings.h"
+#include "page/margins.h"
 #include "typeface/typeface_commands.h"
 
 namespace quillion {
@@ -25,7 +26,7 @@ int32_t SettingsCommand(int32_t code, int32_t value, void* data) {
     case SET_LOAD_TEXTURE:
       return LoadTextureCommand(value);
     default:
-      return 0;
+      return MarginCommand(code, value, data);  // margins, tab stops, markers, lower third
   }
 }
 

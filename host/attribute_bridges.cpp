@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/entry.h"
 #include "page/char_cell.h"
+#include "page/editing.h"
+#include "page/text_buffer.h"
 
 namespace quillion {
 namespace {
@@ -64,5 +67,69 @@ void AttributeBridge::ApplyPreset(int32_t k) {
 }
 
 void AttributeBridge::SetPreset(int32_t k) { sink_.Command(STYLE_STORE, k + 1, nullptr); }
+
+namespace {
+
+enum FineScope : int32_t {
+  kSelectedText = 0,
+  kToWordEnd = 1,
+  kEntireWord = 2,
+  kToRowEnd = 3,
+  kEntireRow = 4,
+  kToPageEnd = 5,
+  kEntirePage = 6,
+  kWholePage = 7,
+};
+
+FinePositionRecord Cells(int32_t dx, int32_t dy, Position start, Position end) {
+  return {dy, dx, start.row, start.col, end.row, end.col, 0};
+}
+FinePositionRecord WholeRows(int32_t dx, int32_t dy, int32_t first, int32_t last, bool page = false) {
+  return {dy, dx, first, -1, last, -1, page ? 1 : 0};
+}
+
+}  // namespace
+
+bool BuildFineRecord(int32_t scope, int32_t dx, int32_t dy, FinePositionRecord& record) {
+  PutSelectionInReadingOrder();
+  const EngineState& s = ReadEngineState();
+  const int32_t row = s.cursorRow;
+  const int32_t col = s.cursorCol;
+  if (scope == kSelectedText && (dx != 0 || dy != 0)) {
+    // A selection of a whole row moves the row; one over several rows, the page.
+    if (s.anchorRow != row) {
+      scope = kWholePage;
+    } else if (col <= FirstTextColumn(row) && s.anchorCol >= RowLength(row) - 1) {
+      scope = kEntireRow;
+    }
+  }
+  switch (scope) {
+    case kSelectedText: record = Cells(dx, dy, {row, col}, {s.anchorRow, s.anchorCol}); return true;
+    case kToWordEnd: record = Cells(dx, dy, {row, col}, {row, WordEnd(row, col)}); return true;
+    case kEntireWord: {
+      int32_t start = col;
+      while (start > 0 && !IsSeparator(row, start - 1)) --start;
+      record = Cells(dx, dy, {row, start}, {row, WordEnd(row, col)});
+      return true;
+    }
+    case kToRowEnd: record = Cells(dx, dy, {row, col}, {row, RowLength(row)}); return true;
+    case kEntireRow: record = WholeRows(dx, dy, row, row); return true;
+    case kToPageEnd: record = WholeRows(dx, dy, row, -1); return true;
+    case kEntirePage: {
+      const int32_t first = LayerFirstRow(s.currentLayer);
+      if (first < 0) return false;
+      record = WholeRows(dx, dy, first, -1);
+      return true;
+    }
+    case kWholePage: record = WholeRows(dx, dy, 0, -1, true); return true;
+    default: return false;
+  }
+}
+
+void FinePositionBridge::Move(int32_t dx, int32_t dy) {
+  FinePositionRecord record;
+  if (!BuildFineRecord(scope_, dx, dy, record)) return;
+  sink_.Command(dx != 0 || dy != 0 ? POS_FINE_SHIFT : POS_FINE_RESET, 0, &record);
+}
 
 }  // namespace quillion

@@ -7,6 +7,7 @@
 
 #include "engine/status.h"
 #include "host/input_bridges.h"
+#include "page/fine_position.h"
 
 namespace quillion {
 
@@ -40,5 +41,28 @@ class AttributeBridge {
   CommandSink& sink_;
   int32_t scope_ = 0;
 };
+
+// The fine-position bridge ("Fine Position Text..."): moves the text of the
+// toolbar's scope by whole pixels, or takes its fine offsets away again.
+// The record it sends follows the scope, read from the page with the
+// selection's ends put in reading order first.
+class FinePositionBridge {
+ public:
+  explicit FinePositionBridge(CommandSink& sink = EngineCommands()) : sink_(sink) {}
+
+  // The toolbar's scope (0..6; 7 is the whole page).
+  void SetScope(int32_t scope) { scope_ = scope; }
+  // POS_FINE_SHIFT by (dx, dy), or POS_FINE_RESET when both are 0. Nothing
+  // is sent when the scope names no text (an unknown scope, or a layer
+  // without rows).
+  void Move(int32_t dx, int32_t dy);
+
+ private:
+  CommandSink& sink_;
+  int32_t scope_ = 0;
+};
+
+// The record the bridge sends for a scope; false when there is none.
+[[nodiscard]] bool BuildFineRecord(int32_t scope, int32_t dx, int32_t dy, FinePositionRecord& record);
 
 }  // namespace quillion

@@ -1,6 +1,7 @@
 #include "page/page_links.h"
 
 #include "engine/engine.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "render/rasteriser.h"
 #include "typeface/render_cache.h"
@@ -16,11 +17,16 @@ void SaveRangeDeletion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int3
 }
 void ClearUndoHistory() { g_engine.undo.Clear(false); }
 
-void LayoutRows(int32_t, int32_t) {}
-int32_t CheckRowHeight(int32_t, int32_t) { return 0; }
-bool GrowRowForTyping(int32_t) { return false; }
-void GrowRow(int32_t, int32_t, int32_t, int32_t) {}
-void FitRowToContent(int32_t) {}
+void LayoutRows(int32_t row, int32_t layer) { quillion::LayoutRows(row, layer); }
+int32_t CheckRowHeight(int32_t row, int32_t mode) { return quillion::CheckRowHeight(row, mode); }
+bool GrowRowForTyping(int32_t row) { return quillion::GrowRowForTyping(row); }
+void GrowRow(int32_t row, int32_t ascent, int32_t descent, int32_t mode) {
+  (void)quillion::GrowRow(row, ascent, descent, mode);
+}
+void FitRowToContent(int32_t row) {
+  FitRowAbove(row);
+  FitRowBelow(row);
+}
 
 void LoadBackground(const char*, int32_t) {}
 void RemoveBackground() {}

@@ -12,6 +12,8 @@
 #include "files/page_stream.h"
 #include "files/save_before_replace.h"
 #include "page/attributes.h"
+#include "page/margins.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "typeface/typeface_memory.h"
 
@@ -73,7 +75,7 @@ TEST_F(PageStreamTest, PageRoundTripKeepsEveryWrittenAttribute) {
   s.tabStops = {};
   s.tabStops[0] = 80;
   s.tabStops[1] = 400;
-  SetStatus(ST_LOWER_THIRD, 1);
+  SetLowerThird(true);
   SetStatusText(ST_PROJECT_NAME, "NEWS");
   const uint16_t codes[] = {'A', 128, 300, 13, 1, 26, 200, 'z', 0x0C, 10, 255};
   std::vector<CharCell> written;
@@ -115,6 +117,7 @@ TEST_F(PageStreamTest, PageRoundTripKeepsEveryWrittenAttribute) {
     r.spaceBelow = static_cast<int16_t>(-row);
     r.left = s.leftMargin + 10 * row;
   }
+  LayoutRows(0, -1);  // as every editing command leaves the page
   const std::string first = Saved("ROUND.PAG");
 
   EraseAllRows();
@@ -122,7 +125,7 @@ TEST_F(PageStreamTest, PageRoundTripKeepsEveryWrittenAttribute) {
   s.pageType = 0;
   SetStatus(ST_DWELL, 0);
   s.tabStops = {};
-  SetStatus(ST_LOWER_THIRD, 0);
+  SetLowerThird(false);
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("ROUND.PAG")), 0);
   EXPECT_EQ(s.pageDuration, 45);
   EXPECT_EQ(StatusValue(ST_DURATION), 45);
@@ -438,7 +441,7 @@ TEST_F(PageStreamTest, SaveAsAsksOnceBeforeReplacing) {
 TEST_F(PageStreamTest, FailedWriteLeavesThePreviousFile) {
   scratch.Write("KEPT.PAG", "previous page");
   for (int i = 0; i < 200; ++i) Put(i / 50, i % 50, 'a' + i % 26);
-  for (int64_t budget : {0, 100, 9000}) {
+  for (int64_t budget : {0, 100, 600}) {
     SCOPED_TRACE(budget);
     host.callbacks.clear();
     SetWriteFailureAfter(budget, ENOSPC);

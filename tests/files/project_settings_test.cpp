@@ -13,6 +13,7 @@
 #include "files/project_settings.h"
 #include "files/resolve_path.h"
 #include "page/attributes.h"
+#include "page/margins.h"
 #include "platform/ini_file.h"
 #include "typeface/face_file.h"
 #include "typeface/typeface_memory.h"
@@ -106,7 +107,10 @@ TEST_F(ProjectTest, SettingsSurviveASaveAndALoadByteForByte) {
   EXPECT_EQ(StatusValue(ATTR_HEIGHT), 47);
   EXPECT_EQ(StatusValue(ATTR_EDGE1_TYPE), 3);
   EXPECT_EQ(s.currentColours[0], (ColourRecord{7, 9, 9, 255, 255, 0}));
-  EXPECT_EQ(s.topMargin, 17);
+  // Lower third is on in the file: the top margin read is the plain one and
+  // the adjustment is applied to it.
+  EXPECT_EQ(PlainTopMargin(), 17);
+  EXPECT_EQ(s.topMargin, 17 + (407 - 17) * 2 / 3);
   EXPECT_EQ(s.bottomMargin, 407);
   EXPECT_EQ(s.leftMargin, 107);
   EXPECT_EQ(s.rightMargin, 1007);

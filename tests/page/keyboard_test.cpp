@@ -370,6 +370,9 @@ TEST_F(PageTest, AStillPageRefusesRowsBelowTheBottomMargin) {
 }
 
 TEST_F(TextRowsTest, TheOverlayStandsOnAllocatedCells) {
+  // The typed rows have been fitted to their characters; row 7 is untouched.
+  const auto Top = [](int32_t r) { return Row(r).baseline - Row(r).ascent; };
+  const auto Bottom = [](int32_t r) { return Row(r).baseline + Row(r).descent; };
   StackRows();
   MoveTo(7, 40);
   EXPECT_EQ(Row(7).blocks[1], 0);
@@ -378,7 +381,7 @@ TEST_F(TextRowsTest, TheOverlayStandsOnAllocatedCells) {
   EXPECT_TRUE(CursorOverlayDrawn());
   EXPECT_EQ(host_.StatusTextAt(ST_PICTURE_NAME), "Cursor is not on a logo");
   const CursorOverlay& o = g_engine.keys.overlay;
-  EXPECT_EQ(o.firstTop, Row(7).baseline - 17);
+  EXPECT_EQ(o.firstTop, Top(7));
   EXPECT_EQ(o.rowsBetween, -1);
   EXPECT_EQ(o.startX, 220 + 32 * 40);
   EXPECT_EQ(o.endX, 220 + 32 * 41);
@@ -391,20 +394,20 @@ TEST_F(TextRowsTest, TheOverlayStandsOnAllocatedCells) {
   State().cursorCol = 3;
   State().anchorCol = 1;
   UI_Command(SYS_CURSOR_EXTENT, 0, extent);
-  EXPECT_EQ(extent[0], Row(1).baseline - 17);
-  EXPECT_EQ(extent[1], Row(1).baseline + 6);
+  EXPECT_EQ(extent[0], Top(1));
+  EXPECT_EQ(extent[1], Bottom(1));
   EXPECT_EQ(extent[2], 220 + 32);
   EXPECT_EQ(extent[3], 220 + 32 * 4);
   State().anchorRow = 0;
   UI_Command(SYS_CURSOR_EXTENT, 0, extent);
-  EXPECT_EQ(extent[0], Row(0).baseline - 17);
-  EXPECT_EQ(extent[1], Row(1).baseline + 6);
+  EXPECT_EQ(extent[0], Top(0));
+  EXPECT_EQ(extent[1], Bottom(1));
   EXPECT_EQ(extent[2], 0);
   EXPECT_EQ(extent[3], State().rasterWidth);
   State().anchorRow = 2;
   UI_Command(SYS_SHOW_CURSOR, 0, nullptr);
   EXPECT_EQ(g_engine.keys.overlay.rowsBetween, 0);
-  EXPECT_EQ(g_engine.keys.overlay.lastTop, Row(2).baseline - 17);
+  EXPECT_EQ(g_engine.keys.overlay.lastTop, Top(2));
 }
 
 TEST_F(PageTest, TheOverlayKeepsAStillPageWithinTheBottomMargin) {

@@ -25,8 +25,10 @@ class RecordingHost final : public Host {
 
 class PageTest : public ::testing::Test {
  protected:
+  // The typeface memory in megabytes.
+  virtual int32_t FontMemoryMegabytes() const { return 1; }
   void SetUp() override {
-    settings_.SetInt("PREFERENCES", "FONT_MEMORY_SIZE", 1);
+    settings_.SetInt("PREFERENCES", "FONT_MEMORY_SIZE", FontMemoryMegabytes());
     InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
     ResetEngine();
     host_.Install();

@@ -250,8 +250,9 @@ TEST_F(TextBufferTest, RowAndLayerQueries) {
   Row(3).spaceBelow = -3;
   EXPECT_EQ(RowTop(3), 100 - 17 - 4);
   EXPECT_EQ(RowBottom(3), 100 + 6);
+  const int32_t laidOut = Row(0).baseline;
   ShiftRows(10, 0);
-  EXPECT_EQ(Row(0).baseline, 10);
+  EXPECT_EQ(Row(0).baseline, laidOut + 10);
   EXPECT_EQ(Row(3).baseline, 100);  // row 3 has not been reached: layer -1
   ShiftRows(-5, -1);
   EXPECT_EQ(Row(3).baseline, 95);
