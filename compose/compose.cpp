@@ -289,46 +289,58 @@ void ComposeScanlines(int32_t first, int32_t last) {
 
 // The scanline pass: looks at up to 32 scanlines from where it stopped. At
 // the first one that is to be composed or looked at again: under a row it is
-// composed (with the invalid scanlines that follow it within the 32, so
-// that each row's images are decoded once per run instead of once per
-// scanline); under no row it gives up its buffer and shows its background.
+// composed, or, when only to be looked at, shown again; under no row it
+// gives up its buffer and shows its background. The scanlines that follow it
+// within the 32 in the same state are dealt with in the same step, so that
+// each row's images are decoded once per run instead of once per scanline.
 int32_t ScanlineStep() {
   FrameBuffer& fb = Frame();
-  for (int32_t r = 0; r < kRowCount; ++r) {
-    if (RowChanged(r)) return -1;
+  const TextBuffer& text = g_engine.text;
+  for (uint16_t flags : text.changeFlags) {
+    if (flags != 0) return -1;
   }
   if (fb.pixels == nullptr) return 0;
   const int32_t height = g_engine.state.rasterHeight;
   if (fb.scanlineStep >= height) fb.scanlineStep = 0;
-  for (int32_t n = 0; n < kScanlineLook; ++n) {
-    const int32_t y = fb.scanlineStep;
-    uint32_t& e = fb.map[static_cast<size_t>(y)];
-    if (e & (kLineLookAgain | kLineInvalid)) {
-      if (AnyRowCovers(y)) {
-        int32_t last = y;
-        if (e & kLineInvalid) {
-          while (last + 1 < height && n + (last + 1 - y) < kScanlineLook &&
-                 (fb.map[static_cast<size_t>(last + 1)] & kLineInvalid)) {
-            ++last;
-          }
-          ComposeScanlines(y, last);
-        }
-        SetScanlineBits(fb, y, last, kLineDrawn);
-        for (int32_t k = y; k <= last; ++k) fb.map[static_cast<size_t>(k)] &= ~(kLineLookAgain | kLineInvalid);
-      } else {
-        if (e & kLineInvalid) e |= kLineDrawn;
-        if ((e & kLineNumberMask) != 0) {
-          ReleaseLineBuffer(fb, e);
-          e = kLineDrawn;
-        }
-        e &= ~(kLineLookAgain | kLineInvalid);
+  const int32_t from = fb.scanlineStep;
+  const int32_t to = std::min(from + kScanlineLook, height) - 1;
+  int32_t y = from;
+  while (y <= to && !(fb.map[static_cast<size_t>(y)] & (kLineLookAgain | kLineInvalid))) ++y;
+  if (y > to) {
+    fb.scanlineStep = to + 1 >= height ? 0 : to + 1;
+    return 0;
+  }
+  // Which scanlines of the window lie under a row.
+  std::array<bool, kScanlineLook> covered{};
+  for (int32_t r = 0; r < kRowCount; ++r) {
+    if (!RowHoldsContent(r)) continue;
+    const RowRecord& row = text.rows[static_cast<size_t>(r)];
+    const int32_t f = std::max(InkTop(row), y), l = std::min(InkBottom(row), to);
+    for (int32_t k = f; k <= l; ++k) covered[static_cast<size_t>(k - from)] = true;
+  }
+  fb.scanlineStep = y;
+  const uint32_t e = fb.map[static_cast<size_t>(y)];
+  const bool under = covered[static_cast<size_t>(y - from)];
+  const uint32_t kind = e & (kLineLookAgain | kLineInvalid);
+  int32_t last = y;
+  while (last + 1 <= to && covered[static_cast<size_t>(last + 1 - from)] == under &&
+         (fb.map[static_cast<size_t>(last + 1)] & (kLineLookAgain | kLineInvalid)) == kind) {
+    ++last;
+  }
+  if (under) {
+    if (kind & kLineInvalid) ComposeScanlines(y, last);
+    SetScanlineBits(fb, y, last, kLineDrawn);
+  }
+  for (int32_t k = y; k <= last; ++k) {
+    uint32_t& m = fb.map[static_cast<size_t>(k)];
+    if (!under) {
+      if (m & kLineInvalid) m |= kLineDrawn;
+      if ((m & kLineNumberMask) != 0) {
+        ReleaseLineBuffer(fb, m);
+        m = kLineDrawn;
       }
-      return 0;
     }
-    if (++fb.scanlineStep >= height) {
-      fb.scanlineStep = 0;
-      return 0;
-    }
+    m &= ~(kLineLookAgain | kLineInvalid);
   }
   return 0;
 }
