@@ -279,7 +279,9 @@ void ComposeScanlines(int32_t first, int32_t last) {
   // Scanlines that found no buffer are not drawn (they stay invalid).
   for (int32_t y = end + 1; y <= last; ++y) fb.map[static_cast<size_t>(y)] &= ~(kLineShown | kLineNeedsBuffer);
 
+  fb.lastShown = end;
   for (int32_t i = 0; i < drawCount; ++i) DrawRow(c.rowsToDraw[static_cast<size_t>(i)]);
+  fb.lastShown = kScanlineCount - 1;
 
   for (uint32_t& e : fb.map) {
     if ((e & kLineNumberMask) != 0) e |= kLineShown;
@@ -328,8 +330,12 @@ int32_t ScanlineStep() {
     ++last;
   }
   if (under) {
-    if (kind & kLineInvalid) ComposeScanlines(y, last);
-    SetScanlineBits(fb, y, last, kLineDrawn);
+    // Composing copies what it drew to the display at once.
+    if (kind & kLineInvalid) {
+      ComposeScanlines(y, last);
+    } else {
+      SetScanlineBits(fb, y, last, kLineDrawn);
+    }
   }
   for (int32_t k = y; k <= last; ++k) {
     uint32_t& m = fb.map[static_cast<size_t>(k)];

@@ -123,7 +123,9 @@ void DisplayBitmap::CopyScanlines(FrameBuffer& fb, int32_t first, int32_t last) 
   for (int32_t y = first; y <= last; ++y) {
     uint32_t& e = fb.map[static_cast<size_t>(y)];
     const bool pending = (copied_[static_cast<size_t>(y)] & kCopyPending) != 0;
-    if (!(e & kLineDrawn) && !pending) {
+    // A scanline still to be composed or looked at waits, as it does for the
+    // refresh step.
+    if ((!(e & kLineDrawn) && !pending) || (e & (kLineInvalid | kLineLookAgain))) {
       if (run >= 0) CopyRectangle(run, y - run, 0, width_, nullptr);
       run = -1;
       continue;

@@ -112,7 +112,8 @@ class DisplayBitmap final : public PictureBuffer {
   // The scanline copy (see RefreshDisplayStep).
   void CopyScanline(FrameBuffer& fb, int32_t y);
   // Copies every scanline of first..last that has been drawn or has a copy
-  // pending, now, and paints them.
+  // pending, now, and paints them; scanlines still to be composed or looked
+  // at wait.
   void CopyScanlines(FrameBuffer& fb, int32_t first, int32_t last);
   // One idle step of the screen refresher.
   void RefreshDisplayStep(FrameBuffer& fb);

@@ -160,7 +160,7 @@ int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t
       if (!literals(b - 0x80)) break;
     } else if (b == 0x90) {
       ++row;
-      if (line + row > kLastDrawnScanline) break;
+      if (line + row > kLastDrawnScanline || line + row > fb.lastShown) break;
       painter.StartRow(line + row, ColourAtRow(source, row));
     } else if (b == 0x91) {
       break;

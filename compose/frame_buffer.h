@@ -45,6 +45,7 @@ struct FrameBuffer {
   int32_t clearGroup = 0;     // where ClearPendingBuffers looks next
   int32_t scanlineStep = 0;   // where ScanlineStep looks next
   int32_t rightmostX = 0;     // the rightmost pixel any DrawBlock wrote (roll and crawl read it)
+  int32_t lastShown = kScanlineCount - 1;  // no shown scanline lies below it (DrawBlock stops there)
 };
 
 // Display set-up's half: takes the block (kFrameBufferBytes) and clears
