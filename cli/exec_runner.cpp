@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "cli/exec_parser.h"
+#include "cli/png_writer.h"
 #include "engine/callback.h"
 #include "engine/engine.h"
 #include "engine/entry.h"
+#include "host/display_picture.h"
 #include "host/host.h"
 #include "host/input_bridges.h"
 #include "host/typeface_loading.h"
@@ -76,6 +78,8 @@ class Runner {
   bool Start(const Statement& st, std::string& reason);
   void Command(const Statement& st, bool inner);
   void Idle(const Statement& st);
+  int32_t IdleUntilDone();
+  bool Snapshot(const Statement& st, std::string& reason);
   bool Status(const Statement& st, std::string& reason);
   bool SetStatusEntry(const Statement& st, std::string& reason);
   void PrintText();
@@ -118,8 +122,7 @@ bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
       PrintText();
       return true;
     case StatementKind::Snapshot:
-      reason = "not available yet";
-      return false;
+      return Snapshot(st, reason);
   }
   reason = "unknown statement";
   return false;
@@ -173,12 +176,26 @@ void Runner::Idle(const Statement& st) {
   if (st.hasValue) {
     for (; passes < st.value; ++passes) ShellIdle(host_);
   } else {
-    do {
-      ShellIdle(host_);
-      ++passes;
-    } while (EngineHasIdleWork() && passes < kIdleLimit);
+    passes = IdleUntilDone();
   }
   out_ << "idle " << passes << '\n';
+}
+
+int32_t Runner::IdleUntilDone() {
+  int32_t passes = 0;
+  do {
+    ShellIdle(host_);
+    ++passes;
+  } while (EngineHasIdleWork() && passes < kIdleLimit);
+  return passes;
+}
+
+bool Runner::Snapshot(const Statement& st, std::string& reason) {
+  if (EngineStarted()) (void)IdleUntilDone();
+  const DisplayPicture& picture = EngineDisplayPicture();
+  if (!WritePicturePng(st.text, picture, reason)) return false;
+  out_ << "snapshot " << picture.Width() << ' ' << picture.Height() << '\n';
+  return true;
 }
 
 bool Runner::Status(const Statement& st, std::string& reason) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "compose/compose.h"
 #include "platform/platform.h"
 
 namespace quillion {
@@ -19,6 +20,7 @@ void ResetEngine() {
   if (g_engine.typefaceMemory.pool != nullptr) memory.Free(g_engine.typefaceMemory.pool);
   if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
   g_engine.undo.Destroy(memory);
+  ReleaseDisplay();
   std::destroy_at(&g_engine);
   std::construct_at(&g_engine);
 }

@@ -11,6 +11,7 @@
 #include "engine/background_poll.h"
 #include "engine/callback.h"
 #include "engine/state.h"
+#include "compose/compose_state.h"
 #include "files/files_state.h"
 #include "onair/on_air_state.h"
 #include "page/attributes.h"
@@ -33,6 +34,7 @@ struct Engine {
   EngineState state;
   TypefaceMemory typefaceMemory;
   RenderState render;  // the rasteriser's work buffers
+  ComposeState compose;  // frame buffer, row scheduler, display picture
   std::byte* cellStore = nullptr;
   TextBuffer text;     // the page's rows and cells, over the cell store
   KeyboardState keys;  // saved anchor and the cursor overlay

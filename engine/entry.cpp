@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "compose/compose.h"
 #include "engine/engine.h"
 #include "engine/groups.h"
 #include "onair/on_air_state.h"
@@ -68,6 +69,6 @@ void PutSelectionInReadingOrder() {
   }
 }
 
-bool EngineHasIdleWork() { return false; }
+bool EngineHasIdleWork() { return g_engine.state.engineStarted && ComposeHasWork(); }
 
 }  // namespace quillion

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "compose/compose.h"
 #include "engine/callback.h"
 #include "engine/engine.h"
 #include "files/project_settings.h"
@@ -45,15 +46,6 @@ bool AllocatePool(BlockAllocator& memory) {
   return true;
 }
 
-// The raster is the RESOLUTION preference, never larger than the frame
-// buffer holds and never smaller than the preferences dialog allows.
-void SetUpRaster() {
-  const IniFile& settings = *Platform().programSettings;
-  EngineState& s = g_engine.state;
-  s.rasterWidth = std::clamp(settings.GetInt("RESOLUTION", "HORIZONTAL", 640), 64, kMaxRasterWidth);
-  s.rasterHeight = std::clamp(settings.GetInt("RESOLUTION", "VERTICAL", 480), 48, kMaxRasterHeight);
-}
-
 }  // namespace
 
 int32_t EngineStart(const StartupParams* params) {
@@ -82,7 +74,13 @@ int32_t EngineStart(const StartupParams* params) {
   ResetPalette();
   page_link::LayoutRows(0, 0);
   FillPresets();
-  SetUpRaster();
+  if (!SetUpDisplay()) {
+    memory.Free(g_engine.cellStore);
+    g_engine.cellStore = nullptr;
+    memory.Free(g_engine.typefaceMemory.pool);
+    g_engine.typefaceMemory = {};
+    return -1;
+  }
   InitRenderState(g_engine.render);
   if (!g_engine.undo.Create(memory)) ShowError(kUndoFailedMessage);
   NewPageReset();
@@ -103,6 +101,7 @@ void EngineShutdown() {
   if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
   g_engine.cellStore = nullptr;
   g_engine.undo.Destroy(memory);
+  ReleaseDisplay();
   g_engine.state.engineStarted = false;
   g_engine.shutDown = true;
 }

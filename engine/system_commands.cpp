@@ -1,6 +1,7 @@
 // Command group 0: start-up, shutdown, idle work and the page-wide requests.
 #include <cstring>
 
+#include "compose/compose.h"
 #include "engine/commands.h"
 #include "engine/engine.h"
 #include "engine/groups.h"
@@ -17,10 +18,10 @@ namespace {
 
 // SYS_IDLE: a bounded amount of background work per call, in a fixed order:
 // typeface-memory compaction, row rendering, clearing of released frame
-// buffer lines, and the copy of changed scanlines to the display. Only the
-// compaction step is built into this engine yet.
+// buffer lines, and the copy of changed scanlines to the display.
 int32_t Idle() {
   CompactMemory(g_engine.typefaceMemory, CompactMode::Step);
+  ComposeIdleStep();
   return 0;
 }
 
@@ -30,14 +31,17 @@ struct PickColourRecord {
   uint8_t colour[4];  // red, green, blue, key
 };
 
-// SYS_PICK_COLOR: the composed pixel under (x, y). Outside the frame buffer's
-// 1024 x 1024 the answer is all zero; inside, it is the frame buffer's pixel,
-// and until page composition is built every pixel of the page is still zero.
+// SYS_PICK_COLOR: the composed pixel under (x, y) as red, green, blue and
+// key; all zero outside the frame buffer's 1024 x 1024.
 int32_t PickColour(void* data) {
   if (data == nullptr) return 0;
   PickColourRecord record;
   std::memcpy(&record, data, sizeof record);
-  std::memset(record.colour, 0, sizeof record.colour);
+  const PickedPixel p = PixelAt(g_engine.compose.frame, record.x, record.y);
+  record.colour[0] = p.red;
+  record.colour[1] = p.green;
+  record.colour[2] = p.blue;
+  record.colour[3] = p.key;
   std::memcpy(data, &record, sizeof record);
   return 0;
 }
@@ -64,8 +68,7 @@ int32_t SystemCommand(int32_t code, int32_t value, void* data) {
     case SYS_DRAG:
       return DragCommand(value, data);
     case SYS_REDRAW:
-      MarkRowsChangedFrom(0);
-      page_link::RefreshDisplay();
+      RedrawEverything();
       return 0;
     case SYS_LAYER_FIRST_ROW:
       return LayerFirstRow(value);

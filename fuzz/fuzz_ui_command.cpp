@@ -4,7 +4,8 @@
 // byte and that many bytes of data (copied into a zeroed 32 KiB buffer, or no
 // data when the length is 0). Start-up and shutdown are left out: their data
 // is a record of addresses, not bytes. Idle passes of the shell run between
-// commands, as they do in the application. Commands that write files (a
+// commands, as they do in the application, and at the end until the page is
+// drawn completely. Commands that write files (a
 // page or project saved under a fuzzed name) write them into a scratch
 // directory of the process's own, emptied after every input.
 #include <algorithm>
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UI_Command(code, value, length ? buffer.data() : nullptr);
     ShellIdle(host);
   }
+  // The page is then drawn to the end, as the idle handler would draw it.
+  for (int32_t passes = 0; passes < 1000 && EngineHasIdleWork(); ++passes) ShellIdle(host);
   UI_Command(SYS_SHUTDOWN, 0, nullptr);
   ResetEngine();
   std::error_code ignored;

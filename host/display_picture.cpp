@@ -1,25 +1,27 @@
 #include "host/display_picture.h"
 
-#include "engine/entry.h"
+#include "engine/engine.h"
 
 namespace quillion {
 namespace {
 
-// The raster's size from the engine state and no pixels: page composition
-// has not joined the engine yet.
-class RasterOnlyPicture final : public DisplayPicture {
+// The engine's DisplayBitmap as the hosts see it.
+class EnginePicture final : public DisplayPicture {
  public:
-  int32_t Width() const override { return ReadEngineState().rasterWidth; }
-  int32_t Height() const override { return ReadEngineState().rasterHeight; }
-  const uint32_t* Pixels() const override { return nullptr; }
-  int32_t RowPixels() const override { return 0; }
-  bool TakeChanged() override { return false; }
+  int32_t Width() const override { return Display().exists() ? Display().width() : g_engine.state.rasterWidth; }
+  int32_t Height() const override { return Display().exists() ? Display().height() : g_engine.state.rasterHeight; }
+  const uint32_t* Pixels() const override { return Display().TopRow(); }
+  int32_t RowPixels() const override { return -Display().width(); }
+  bool TakeChanged() override { return g_engine.compose.display.TakeChanged(); }
+
+ private:
+  static const DisplayBitmap& Display() { return g_engine.compose.display; }
 };
 
-RasterOnlyPicture g_rasterOnly;
+EnginePicture g_picture;
 
 }  // namespace
 
-DisplayPicture& EngineDisplayPicture() { return g_rasterOnly; }
+DisplayPicture& EngineDisplayPicture() { return g_picture; }
 
 }  // namespace quillion

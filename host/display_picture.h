@@ -1,6 +1,5 @@
 // The picture the editing view shows: the page as composed for display, at
-// the raster's size. Page composition fills it; until it exists the view
-// knows only the raster's size and shows its black background.
+// the raster's size, the key of every pixel as its alpha.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +12,10 @@ class DisplayPicture {
   // Raster width and height in pixels.
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
-  // Rows of 0xAARRGGBB pixels, top row first, RowPixels() apart; null while
-  // no picture has been composed.
+  // The top row of 0xAARRGGBB pixels (alpha is the key); the next row down
+  // lies RowPixels() pixels further on. The engine keeps its picture
+  // bottom-up, so RowPixels() is negative: the rows below the top one lie
+  // at lower addresses. Null while there is no picture.
   virtual const uint32_t* Pixels() const = 0;
   virtual int32_t RowPixels() const = 0;
   // True once after the picture changed, then false until the next change.
@@ -23,5 +24,10 @@ class DisplayPicture {
 
 // The engine's display picture.
 DisplayPicture& EngineDisplayPicture();
+
+// The pixel at (x, y) of a picture, y counted from the top; no bounds check.
+inline uint32_t PictureAt(const DisplayPicture& picture, int32_t x, int32_t y) {
+  return picture.Pixels()[static_cast<int64_t>(y) * picture.RowPixels() + x];
+}
 
 }  // namespace quillion

@@ -75,6 +75,7 @@ void EraseFromCursorToPageEnd() {
 void NewPage() {
   EngineState& s = State();
   NewPageReset();
+  page_link::ResetPagePicture();
   SetStatusText(ST_PAGE_NAME, "");
   page_link::RemoveBackground();
   s.currentBox = -1;

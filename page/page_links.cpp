@@ -1,5 +1,6 @@
 #include "page/page_links.h"
 
+#include "compose/compose.h"
 #include "engine/engine.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"
@@ -31,14 +32,25 @@ void FitRowToContent(int32_t row) {
 void LoadBackground(const char*, int32_t) {}
 void RemoveBackground() {}
 
-void DrawTypedCharacter(int32_t, int32_t) {}
-void ScrollScanlines(int32_t, int32_t) {}
-void MarkScanlinesChanged(int32_t, int32_t) {}
-void MarkAllScanlinesChanged() {}
-void ClearMarkerList(int32_t) {}
-void AddMarkerSpan(int32_t, int32_t, int32_t) {}
-void AssignMarkerLists(int32_t, int32_t, int32_t, int32_t, bool) {}
-void RefreshDisplay() {}
+void DrawTypedCharacter(int32_t row, int32_t col) { quillion::DrawTypedCharacter(row, col); }
+void ScrollScanlines(int32_t first, int32_t dy) {
+  MoveScanlines(g_engine.compose.frame, first, kScanlineCount - 1, dy);
+}
+void MarkScanlinesChanged(int32_t first, int32_t last) {
+  quillion::MarkScanlinesChanged(g_engine.compose.frame, first, last);
+}
+// Rows whose extent may have changed: every scanline is looked at again,
+// and composed again where the rows say so.
+void MarkAllScanlinesChanged() { SetScanlineBits(g_engine.compose.frame, 0, kScanlineCount - 1, kLineLookAgain); }
+void ClearMarkerList(int32_t list) { g_engine.compose.display.ClearMarkerList(list); }
+void AddMarkerSpan(int32_t firstX, int32_t lastX, int32_t list) {
+  g_engine.compose.display.AddMarkerSpan(firstX, lastX, list);
+}
+void AssignMarkerLists(int32_t first, int32_t last, int32_t innerList, int32_t endList, bool mark) {
+  g_engine.compose.display.AssignMarkerLists(g_engine.compose.frame, first, last, innerList, endList, mark);
+}
+void RefreshDisplay() { RefreshWholeDisplay(); }
+void ResetPagePicture() { ResetComposition(); }
 void DrawCursorOverlay(const CursorOverlay&) {}
 void EraseCursorOverlay() {}
 

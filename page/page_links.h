@@ -60,7 +60,10 @@ void MarkAllScanlinesChanged();
 void ClearMarkerList(int32_t list);
 void AddMarkerSpan(int32_t firstX, int32_t lastX, int32_t list);
 void AssignMarkerLists(int32_t first, int32_t last, int32_t innerList, int32_t endList, bool mark);
+// Every scanline of the raster is shown again.
 void RefreshDisplay();
+// A new page: the page picture's scanlines start over.
+void ResetPagePicture();
 void DrawCursorOverlay(const CursorOverlay& overlay);
 void EraseCursorOverlay();
 

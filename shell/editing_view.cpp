@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstdlib>
 
 #include "engine/engine.h"
 #include "engine/entry.h"
@@ -46,6 +47,23 @@ Qt::CursorShape HandleCursor(int32_t handle) {
 
 }  // namespace
 
+void DrawDisplayPicture(QPainter& painter, const QRect& target, const DisplayPicture& picture) {
+  const uint32_t* top = picture.Pixels();
+  if (top == nullptr) return;
+  const int32_t width = picture.Width(), height = picture.Height(), step = picture.RowPixels();
+  const uint32_t* lowest = step < 0 ? top + int64_t{step} * (height - 1) : top;
+  const QImage image(reinterpret_cast<const uchar*>(lowest), width, height, std::abs(step) * 4,
+                     QImage::Format_RGB32);
+  painter.save();
+  if (step < 0) {
+    // Memory runs from the bottom row up: draw the image mirrored top to bottom.
+    painter.translate(0, target.top() + target.bottom() + 1);
+    painter.scale(1, -1);
+  }
+  painter.drawImage(target, image);
+  painter.restore();
+}
+
 EditingView::EditingView(CommandSink& commands, DisplayPicture& picture, QWidget* parent)
     : QWidget(parent), commands_(commands), picture_(picture), keys_(commands), characters_(commands) {
   setFocusPolicy(Qt::StrongFocus);
@@ -77,10 +95,8 @@ void EditingView::paintEvent(QPaintEvent*) {
                          scaled_.Width() * 4, QImage::Format_RGB32);
       painter.drawImage(QPoint(0, 0), image);
     }
-  } else if (const uint32_t* pixels = picture_.Pixels()) {
-    const QImage image(reinterpret_cast<const uchar*>(pixels), picture_.Width(), picture_.Height(),
-                       picture_.RowPixels() * 4, QImage::Format_RGB32);
-    painter.drawImage(QPoint(0, 0), image);
+  } else {
+    DrawDisplayPicture(painter, QRect(QPoint(0, 0), displaySize_), picture_);
   }
   if (overlay_.hidden) return;
   painter.setPen(QPen(Qt::white, 0));

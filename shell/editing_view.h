@@ -7,6 +7,7 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <QPainter>
 #include <QWidget>
 
 #include "host/display_picture.h"
@@ -15,6 +16,10 @@
 #include "host/scaled_picture.h"
 
 namespace quillion {
+
+// Draws the picture into the target rectangle, scaled to it; the picture's
+// rows may lie in memory bottom-up (a negative row step).
+void DrawDisplayPicture(QPainter& painter, const QRect& target, const DisplayPicture& picture);
 
 class EditingView final : public QWidget {
   Q_OBJECT

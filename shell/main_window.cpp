@@ -630,11 +630,9 @@ void MainWindow::Print() {
     Prompts().Ask(MessageIcon::Error, "Quillion", "Printer Error", Buttons::Ok);
     return;
   }
-  const QImage image(reinterpret_cast<const uchar*>(picture.Pixels()), picture.Width(), picture.Height(),
-                     picture.RowPixels() * 4, QImage::Format_RGB32);
   const QRect page = painter.viewport();
-  const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-  painter.drawImage(QRect(page.topLeft(), size), image);
+  const QSize size = QSize(picture.Width(), picture.Height()).scaled(page.size(), Qt::KeepAspectRatio);
+  DrawDisplayPicture(painter, QRect(page.topLeft(), size), picture);
   painter.end();
 }
 

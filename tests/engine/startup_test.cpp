@@ -98,10 +98,32 @@ TEST_F(StartupTest, NoCellStoreEndsStartUpAndReturnsThePool) {
   EXPECT_TRUE(allocator.live.empty());
 }
 
+TEST_F(StartupTest, WithoutTheFrameBufferOrTheDisplayPictureStartUpFails) {
+  const struct {
+    size_t refused;
+    const char* message;
+  } cases[] = {
+      {4194304, "FatalError\n\nUnable to allocate memory\nfor the Virtual Frame Buffer"},
+      {640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the BitMap"},
+  };
+  for (const auto& c : cases) {
+    ResetEngine();
+    host.callbacks.clear();
+    host.Install();
+    UseAllocator();
+    allocator.refused = c.refused;
+    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(host.ErrorTexts(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(EngineStarted());
+    EXPECT_TRUE(allocator.live.empty());
+  }
+}
+
 TEST_F(StartupTest, ShutdownFreesEveryBlock) {
   UseAllocator();
   ASSERT_GE(Start(), 0);
-  EXPECT_EQ(allocator.live.size(), 3u);  // typeface pool, cell store, undo block
+  // Typeface pool, cell store, undo block, frame buffer, display picture and its scaled twin.
+  EXPECT_EQ(allocator.live.size(), 6u);
   UI_Command(SYS_SHUTDOWN, 0, nullptr);
   EXPECT_TRUE(allocator.live.empty());
 }

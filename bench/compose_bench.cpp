@@ -1,0 +1,175 @@
+// Page composition against the cost of copying the frame.
+//
+// FullRedraw: a 1024 x 768 page of 12 rows of 48-pixel DejaVu Sans with a
+// 3-pixel outline, every image already in the render cache, from SYS_REDRAW
+// until the idle passes have nothing left (rows rendered from the cache,
+// every scanline composed and copied to the display picture). FrameCopy, in
+// the same binary: one memcpy of the 3 MiB frame (1024 x 768 x 4 bytes), the
+// least any full redraw must cost. TypedCharacter: one 64-pixel character
+// typed into a row of text, rasterised and drawn at once, until the idle
+// passes have nothing left (its row composed again).
+//
+// Rows are placed by the benchmark at a fixed pitch of 64 scanlines.
+//
+//   build/bench/bench/compose_bench [FONT.TTF]   (default: DejaVu Sans)
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_font.h"
+#include "compose/compose.h"
+#include "engine/engine.h"
+#include "engine/entry.h"
+#include "host/host.h"
+#include "page/text_buffer.h"
+#include "platform/platform.h"
+#include "typeface/truetype_converter.h"
+
+namespace {
+
+using namespace quillion;
+
+class BenchHost final : public Host {
+ public:
+  void ShowMessage(const MessageBox& box) override { std::fprintf(stderr, "%s\n", box.text.c_str()); }
+  bool AskQuestion(const MessageBox&) override { return false; }
+  void EndProcess() override { std::_Exit(1); }
+};
+
+constexpr int32_t kRows = 12;
+constexpr int32_t kPitch = 64;
+const char* const kLine = "Quillion titles 0123456";
+
+class Page {
+ public:
+  Page() {
+    face_ = (std::filesystem::temp_directory_path() / ("quillion-bench-" + std::to_string(::getpid()) + ".FAC")).string();
+    if (const char* error = Convert(bench::g_fontPath.c_str(), face_.c_str(), "Bench")) {
+      std::fprintf(stderr, "%s\n", error);
+      std::_Exit(1);
+    }
+    settings_.SetInt("PREFERENCES", "FONT_MEMORY_SIZE", 16);
+    settings_.SetInt("RESOLUTION", "HORIZONTAL", 1024);
+    settings_.SetInt("RESOLUTION", "VERTICAL", 768);
+    InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
+    host_.Install();
+    if (SignedResult(UI_Command(SYS_START, 0, host_.StartupRecord("/nonexistent"))) < 0) std::_Exit(1);
+    TypefaceSlot& slot = g_engine.typefaceMemory.slots[0];
+    std::strncpy(slot.path, face_.c_str(), sizeof slot.path - 1);
+    Status(ST_TYPEFACE_SLOT) = 1;
+    if (UI_Command(SET_LOAD_TYPEFACE, 0, nullptr) != 0) std::_Exit(1);
+    Status(ATTR_TYPEFACE) = 1;
+    Status(ATTR_HEIGHT) = 48;
+    Status(ATTR_EDGE1_TYPE) = 4;
+    Status(ATTR_EDGE1_DEPTH) = 3;
+    Status(ST_INSERT_MODE) = 1;
+    for (int32_t r = 0; r < kRows; ++r) {
+      for (int32_t c = 0; kLine[c] != 0; ++c) {
+        CharCell* cell = CellForWrite(r, c);
+        ApplyCurrentAttributes(*cell);
+        cell->code = static_cast<uint8_t>(kLine[c]);
+        cell->changedMask = kAllChanged;
+      }
+    }
+    PlaceRows();
+    MarkRowsChangedFrom(0);
+    Idle();
+  }
+  ~Page() {
+    UI_Command(SYS_SHUTDOWN, 0, nullptr);
+    ResetEngine();
+    std::filesystem::remove(face_);
+  }
+
+  static void PlaceRows() {
+    for (int32_t r = 0; r < kRowCount; ++r) {
+      RowRecord& row = Row(r);
+      row.ascent = 49, row.descent = 14, row.layer = 0;
+      row.baseline = 52 + r * kPitch;
+      row.inkAbove = 52, row.inkBelow = 14;
+      row.left = 16;
+    }
+  }
+  int32_t Idle() {
+    int32_t passes = 0;
+    do {
+      ShellIdle(host_);
+      ++passes;
+    } while (EngineHasIdleWork());
+    return passes;
+  }
+  int16_t& Status(int32_t entry) { return host_.tables().status[static_cast<size_t>(entry)].value; }
+
+ private:
+  std::string face_;
+  IniFile settings_;
+  BenchHost host_;
+};
+
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  Page& page = ThePage();
+  int32_t passes = 0;
+  const int64_t drawn = g_engine.compose.blocksDrawn;
+  for (auto _ : state) {
+    UI_Command(SYS_REDRAW, 0, nullptr);
+    passes = page.Idle();
+  }
+  state.counters["idle_passes"] = passes;
+  state.counters["blocks_drawn"] =
+      static_cast<double>(g_engine.compose.blocksDrawn - drawn) / static_cast<double>(state.iterations());
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+  std::vector<uint8_t> from(1024 * 768 * 4, 7), to(1024 * 768 * 4);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_TypedCharacter(benchmark::State& state) {
+  Page& page = ThePage();
+  page.Status(ATTR_HEIGHT) = 64;
+  for (auto _ : state) {
+    EngineState& s = g_engine.state;
+    s.cursorRow = s.anchorRow = 5;
+    s.cursorCol = s.anchorCol = 3;
+    UI_Command(KEY_CHAR, 'W', nullptr);
+    page.Idle();
+    state.PauseTiming();
+    UI_Command(KEY_RIGHT, 0, nullptr);
+    UI_Command(KEY_BACKSPACE, 0, nullptr);  // the next one is rasterised anew
+    page.Idle();
+    state.ResumeTiming();
+  }
+  page.Status(ATTR_HEIGHT) = 48;
+}
+
+BENCHMARK(BM_FullRedraw)->Name("FullRedraw")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypedCharacter)->Name("TypedCharacter")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc > 1) bench::g_fontPath = argv[1];
+  if (bench::Font().empty()) {
+    std::fprintf(stderr, "cannot read %s\n", bench::g_fontPath.c_str());
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

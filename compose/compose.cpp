@@ -1,0 +1,387 @@
+// Rows into scanlines.
+//
+// A row is drawn in six passes over its cells, from column 0 with the row's
+// spacing rules: the edges in pass 3 and the faces in pass 5 (passes 0, 1,
+// 2 and 4 belong to the shadows and the second edge, which are stored but
+// not drawn), so every edge of a row lies under every face of that row;
+// rows are drawn in order, so a later row covers an earlier one.
+//
+// ComposeScanlines redraws a range of scanlines from scratch: it gives each
+// a LineBuffer, fills it with the background and draws every row that
+// crosses the range. Only scanlines of the range are "shown" (bit 31) while
+// it runs, so DrawBlock writes into them alone and decodes past the rest.
+#include "compose/compose.h"
+
+#include <algorithm>
+
+#include "compose/draw_block.h"
+#include "engine/callback.h"
+#include "engine/engine.h"
+#include "platform/platform.h"
+#include "render/edge_image.h"
+#include "render/rasteriser.h"
+#include "render/rendered_block.h"
+
+namespace quillion {
+namespace {
+
+constexpr const char* kFrameBufferFailed = "FatalError\n\nUnable to allocate memory\nfor the Virtual Frame Buffer";
+constexpr const char* kBitmapFailed = "FatalError\n\nUnable to allocate memory\nfor the BitMap";
+constexpr const char* kScaledBitmapFailed = "FatalError\n\nUnable to allocate memory\nfor the Scaled BitMap";
+constexpr int32_t kPenLimit = 1023;
+constexpr int32_t kScanlineLook = 32;
+
+ComposeState& Compose() { return g_engine.compose; }
+FrameBuffer& Frame() { return g_engine.compose.frame; }
+
+int32_t InkTop(const RowRecord& r) { return r.baseline - r.inkAbove; }
+int32_t InkBottom(const RowRecord& r) { return r.baseline + r.inkBelow; }
+bool RowChanged(int32_t row) { return g_engine.text.changeFlags[static_cast<size_t>(row)] != 0; }
+
+// Visits the row's cells up to lastCol that can draw, with the x where each
+// starts and the running vertical offset (fine offsets so far, less the
+// vertical advances of the cells before it). Tabs and cells far off the
+// raster only move the pen; a row's blocks run from the left without gaps,
+// so the first missing block ends an ordinary row.
+template <typename Visit>
+void WalkCells(int32_t row, int32_t lastCol, Visit visit) {
+  const bool crawl = IsCrawlPage();
+  TypefaceMemory& tm = g_engine.typefaceMemory;
+  RowWalker walk(row);
+  int32_t fall = 0;
+  while (walk.col < lastCol) {
+    if (!crawl && (walk.col + 1) % kBlockCells == 0 && AllocatedCell(row, walk.col + 1) == nullptr) break;
+    if (!walk.Next()) break;
+    const CharCell& c = *walk.cell;
+    if (IsEmptyCell(c) || c.code == kTabCode) continue;
+    const int32_t offsetY = walk.carryY - fall;
+    if (walk.cellX >= -kPenLimit && walk.cellX <= kPenLimit) {
+      if (CharCell* cell = AllocatedCell(row, walk.col)) visit(walk.col, *cell, walk.cellX, offsetY);
+    }
+    int32_t dy = 0;
+    (void)Advance(tm, g_engine.render, c, walk.cellX, dy);
+    fall += dy;
+  }
+}
+
+int32_t LastColumn() { return (IsCrawlPage() ? kCrawlColumns : kRowColumns) - 1; }
+
+// Where an image of the cell lands: its first scanline and x.
+struct Placement {
+  const std::byte* block = nullptr;
+  int32_t line = 0, x = 0, lastLine = 0;
+};
+
+Placement PlaceImage(const std::byte* block, int32_t x, int32_t baseline, int32_t offsetY, int32_t dx, int32_t dy) {
+  Placement p;
+  if (block == nullptr) return p;
+  const RenderedBlockHead& h = BlockHead(block);
+  p.block = block;
+  p.line = baseline - h.rowsAbove.get() + offsetY + dy;
+  p.lastLine = baseline + h.inkBelow.get() + offsetY + dy;
+  p.x = x + h.left.get() + dx;
+  return p;
+}
+
+bool DrawsEdge(const CharCell& cell) { return cell.edge1Type >= EDGE_OUTLINE && !IsPictureCell(cell); }
+
+Placement EdgePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
+  if (!DrawsEdge(cell)) return {};
+  const EdgeGeometry g = ComputeEdgeGeometry(cell.edge1Type, cell.edge1Depth, cell.edge1Direction);
+  if (g.kind < EDGE_OUTLINE) return {};  // kinds without a geometry draw nothing
+  return PlaceImage(EdgeImage(g_engine.typefaceMemory, g_engine.render, cell, true), x, baseline, offsetY, g.offsetX,
+                    g.offsetY);
+}
+
+Placement FacePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
+  return PlaceImage(FaceImage(g_engine.typefaceMemory, g_engine.render, cell, true), x, baseline, offsetY, 0, 0);
+}
+
+void DrawPlaced(const Placement& p, const ColourRecord& top, const ColourRecord& bottom) {
+  if (p.block == nullptr) return;
+  const RenderedBlockHead& h = BlockHead(p.block);
+  ++Compose().blocksDrawn;
+  (void)DrawBlock(Frame(), p.block, p.line, p.x, top, bottom, 0, h.rowsAbove.get() + h.inkBelow.get());
+}
+
+// Each image is fetched just before it is drawn: rendering another image can
+// move the blocks in the typeface memory.
+void DrawEdge(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
+  DrawPlaced(EdgePlacement(cell, x, baseline, offsetY), cell.edge1Top, cell.edge1Bottom);
+}
+void DrawFace(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
+  DrawPlaced(FacePlacement(cell, x, baseline, offsetY), cell.characterTop, cell.characterBottom);
+}
+
+// Scanlines without a LineBuffer get one, filled with their background, and
+// all of first..last are shown. A scanline for which no buffer can be had
+// stays unmapped.
+void ProvideLineBuffers(int32_t first, int32_t last) {
+  FrameBuffer& fb = Frame();
+  first = std::max(first, 0);
+  last = std::min(last, kScanlineCount - 1);
+  for (int32_t y = first; y <= last; ++y) {
+    uint32_t& e = fb.map[static_cast<size_t>(y)];
+    if ((e & kLineNumberMask) == 0) {
+      uint32_t n = AllocateLineBuffer(fb);
+      if (n == 0 && ClearPendingBuffers(fb, 1) >= 0) n = AllocateLineBuffer(fb);
+      if (n == 0) continue;
+      FillBackground(LineBuffer(fb, n), y);
+      e |= n;
+    }
+    e |= kLineShown;
+  }
+}
+
+// Gives LineBuffers to the scanlines of first..last that need one (step 4
+// of composing) and fills the background where the content is invalid or
+// moved. Answers the last scanline that could be served.
+int32_t AllocateRange(int32_t first, int32_t last) {
+  FrameBuffer& fb = Frame();
+  int32_t end = last;
+  for (int32_t y = first; y <= end;) {
+    uint32_t& e = fb.map[static_cast<size_t>(y)];
+    if (!(e & kLineNeedsBuffer)) {
+      ++y;
+      continue;
+    }
+    if ((e & kLineNumberMask) == 0) {
+      const uint32_t n = AllocateLineBuffer(fb);
+      if (n == 0) {
+        int32_t waiting = 0;
+        for (int32_t k = y; k <= end; ++k) {
+          uint32_t& w = fb.map[static_cast<size_t>(k)];
+          if ((w & kLineNeedsBuffer) && (w & kLineNumberMask) == 0) {
+            w &= ~kLineShown;
+            ++waiting;
+          }
+        }
+        const int32_t answer = ClearPendingBuffers(fb, waiting);
+        const int32_t cleared = answer >= 0 ? waiting : waiting + answer;
+        if (cleared > 0) continue;
+        end = y - 1;
+        break;
+      }
+      e |= n;
+    }
+    e = (e & ~kLineNeedsBuffer) | kLineShown | kLineInvalid | kLineDrawn;
+    ++y;
+  }
+  for (int32_t y = first; y <= end; ++y) {
+    uint32_t& e = fb.map[static_cast<size_t>(y)];
+    if ((e & kLineShown) && (e & kLineNumberMask) != 0) {
+      if (e & (kLineInvalid | kLineMoved)) FillBackground(LineBuffer(fb, e), y);
+      e &= ~(kLineInvalid | kLineMoved);
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+bool SetUpDisplay() {
+  BlockAllocator& memory = *Platform().memory;
+  ComposeState& c = Compose();
+  auto* block = static_cast<uint8_t*>(memory.Allocate(kFrameBufferBytes));
+  if (block == nullptr) {
+    ShowError(kFrameBufferFailed);
+    return false;
+  }
+  InitFrameBuffer(c.frame, block);
+  c.scheduler = RowScheduler{};
+
+  // The raster is the RESOLUTION preference, never larger than the frame
+  // buffer's display holds and never smaller than the preferences allow.
+  const IniFile& settings = *Platform().programSettings;
+  EngineState& s = g_engine.state;
+  s.rasterWidth = std::clamp(settings.GetInt("RESOLUTION", "HORIZONTAL", 640), 64, kMaxRasterWidth);
+  s.rasterHeight = std::clamp(settings.GetInt("RESOLUTION", "VERTICAL", 480), 48, kMaxRasterHeight);
+
+  bool scaledFailed = false;
+  if (!c.display.Create(memory, s.rasterWidth, s.rasterHeight, scaledFailed)) {
+    ShowError(scaledFailed ? kScaledBitmapFailed : kBitmapFailed);
+    memory.Free(block);
+    c.frame = FrameBuffer{};
+    return false;
+  }
+  return true;
+}
+
+void ReleaseDisplay() {
+  BlockAllocator* memory = Platform().memory;
+  ComposeState& c = Compose();
+  if (memory == nullptr) return;
+  if (c.frame.pixels != nullptr) memory->Free(c.frame.pixels);
+  c.frame = FrameBuffer{};
+  c.display.Destroy(*memory);
+  c.scheduler = RowScheduler{};
+}
+
+bool RowHoldsContent(int32_t row) { return IsCrawlPage() ? row == 0 : Row(row).blocks[0] != 0; }
+
+bool RowDrawsAt(int32_t row, int32_t y) {
+  if (!RowHoldsContent(row)) return false;
+  const RowRecord& r = Row(row);
+  return InkTop(r) <= y && y <= InkBottom(r);
+}
+
+bool AnyRowCovers(int32_t y) {
+  for (int32_t r = 0; r < kRowCount; ++r) {
+    if (RowDrawsAt(r, y)) return true;
+  }
+  return false;
+}
+
+void DrawRow(int32_t row) {
+  const int32_t baseline = Row(row).baseline;
+  WalkCells(row, LastColumn(), [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawEdge(cell, x, baseline, dy); });
+  WalkCells(row, LastColumn(), [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawFace(cell, x, baseline, dy); });
+}
+
+void ComposeScanlines(int32_t first, int32_t last) {
+  ComposeState& c = Compose();
+  FrameBuffer& fb = c.frame;
+  if (fb.pixels == nullptr) return;
+  first = std::max(first, 0);
+  last = std::min(last, kScanlineCount - 1);
+  if (first > last) return;
+
+  // Rows still marked changed do not draw now, but their scanlines join the
+  // range, and so do the rows that cross those.
+  for (bool widened = true; widened;) {
+    widened = false;
+    for (int32_t r = 0; r < kRowCount; ++r) {
+      if (!RowHoldsContent(r) || !RowChanged(r)) continue;
+      const RowRecord& row = Row(r);
+      if (InkBottom(row) < first || InkTop(row) > last) continue;
+      const int32_t f = std::max(std::min(first, InkTop(row)), 0);
+      const int32_t l = std::min(std::max(last, InkBottom(row)), kScanlineCount - 1);
+      if (f < first || l > last) {
+        first = f, last = l;
+        widened = true;
+      }
+    }
+  }
+  int32_t drawCount = 0;
+  for (int32_t r = 0; r < kRowCount; ++r) {
+    if (!RowHoldsContent(r) || RowChanged(r)) continue;
+    const RowRecord& row = Row(r);
+    if (InkBottom(row) >= first && InkTop(row) <= last) c.rowsToDraw[static_cast<size_t>(drawCount++)] = static_cast<int16_t>(r);
+  }
+
+  for (uint32_t& e : fb.map) e &= ~(kLineNeedsBuffer | kLineShown);
+  for (int32_t y = first; y <= last; ++y) {
+    uint32_t& e = fb.map[static_cast<size_t>(y)];
+    e = (e | kLineInvalid | kLineShown) & ~kLineLookAgain;
+    if (e & (kLineInvalid | kLineMoved)) e |= kLineNeedsBuffer | kLineShown;
+  }
+  const int32_t end = AllocateRange(first, last);
+  // Scanlines that found no buffer are not drawn (they stay invalid).
+  for (int32_t y = end + 1; y <= last; ++y) fb.map[static_cast<size_t>(y)] &= ~(kLineShown | kLineNeedsBuffer);
+
+  fb.lastShown = end;
+  for (int32_t i = 0; i < drawCount; ++i) DrawRow(c.rowsToDraw[static_cast<size_t>(i)]);
+  fb.lastShown = kScanlineCount - 1;
+
+  for (uint32_t& e : fb.map) {
+    if ((e & kLineNumberMask) != 0) e |= kLineShown;
+  }
+  c.display.CopyScanlines(fb, 0, g_engine.state.rasterHeight - 1);
+}
+
+// The scanline pass: looks at up to 32 scanlines from where it stopped. At
+// the first one that is to be composed or looked at again: under a row it is
+// composed, or, when only to be looked at, shown again; under no row it
+// gives up its buffer and shows its background. The scanlines that follow it
+// within the 32 in the same state are dealt with in the same step, so that
+// each row's images are decoded once per run instead of once per scanline.
+int32_t ScanlineStep() {
+  FrameBuffer& fb = Frame();
+  const TextBuffer& text = g_engine.text;
+  for (uint16_t flags : text.changeFlags) {
+    if (flags != 0) return -1;
+  }
+  if (fb.pixels == nullptr) return 0;
+  const int32_t height = g_engine.state.rasterHeight;
+  if (fb.scanlineStep >= height) fb.scanlineStep = 0;
+  const int32_t from = fb.scanlineStep;
+  const int32_t to = std::min(from + kScanlineLook, height) - 1;
+  int32_t y = from;
+  while (y <= to && !(fb.map[static_cast<size_t>(y)] & (kLineLookAgain | kLineInvalid))) ++y;
+  if (y > to) {
+    fb.scanlineStep = to + 1 >= height ? 0 : to + 1;
+    return 0;
+  }
+  // Which scanlines of the window lie under a row.
+  std::array<bool, kScanlineLook> covered{};
+  for (int32_t r = 0; r < kRowCount; ++r) {
+    if (!RowHoldsContent(r)) continue;
+    const RowRecord& row = text.rows[static_cast<size_t>(r)];
+    const int32_t f = std::max(InkTop(row), y), l = std::min(InkBottom(row), to);
+    for (int32_t k = f; k <= l; ++k) covered[static_cast<size_t>(k - from)] = true;
+  }
+  fb.scanlineStep = y;
+  const uint32_t e = fb.map[static_cast<size_t>(y)];
+  const bool under = covered[static_cast<size_t>(y - from)];
+  const uint32_t kind = e & (kLineLookAgain | kLineInvalid);
+  int32_t last = y;
+  while (last + 1 <= to && covered[static_cast<size_t>(last + 1 - from)] == under &&
+         (fb.map[static_cast<size_t>(last + 1)] & (kLineLookAgain | kLineInvalid)) == kind) {
+    ++last;
+  }
+  if (under) {
+    // Composing copies what it drew to the display at once.
+    if (kind & kLineInvalid) {
+      ComposeScanlines(y, last);
+    } else {
+      SetScanlineBits(fb, y, last, kLineDrawn);
+    }
+  }
+  for (int32_t k = y; k <= last; ++k) {
+    uint32_t& m = fb.map[static_cast<size_t>(k)];
+    if (!under) {
+      if (m & kLineInvalid) m |= kLineDrawn;
+      if ((m & kLineNumberMask) != 0) {
+        ReleaseLineBuffer(fb, m);
+        m = kLineDrawn;
+      }
+    }
+    m &= ~(kLineLookAgain | kLineInvalid);
+  }
+  return 0;
+}
+
+void DrawTypedCharacter(int32_t row, int32_t col) {
+  FrameBuffer& fb = Frame();
+  if (fb.pixels == nullptr || row < 0 || row >= kRowCount || col < 0) return;
+  const int32_t baseline = Row(row).baseline;
+  WalkCells(row, col, [&](int32_t c, CharCell& cell, int32_t x, int32_t dy) {
+    if (c != col) return;
+    const Placement edge = EdgePlacement(cell, x, baseline, dy);
+    const Placement face = FacePlacement(cell, x, baseline, dy);
+    if (face.block == nullptr) return;
+    int32_t first = face.line, last = face.lastLine;
+    if (edge.block != nullptr) first = std::min(first, edge.line), last = std::max(last, edge.lastLine);
+    ProvideLineBuffers(first, last);
+    DrawEdge(cell, x, baseline, dy);
+    DrawFace(cell, x, baseline, dy);
+    SetScanlineBits(fb, first, last, kLineDrawn);
+    Compose().display.CopyScanlines(fb, first, last);
+  });
+}
+
+void RedrawEverything() {
+  MarkRowsChangedFrom(0);
+  MarkScanlinesChanged(Frame(), 0, kScanlineCount - 1);
+  RefreshWholeDisplay();
+}
+
+void RefreshWholeDisplay() { SetScanlineBits(Frame(), 0, g_engine.state.rasterHeight - 1, kLineDrawn); }
+
+void ResetComposition() {
+  ComposeState& c = Compose();
+  ResetFramePage(c.frame);
+  c.scheduler = RowScheduler{};
+}
+
+}  // namespace quillion

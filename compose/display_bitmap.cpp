@@ -1,0 +1,210 @@
+#include "compose/display_bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/memory.h"
+
+namespace quillion {
+namespace {
+
+constexpr int32_t kPixelsPerMetre = 3420;
+constexpr int32_t kRefreshLook = 16;
+
+}  // namespace
+
+FrameDescription PictureBuffer::Describe() const { return FrameDescription{width_, height_, 32, height_}; }
+
+// Moves the pixel memory k rows toward the top of the picture: storage row i
+// becomes storage row i + k; the bottom k rows keep what they held.
+void PictureBuffer::ShiftRows(int32_t k) {
+  if (rows_ == nullptr || k <= 0 || k >= height_) return;
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  std::memmove(StorageRow(k), StorageRow(0), rowBytes * static_cast<size_t>(height_ - k));
+}
+
+bool DisplayBitmap::Create(BlockAllocator& memory, int32_t width, int32_t height, bool& scaledFailed) {
+  scaledFailed = false;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  auto* rows = static_cast<uint32_t*>(memory.Allocate(bytes));
+  if (rows == nullptr) return false;
+  auto* scaled = static_cast<uint32_t*>(memory.Allocate(bytes));
+  if (scaled == nullptr) {
+    memory.Free(rows);
+    scaledFailed = true;
+    return false;
+  }
+  std::memset(rows, 0, bytes);
+  std::memset(scaled, 0, bytes);
+  rows_ = rows;
+  scaled_ = scaled;
+  width_ = width;
+  height_ = height;
+  header_ = BitmapInfoHeader{};
+  header_.size.set(40);
+  header_.width.set(width);
+  header_.height.set(height);
+  header_.planes.set(1);
+  header_.bitCount.set(32);
+  header_.sizeImage.set(static_cast<uint32_t>(bytes));
+  header_.xPelsPerMeter.set(kPixelsPerMetre);
+  header_.yPelsPerMeter.set(kPixelsPerMetre);
+  copied_.fill(0);
+  markerOfLine_.fill(0);
+  markers_ = {};
+  refreshPosition_ = 0;
+  changed_ = true;
+  return true;
+}
+
+void DisplayBitmap::Destroy(BlockAllocator& memory) {
+  if (rows_ != nullptr) memory.Free(rows_);
+  if (scaled_ != nullptr) memory.Free(scaled_);
+  rows_ = scaled_ = nullptr;
+  width_ = height_ = 0;
+}
+
+void DisplayBitmap::Paint(void*) {
+  changed_ = true;
+}
+
+void DisplayBitmap::CopyRectangle(int32_t, int32_t, int32_t, int32_t, void*) { changed_ = true; }
+
+int32_t DisplayBitmap::TakeTick() {
+  if (!tickPending_) return 0;
+  tickPending_ = false;
+  return -1;
+}
+
+int32_t DisplayBitmap::KeyLevel(int32_t level, int32_t rate) {
+  if (rate < 0) return 0;
+  if (rate > 0) return 255;
+  return level;
+}
+
+void DisplayBitmap::FullScreenOff() {
+  if (fullScreen_) fullScreenClosed_ = true;
+  fullScreen_ = false;
+}
+
+const uint32_t* DisplayBitmap::TopRow() const {
+  return rows_ == nullptr ? nullptr : rows_ + static_cast<size_t>(height_ - 1) * static_cast<size_t>(width_);
+}
+
+bool DisplayBitmap::TakeChanged() {
+  const bool was = changed_;
+  changed_ = false;
+  return was;
+}
+
+// The scanline's pixels from x = 0 through LinePointer (an unmapped scanline
+// shows its background), the rest of the row zero, then the spans of the
+// scanline's marker list in white.
+void DisplayBitmap::CopyScanline(FrameBuffer& fb, int32_t y) {
+  if (rows_ == nullptr || y < 0 || y >= height_) return;
+  uint32_t* row = StorageRow(height_ - 1 - y);
+  const LineSpan span = LinePointer(fb, y, 0, width_);
+  std::memcpy(row, span.pixels, static_cast<size_t>(span.count) * 4);
+  std::fill(row + span.count, row + width_, 0u);
+  const MarkerList& list = markers_[markerOfLine_[static_cast<size_t>(y)]];
+  for (int32_t s = 0; s < list.count; ++s) {
+    const int32_t from = std::max<int32_t>(list.spans[static_cast<size_t>(s)].firstX, 0);
+    const int32_t to = std::min<int32_t>(list.spans[static_cast<size_t>(s)].lastX, width_ - 1);
+    if (from < to) std::fill(row + from, row + to, 0xFFFFFFFFu);
+  }
+  copied_[static_cast<size_t>(y)] = fb.map[static_cast<size_t>(y)] & kLineNumberMask;
+  changed_ = true;
+}
+
+void DisplayBitmap::CopyScanlines(FrameBuffer& fb, int32_t first, int32_t last) {
+  first = std::max(first, 0);
+  last = std::min(last, height_ - 1);
+  int32_t run = -1;
+  for (int32_t y = first; y <= last; ++y) {
+    uint32_t& e = fb.map[static_cast<size_t>(y)];
+    const bool pending = (copied_[static_cast<size_t>(y)] & kCopyPending) != 0;
+    // A scanline still to be composed or looked at waits, as it does for the
+    // refresh step.
+    if ((!(e & kLineDrawn) && !pending) || (e & (kLineInvalid | kLineLookAgain))) {
+      if (run >= 0) CopyRectangle(run, y - run, 0, width_, nullptr);
+      run = -1;
+      continue;
+    }
+    e &= ~kLineDrawn;
+    CopyScanline(fb, y);
+    if (run < 0) run = y;
+  }
+  if (run >= 0) CopyRectangle(run, last + 1 - run, 0, width_, nullptr);
+}
+
+// Looks at up to 16 scanlines from where the last call stopped. A moved
+// scanline is shown again as it is, unless a background picture lies under
+// it (its pixels then carry the wrong part of the picture) or it is invalid
+// anyway. A scanline still to be composed or looked at holds back its copy;
+// a drawn one gets a pending copy. The first pending copy met is made, and
+// the call ends there.
+void DisplayBitmap::RefreshDisplayStep(FrameBuffer& fb) {
+  if (rows_ == nullptr || fullScreen_) return;
+  if (fullScreenClosed_) {
+    fullScreenClosed_ = false;
+    SetScanlineBits(fb, 0, height_ - 1, kLineLookAgain);
+  }
+  for (int32_t n = 0; n < kRefreshLook; ++n) {
+    const int32_t y = refreshPosition_;
+    refreshPosition_ = (refreshPosition_ + 1) % height_;
+    uint32_t& e = fb.map[static_cast<size_t>(y)];
+    uint32_t& copy = copied_[static_cast<size_t>(y)];
+    if (e & kLineMoved) {
+      // No background picture can be shown yet, so moved pixels are right.
+      e |= kLineDrawn;
+    }
+    if (e & (kLineInvalid | kLineLookAgain)) {
+      copy &= ~kCopyPending;
+      e |= kLineDrawn;
+    } else if (e & kLineDrawn) {
+      copy = kCopyPending | (e & kLineNumberMask);
+      e &= ~kLineDrawn;
+    }
+    e &= ~kLineMoved;
+    if (copy & kCopyPending) {
+      CopyScanline(fb, y);
+      CopyRectangle(y, 1, 0, width_, nullptr);
+      return;
+    }
+  }
+}
+
+bool DisplayBitmap::CopiesPending(const FrameBuffer& fb) const {
+  for (int32_t y = 0; y < height_; ++y) {
+    if ((copied_[static_cast<size_t>(y)] & kCopyPending) ||
+        (fb.map[static_cast<size_t>(y)] & (kLineDrawn | kLineMoved))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void DisplayBitmap::ClearMarkerList(int32_t list) {
+  if (list < 0 || list >= kMarkerLists) return;
+  markers_[static_cast<size_t>(list)].count = 0;
+}
+
+void DisplayBitmap::AddMarkerSpan(int32_t firstX, int32_t lastX, int32_t list) {
+  if (list < 0 || list >= kMarkerLists) return;
+  MarkerList& m = markers_[static_cast<size_t>(list)];
+  if (m.count >= kMarkerSpans) return;
+  auto limit = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 1024)); };
+  m.spans[static_cast<size_t>(m.count++)] = MarkerSpan{limit(firstX), limit(lastX)};
+}
+
+void DisplayBitmap::AssignMarkerLists(FrameBuffer& fb, int32_t first, int32_t last, int32_t innerList, int32_t endList,
+                                      bool mark) {
+  if (innerList < 0 || innerList >= kMarkerLists || endList < 0 || endList >= kMarkerLists) return;
+  last = std::min(last, height_ - 1);
+  for (int32_t y = std::max(first, 0); y <= last; ++y) {
+    markerOfLine_[static_cast<size_t>(y)] = static_cast<uint8_t>(y == first || y == last ? endList : innerList);
+    if (mark) fb.map[static_cast<size_t>(y)] |= kLineDrawn;
+  }
+}
+
+}  // namespace quillion

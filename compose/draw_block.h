@@ -1,0 +1,20 @@
+// Drawing one rendered image into the frame buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compose/frame_buffer.h"
+#include "page/colour_record.h"
+
+namespace quillion {
+
+// Draws the block (a RenderedBlock: 20-byte head, then RowCode) with its
+// first row at scanline line and its first column at x, coloured from top
+// to bottom over rows gradient rows from image row start. Only scanlines
+// that have a LineBuffer and are shown (bit 31) receive pixels; the others
+// are decoded and skipped. Answers the rightmost x written, or -1.
+int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t x, const ColourRecord& top,
+                  const ColourRecord& bottom, int32_t start, int32_t rows);
+
+}  // namespace quillion

@@ -1,0 +1,200 @@
+// DrawBlock over hand-made blocks: blending, clipping at the frame buffer's
+// edges, the picture codes and nested stretches, malformed code.
+#include "compose/draw_block.h"
+
+#include <gtest/gtest.h>
+
+#include "frame_fixture.h"
+
+namespace quillion {
+namespace {
+
+using testing::Block;
+using testing::Colour;
+using Pixel = std::array<uint8_t, 4>;  // blue, green, red, key
+
+class DrawBlockTest : public testing::FrameTest {
+ protected:
+  int32_t Draw(const std::vector<std::byte>& block, int32_t line, int32_t x, ColourRecord top,
+               ColourRecord bottom, int32_t rows = 0) {
+    return DrawBlock(fb, block.data(), line, x, top, bottom, 0, rows);
+  }
+  int32_t Draw(const std::vector<std::byte>& block, int32_t line, int32_t x, ColourRecord c = Colour(255, 255, 255)) {
+    return Draw(block, line, x, c, c);
+  }
+};
+
+struct BlendCase {
+  int coverage;
+  uint8_t opacity;
+  Pixel expected;
+};
+
+TEST_F(DrawBlockTest, CoverageScaledByOpacityBlendsOrReplaces) {
+  const BlendCase cases[] = {
+      {64, 255, {105, 125, 150, 127}},  // half and half, the key too
+      {128, 255, {10, 50, 100, 255}},   // replaces
+      {128, 127, {105, 125, 150, 127}}, // opacity 127 halves full coverage
+      {128, 0, {200, 200, 200, 0}},     // opacity 0 draws nothing at all
+      {0, 255, {200, 200, 200, 0}},
+      {1, 255, {200, 200, 200, 0}},     // 1 x 256 / 256 = 1: 199,...
+  };
+  for (const BlendCase& c : cases) {
+    MapLines(0, 0);
+    Fill(0, {200, 200, 200, 0});
+    Draw(Block({c.coverage, 0x90, 0x91}), 0, 5, Colour(100, 50, 10, c.opacity));
+    Pixel expected = c.expected;
+    if (c.coverage == 1) expected = {198, 198, 199, 1};  // (d x 127 + s) x 2 / 256
+    EXPECT_EQ(At(5, 0), expected) << "coverage " << c.coverage << " opacity " << int(c.opacity);
+    EXPECT_EQ(At(4, 0), (Pixel{200, 200, 200, 0}));
+    EXPECT_EQ(At(6, 0), (Pixel{200, 200, 200, 0}));
+    fb.map[0] = 0;
+  }
+}
+
+// Column c of every row has coverage 10 (c + 1), row r adds r: so a pixel
+// tells which column and row of the block it came from.
+std::vector<std::byte> NumberedBlock() {
+  std::initializer_list<int> rows = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 0x90,
+                                     11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 111, 121, 0x90,
+                                     12, 22, 32, 42, 52, 62, 72, 82, 92, 102, 112, 122, 0x90,
+                                     13, 23, 33, 43, 53, 63, 73, 83, 93, 103, 113, 123, 0x90, 0x91};
+  return Block(rows);
+}
+uint8_t White(int coverage) { return static_cast<uint8_t>(255 * coverage * 2 / 256); }
+
+TEST_F(DrawBlockTest, ClippedAtTheLeftEdge) {
+  MapLines(0, 3);
+  EXPECT_EQ(Draw(NumberedBlock(), 0, -10), 1);
+  EXPECT_EQ(At(0, 0)[0], White(110));  // the block's 11th column
+  EXPECT_EQ(At(1, 0)[0], White(120));
+  EXPECT_EQ(At(2, 0)[0], 0);
+  EXPECT_EQ(At(0, 3)[0], White(113));
+}
+
+TEST_F(DrawBlockTest, ClippedAtTheRightEdge) {
+  MapLines(0, 0);
+  EXPECT_EQ(Draw(NumberedBlock(), 0, 1020), 1023);
+  EXPECT_EQ(At(1023, 0)[0], White(40));
+  EXPECT_EQ(fb.rightmostX, 1023);
+}
+
+TEST_F(DrawBlockTest, ScanlinesBelow1022AreNotDrawn) {
+  MapLines(1019, 1023);
+  Draw(NumberedBlock(), 1020, 0);
+  EXPECT_EQ(At(0, 1019)[0], 0);
+  EXPECT_EQ(At(0, 1020)[0], White(10));
+  EXPECT_EQ(At(0, 1021)[0], White(11));
+  EXPECT_EQ(At(0, 1022)[0], White(12));
+  EXPECT_EQ(At(0, 1023)[0], 0);  // the block's 4th row falls off
+}
+
+TEST_F(DrawBlockTest, RowsAboveTheFrameAreSkipped) {
+  MapLines(0, 2);
+  Draw(NumberedBlock(), -3, 0);
+  EXPECT_EQ(At(0, 0)[0], White(13));  // the 4th row
+  EXPECT_EQ(At(0, 1)[0], 0);
+}
+
+TEST_F(DrawBlockTest, OnlyShownScanlinesReceivePixels) {
+  MapLines(0, 3);
+  fb.map[1] &= ~kLineShown;  // a buffer outside the range being composed
+  Draw(NumberedBlock(), 0, 0);
+  EXPECT_EQ(At(0, 0)[0], White(10));
+  EXPECT_EQ(At(0, 1)[0], 0);
+  EXPECT_EQ(At(0, 2)[0], White(12));
+  fb.map[3] = 0;  // no LineBuffer at all: decoded without drawing
+  Draw(NumberedBlock(), 0, 0);
+  EXPECT_EQ(LineBuffer(fb, 0)[0], 0);
+}
+
+struct CodeCase {
+  const char* name;
+  std::vector<std::byte> block;
+  std::vector<Pixel> expected;  // pixels 0.. of scanline 0 (and 1 for two-row cases)
+  int rows = 1;
+};
+
+constexpr Pixel kDest{200, 200, 200, 100};
+constexpr Pixel kFull{255, 255, 255, 255};
+constexpr Pixel kHalf{227, 227, 227, 177};  // coverage 64 of white over kDest
+
+TEST_F(DrawBlockTest, EveryCodeDecodes) {
+  const CodeCase cases[] = {
+      {"3-byte literals", Block({0x92, 0x82, 1, 2, 3, 4, 5, 6, 0x90, 0x91}),
+       {{3, 2, 1, 255}, {6, 5, 4, 255}, kDest}},
+      {"4-byte literal with alpha", Block({0x93, 0x81, 10, 20, 30, 128, 0x81, 1, 1, 1, 0, 0x90, 0x91}),
+       {{130, 120, 110, 178}, kDest}},
+      {"long literal run", Block({0x94, 0x9B, 2, 0, 1, 2, 3, 255, 4, 5, 6, 255, 0xE1, 0x90, 0x91}),
+       {{3, 2, 1, 255}, {6, 5, 4, 255}, kFull, kDest}},
+      {"picture colour", Block({0x95, 7, 8, 9, 0x80, 0x96, 1, 2, 3, 4, 0xE1, 0x90, 0x91}),
+       {{9, 8, 7, 255}, {3, 2, 1, 4}, kDest}},
+      {"runs", Block({0xA2, 0xE1, 0x40, 0xC2, 0xA1, 0xC1, 0xE1, 0xC1, 0x90, 0x91}),
+       {kDest, kDest, kFull, kHalf, kHalf, kHalf, kDest, kDest, kFull, kFull, kDest}},
+      {"runs with a count byte", Block({0xA0, 0, 0xE0, 2, 0xA0, 1, 0xC0, 1, 0x90, 0x91}),
+       {kFull, kFull, kDest, kDest, kDest}},
+      {"long runs", Block({0x98, 1, 0, 0x9A, 2, 0, 0x40, 0x99, 1, 0, 0x90, 0x91}),
+       {kDest, kFull, kFull, kHalf, kHalf, kDest}},
+      {"stretch", Block({0x9F, 2, 0, 0xE1, 0xA1, 0x97, 0x90, 0x91}),
+       {kFull, kDest, kFull, kDest, kFull, kDest, kDest}},
+      {"nested stretches", Block({0x9F, 1, 0, 0x9F, 1, 0, 0xE1, 0x97, 0xA1, 0x97, 0xE1, 0x90, 0x91}),
+       {kFull, kFull, kDest, kFull, kFull, kDest, kFull, kDest}},
+      {"stretch over rows", Block({0x9F, 1, 0, 0xE2, 0x90, 0x97, 0x91}),
+       {kFull, kFull, kDest, kFull, kFull, kDest}, 2},
+  };
+  for (const CodeCase& c : cases) {
+    MapLines(0, 1);
+    Fill(0, kDest);
+    Fill(1, kDest);
+    Draw(c.block, 0, 0);
+    const size_t perRow = c.expected.size() / static_cast<size_t>(c.rows);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      const int32_t x = static_cast<int32_t>(i % perRow), y = static_cast<int32_t>(i / perRow);
+      EXPECT_EQ(At(x, y), c.expected[i]) << c.name << ": pixel " << x << ", " << y;
+    }
+    fb.map[0] = fb.map[1] = 0;
+  }
+}
+
+TEST_F(DrawBlockTest, MalformedCodeEndsTheBlock) {
+  const std::vector<std::byte> cases[] = {
+      Block({0xE1, 0x98, 5}),              // a run cut short
+      Block({0xE1, 0x97, 0xE1}),           // no stretch to end
+      Block({0xE1, 0x9C, 0xE1}),           // a code never produced
+      Block({0xE1, 0x93, 0x82, 1, 2, 3}),  // literal pixels cut short
+      Block({0xE1, 0x9F, 0xFF, 0x7F, 0x9F, 0xFF, 0x7F, 0x9F, 0xFF, 0x7F, 0x9F, 0xFF, 0x7F, 0x97, 0x97, 0x97, 0x97}),
+      Block({0xE1, 0x9F, 0x00, 0x80, 0xE1}),  // a negative count
+  };
+  for (const auto& block : cases) {
+    MapLines(0, 0);
+    Fill(0, kDest);
+    Draw(block, 0, 0);
+    EXPECT_EQ(At(0, 0), kFull);
+    EXPECT_EQ(At(1, 0), kDest);
+    fb.map[0] = 0;
+  }
+  // A head whose length leaves no rows draws nothing.
+  auto empty = Block({0xE1, 0x90});
+  reinterpret_cast<RenderedBlockHead*>(empty.data())->lengthWords.set(10);
+  MapLines(0, 0);
+  EXPECT_EQ(Draw(empty, 0, 0), -1);
+}
+
+TEST_F(DrawBlockTest, GradientRunsFromTopToBottomColour) {
+  MapLines(0, 3);
+  const auto block = Block({0xE1, 0x90, 0xE1, 0x90, 0xE1, 0x90, 0xE1, 0x90, 0x91});
+  Draw(block, 0, 0, Colour(255, 0, 0), Colour(0, 0, 255), 2);
+  EXPECT_EQ(At(0, 0), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(At(0, 1), (Pixel{127, 0, 127, 255}));
+  EXPECT_EQ(At(0, 2), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(At(0, 3), (Pixel{255, 0, 0, 255}));  // rows after the gradient keep its last colour
+}
+
+TEST_F(DrawBlockTest, KeyLevelPremultipliesAPlainColour) {
+  MapLines(0, 0);
+  Draw(Block({0x80, 0x90, 0x91}), 0, 0, Colour(200, 100, 50, 255, 0));
+  EXPECT_EQ(At(0, 0), (Pixel{0, 0, 0, 0}));  // key 0: black, video shows through
+}
+
+}  // namespace
+}  // namespace quillion
