@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "compose/compose.h"
+#include "render/compose.h"
 #include "platform/platform.h"
 
 namespace quillion {

@@ -11,7 +11,7 @@
 #include "engine/background_poll.h"
 #include "engine/callback.h"
 #include "engine/state.h"
-#include "compose/compose_state.h"
+#include "render/compose_state.h"
 #include "files/files_state.h"
 #include "onair/on_air_state.h"
 #include "page/attributes.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "compose/compose.h"
+#include "render/compose.h"
 #include "engine/engine.h"
 #include "engine/groups.h"
 #include "onair/on_air_state.h"

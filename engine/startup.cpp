@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "compose/compose.h"
+#include "render/compose.h"
 #include "engine/callback.h"
 #include "engine/engine.h"
 #include "files/project_settings.h"

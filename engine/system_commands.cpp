@@ -1,7 +1,7 @@
 // Command group 0: start-up, shutdown, idle work and the page-wide requests.
 #include <cstring>
 
-#include "compose/compose.h"
+#include "render/compose.h"
 #include "engine/commands.h"
 #include "engine/engine.h"
 #include "engine/groups.h"

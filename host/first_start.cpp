@@ -104,6 +104,9 @@ void CompleteFirstStart(const std::string& directory, const FirstStart& plan) {
   SetStatusText(ST_FIRST_DIRECTORY, (dir / "TYPEFACE").string().c_str());
   SetStatusText(ST_FIRST_DIRECTORY + 1, pages.c_str());  // exported graphics
   SetStatusText(ST_PROJECT_NAME, "DEFAULT");
+  // The margins a new project starts from: a tenth of the raster inside
+  // each edge.
+  UI_Command(SET_DEFAULT_MARGINS, 0, nullptr);
   if (!plan.faceFile.empty()) {
     int16_t result = 0;
     std::string reason;

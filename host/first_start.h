@@ -28,8 +28,8 @@ struct FirstStart {
 // Before the engine starts: when directory holds no ".SET" file, makes the
 // pages folder and converts the font into the typeface folder.
 FirstStart PrepareFirstStart(const std::string& directory, const std::string& font);
-// After the engine has started: sets the project's directories, loads the
-// converted typeface into slot 1 and saves DEFAULT.SET.
+// After the engine has started: sets the project's directories and default
+// margins, loads the converted typeface into slot 1 and saves DEFAULT.SET.
 void CompleteFirstStart(const std::string& directory, const FirstStart& plan);
 
 }  // namespace quillion

@@ -1,6 +1,6 @@
 #include "page/page_links.h"
 
-#include "compose/compose.h"
+#include "render/compose.h"
 #include "engine/engine.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"

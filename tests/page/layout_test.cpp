@@ -136,8 +136,15 @@ TEST_F(GlyphLayoutTest, TypingInARowWithTextBelowKeepsThePitch) {
   EXPECT_EQ(Row(1).baseline, below);
 }
 
+// With a row of text below, typing takes its growth from the spacing, so
+// the rows below stay put while a row is emptied and typed again (its cells
+// measure by their cached images once drawn, by their outlines before).
 TEST_F(GlyphLayoutTest, DeletingAndRetypingKeepsTheRowWhereItWas) {
   Type("AB");
+  Key(KEY_ENTER);
+  Type("x");
+  Key(KEY_UP);
+  Key(KEY_END);
   EXPECT_EQ(CheckRowHeight(0, kGrowAfterChange), 0);
   const int32_t baseline = Row(0).baseline;
   const int32_t below = Row(1).baseline;

@@ -1,4 +1,4 @@
-#include "compose/frame_buffer.h"
+#include "render/frame_buffer.h"
 
 #include <algorithm>
 #include <bit>

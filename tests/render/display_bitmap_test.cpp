@@ -1,6 +1,6 @@
 // The display picture: bottom-up rows, the scanline copy with its marker
 // spans, one copy per refresh step, the stored values of its operations.
-#include "compose/display_bitmap.h"
+#include "render/display_bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compose/frame_buffer.h"
+#include "render/frame_buffer.h"
 #include "typeface/face_file.h"
 
 namespace quillion {

@@ -1,6 +1,6 @@
 // DrawBlock over hand-made blocks: blending, clipping at the frame buffer's
 // edges, the picture codes and nested stretches, malformed code.
-#include "compose/draw_block.h"
+#include "render/draw_block.h"
 
 #include <gtest/gtest.h>
 

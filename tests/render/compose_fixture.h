@@ -1,9 +1,5 @@
 // A started engine with DejaVu Sans in typeface slot 1, for composition
 // tests driven as the shell drives the engine.
-//
-// Vertical layout is not this fixture's business: PlaceRows stacks the rows
-// at a fixed pitch and gives each the same ink extent, so that a test knows
-// where every row's scanlines lie.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "compose/compose.h"
+#include "render/compose.h"
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/display_picture.h"
@@ -59,9 +55,6 @@ inline const std::string& DejaVuFace() {
   return face.path();
 }
 
-inline constexpr int16_t kPitchAscent = 55, kPitchDescent = 14;  // 70 scanlines a row
-inline constexpr int16_t kInkAbove = 60, kInkBelow = 20;
-
 class ComposeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,7 +70,6 @@ class ComposeTest : public ::testing::Test {
     Status(ATTR_TYPEFACE) = 1;
     Status(ATTR_HEIGHT) = 40;
     Status(ST_INSERT_MODE) = 1;
-    PlaceRows();
     IdleUntilDone();
   }
   void TearDown() override {
@@ -95,23 +87,6 @@ class ComposeTest : public ::testing::Test {
     EngineState& s = g_engine.state;
     s.cursorRow = s.anchorRow = row;
     s.cursorCol = s.anchorCol = col;
-  }
-
-  // Every row at the fixed pitch from the top margin, in layer 0.
-  static void PlaceRows() {
-    int32_t y = g_engine.state.topMargin;
-    for (int32_t r = 0; r < kRowCount; ++r) {
-      RowRecord& row = Row(r);
-      row.ascent = kPitchAscent;
-      row.descent = kPitchDescent;
-      row.spaceAbove = row.spaceBelow = 0;
-      row.inkAbove = kInkAbove;
-      row.inkBelow = kInkBelow;
-      row.layer = 0;
-      y += kPitchAscent + 1;
-      row.baseline = y;
-      y += kPitchDescent;
-    }
   }
 
   // Idle passes as the hosts run them until nothing is left; the count.

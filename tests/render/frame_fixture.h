@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "compose/frame_buffer.h"
+#include "render/frame_buffer.h"
 #include "page/colour_record.h"
 #include "render/rendered_block.h"
 

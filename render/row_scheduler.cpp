@@ -10,7 +10,7 @@
 // on the scanline pass composes, one run at a time, what is left.
 #include <algorithm>
 
-#include "compose/compose.h"
+#include "render/compose.h"
 #include "engine/engine.h"
 #include "page/cursor_overlay.h"
 #include "page/page_links.h"

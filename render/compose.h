@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "compose/compose_state.h"
+#include "render/compose_state.h"
 
 namespace quillion {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compose/frame_buffer.h"
+#include "render/frame_buffer.h"
 #include "page/colour_record.h"
 
 namespace quillion {

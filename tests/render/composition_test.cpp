@@ -16,10 +16,6 @@
 namespace quillion {
 namespace {
 
-using testing::kInkAbove;
-using testing::kInkBelow;
-using testing::kPitchAscent;
-using testing::kPitchDescent;
 
 class CompositionTest : public testing::ComposeTest {
  protected:
@@ -32,23 +28,9 @@ class CompositionTest : public testing::ComposeTest {
   }
   static int32_t Baseline(int32_t row) { return Row(row).baseline; }
 
-  // A row inserted as EDIT_INSERT_ROW inserts it once the rows are laid out
-  // (vertical layout is not part of these tests): the rows below move down
-  // one pitch, and their scanlines with them.
-  static void InsertLaidOutRow(int32_t row) {
-    TextBuffer& t = g_engine.text;
-    for (uint16_t n : Row(kRowCount - 1).blocks) {
-      if (n != 0) FreeBlock(n);
-    }
-    for (int32_t r = kRowCount - 1; r > row; --r) {
-      t.rows[static_cast<size_t>(r)] = t.rows[static_cast<size_t>(r - 1)];
-      t.changeFlags[static_cast<size_t>(r)] = t.changeFlags[static_cast<size_t>(r - 1)];
-    }
-    ResetRow(row);
-    PlaceRows();
-    page_link::ScrollScanlines(RowTop(row), kPitchAscent + kPitchDescent + 1);
-    page_link::RefreshDisplay();
-    MarkRowsChangedFrom(row);
+  void InsertRowAt(int32_t row) {
+    MoveTo(row, 0);
+    Key(EDIT_INSERT_ROW);
   }
 };
 
@@ -78,13 +60,21 @@ TEST_F(CompositionTest, TypedTextReachesTheDisplayPicture) {
 }
 
 TEST_F(CompositionTest, TypingDrawsTheCharacterAtOnce) {
-  Type("W");
-  // Before any idle step the character is already on the picture.
+  // The first character makes the row grow, which leaves the drawing to the
+  // idle renderer; the next one fits and is drawn at once. (A space keeps
+  // the two apart: drawn at once, a character's edge lies over the face of
+  // a neighbour it overlaps until the idle renderer composes the row.)
+  Type("W ");
+  IdleUntilDone();
   const int32_t b = Baseline(0);
-  EXPECT_GT(InkPixels(b - 40, b + 5), 100);
+  const int32_t one = InkPixels(b - 40, b + 5);
+  Type("W");
+  ASSERT_EQ(Baseline(0), b);
+  // Before any idle step the character is already on the picture.
+  EXPECT_GT(InkPixels(b - 40, b + 5), one + 100);
   const std::vector<uint32_t> immediate = Picture();
   IdleUntilDone();
-  EXPECT_EQ(Picture(), immediate);
+  EXPECT_EQ(Picture(), immediate) << testing::DiffLines(Picture(), immediate, 640);
 }
 
 TEST_F(CompositionTest, EveryEdgeOfARowLiesUnderEveryFace) {
@@ -164,12 +154,14 @@ TEST_F(CompositionTest, AnInsertedRowMovesTheBuffersOfTheRowsBelow) {
   const uint32_t buffer = fb.map[static_cast<size_t>(y)] & kLineNumberMask;
   ASSERT_NE(buffer, 0u);
   const int64_t drawn = g_engine.compose.blocksDrawn;
-  InsertLaidOutRow(1);
+  const int32_t before = Baseline(1);
+  InsertRowAt(1);
+  const int32_t shift = Baseline(2) - before;
+  ASSERT_GT(shift, 0);
   // The insertion itself drew nothing: the rows below took their LineBuffers along.
   EXPECT_EQ(g_engine.compose.blocksDrawn, drawn);
-  EXPECT_EQ(fb.map[static_cast<size_t>(y + kPitchAscent + kPitchDescent + 1)] & kLineNumberMask, buffer);
-  EXPECT_TRUE(fb.map[static_cast<size_t>(y + kPitchAscent + kPitchDescent + 1)] & kLineMoved);
-  PlaceRows();
+  EXPECT_EQ(fb.map[static_cast<size_t>(y + shift)] & kLineNumberMask, buffer);
+  EXPECT_TRUE(fb.map[static_cast<size_t>(y + shift)] & kLineMoved);
   IdleUntilDone();
   const std::vector<uint32_t> idled = Picture();
   UI_Command(SYS_REDRAW, 0, nullptr);
@@ -184,7 +176,6 @@ TEST_F(CompositionTest, IdlePassesConvergeOnTheRedrawnPicture) {
     std::mt19937 random(seed);
     auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
     UI_Command(EDIT_NEW_PAGE, 0, nullptr);
-    PlaceRows();
     for (int32_t step = 0; step < 40; ++step) {
       const int32_t row = pick(5), col = pick(8);
       switch (pick(7)) {
@@ -200,7 +191,7 @@ TEST_F(CompositionTest, IdlePassesConvergeOnTheRedrawnPicture) {
         case 3:
           MoveTo(row, 0);
           if (pick(2)) {
-            InsertLaidOutRow(row);
+            InsertRowAt(row);
           } else {
             Key(EDIT_DELETE_ROW);
           }
@@ -222,10 +213,10 @@ TEST_F(CompositionTest, IdlePassesConvergeOnTheRedrawnPicture) {
         default:
           Row(row).left += pick(41) - 20;  // a row moved sideways
           MarkRowChanged(row, 1);
-          MarkScanlinesChanged(g_engine.compose.frame, Row(row).baseline - kInkAbove, Row(row).baseline + kInkBelow);
+          MarkScanlinesChanged(g_engine.compose.frame, Row(row).baseline - Row(row).inkAbove,
+                               Row(row).baseline + Row(row).inkBelow);
           break;
       }
-      PlaceRows();
       IdleUntilDone();
       if (step % 4 != 3) continue;
       const std::vector<uint32_t> idled = Picture();

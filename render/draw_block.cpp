@@ -9,7 +9,7 @@
 // stretches nest and may span rows. The block's own length bounds the
 // reading, and a malformed code ends the block: nothing is read or written
 // outside the block and the frame buffer.
-#include "compose/draw_block.h"
+#include "render/draw_block.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The ScanlineMap and its LineBuffers: allocation, the clear set, moving
 // scanlines, reading pixels back.
-#include "compose/frame_buffer.h"
+#include "render/frame_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 // a LineBuffer, fills it with the background and draws every row that
 // crosses the range. Only scanlines of the range are "shown" (bit 31) while
 // it runs, so DrawBlock writes into them alone and decodes past the rest.
-#include "compose/compose.h"
+#include "render/compose.h"
 
 #include <algorithm>
 
-#include "compose/draw_block.h"
+#include "render/draw_block.h"
 #include "engine/callback.h"
 #include "engine/engine.h"
 #include "platform/platform.h"

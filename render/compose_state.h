@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "compose/display_bitmap.h"
-#include "compose/frame_buffer.h"
+#include "render/display_bitmap.h"
+#include "render/frame_buffer.h"
 #include "page/row_spacing.h"
 #include "page/text_buffer.h"
 

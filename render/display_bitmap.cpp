@@ -1,4 +1,4 @@
-#include "compose/display_bitmap.h"
+#include "render/display_bitmap.h"
 
 #include <algorithm>
 #include <cstring>
