@@ -5,6 +5,7 @@
 #include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "render/rasteriser.h"
+#include "render/style_sample.h"
 #include "typeface/render_cache.h"
 
 namespace quillion::page_link {
@@ -77,7 +78,7 @@ bool GlyphAdvance(const CharCell& cell, int32_t& advance) {
   advance = Advance(g_engine.typefaceMemory, g_engine.render, cell, 0, dy);
   return true;
 }
-bool DrawCellSample(const CharCell&, const InkBox&, const SamplePicture&) { return false; }
+bool DrawCellSample(CharCell& cell, const SamplePicture& picture) { return DrawStyleSample(cell, picture); }
 
 namespace {
 

@@ -95,7 +95,7 @@ struct SamplePicture {
   int32_t rowBytes = 0;         // padded to two bytes
 };
 // Draws the cell centred into the picture; false when nothing was drawn.
-bool DrawCellSample(const CharCell& cell, const InkBox& ink, const SamplePicture& picture);
+bool DrawCellSample(CharCell& cell, const SamplePicture& picture);
 
 }  // namespace page_link
 }  // namespace quillion

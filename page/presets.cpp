@@ -67,7 +67,7 @@ int32_t DrawSample(int32_t slot, void* data) {
   page_link::InkBox ink;
   // Nothing to draw: the typeface is not loaded, or the glyph has no ink.
   if (!page_link::GlyphInkBox(cell, ink) || ink.bottom < ink.top) return 0;
-  const bool drawn = page_link::DrawCellSample(cell, ink, picture);
+  const bool drawn = page_link::DrawCellSample(cell, picture);
   if (cell.cacheKey != 0) page_link::ReleaseCacheKey(cell.cacheKey);
   cell.cacheKey = 0;
   cell.changedMask = 0;

@@ -370,6 +370,13 @@ void DrawTypedCharacter(int32_t row, int32_t col) {
   });
 }
 
+int32_t DrawCellAt(CharCell& cell, int32_t x, int32_t baseline) {
+  DrawEdge(cell, x, baseline, 0);
+  DrawFace(cell, x, baseline, 0);
+  int32_t dy = 0;
+  return Advance(g_engine.typefaceMemory, g_engine.render, cell, x, dy);
+}
+
 void RedrawEverything() {
   MarkRowsChangedFrom(0);
   MarkScanlinesChanged(Frame(), 0, kScanlineCount - 1);

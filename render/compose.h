@@ -7,6 +7,10 @@
 #include "render/compose_state.h"
 
 namespace quillion {
+struct CharCell;
+}
+
+namespace quillion {
 
 // Display set-up (once, in SYS_START): the frame buffer, the raster size and
 // the display picture, with the fatal messages when memory cannot be had.
@@ -35,6 +39,9 @@ void ComposeIdleStep();
 
 // A typed character drawn at once, edge under face, and its scanlines shown.
 void DrawTypedCharacter(int32_t row, int32_t col);
+// The cell's images drawn with its pen at x on the baseline, edge under
+// face, into the scanlines that have LineBuffers; its advance.
+int32_t DrawCellAt(CharCell& cell, int32_t x, int32_t baseline);
 // SYS_REDRAW: every scanline composed again and every row rendered again.
 void RedrawEverything();
 // Every scanline of the raster copied to the display again.
