@@ -110,7 +110,8 @@ void CompleteFirstStart(const std::string& directory, const FirstStart& plan) {
   if (!plan.faceFile.empty()) {
     int16_t result = 0;
     std::string reason;
-    (void)LoadTypefaceSlot(1, plan.faceFile, result, reason);
+    // Typing uses the new typeface at once.
+    if (LoadTypefaceSlot(1, plan.faceFile, result, reason) && result == 0) SetStatus(ST_TYPEFACE, 1);
   }
   const std::string settings = (dir / "DEFAULT.SET").string();
   UI_Command(SET_SAVE_PROJECT, 0, const_cast<char*>(settings.c_str()));

@@ -52,6 +52,8 @@ TEST_F(FirstStartTest, NewDirectoryGetsTheDefaultProjectWithATypeface) {
   CompleteFirstStart(dir.path().string(), plan);
   GlyphView glyph;
   EXPECT_TRUE(FindGlyph(g_engine.typefaceMemory, 1, 'A', glyph));
+  EXPECT_EQ(StatusValue(ST_TYPEFACE), 1) << "typing uses the typeface";
+  EXPECT_EQ(ReadEngineState().leftMargin, 64) << "the default margins of a 640-pixel raster";
   EXPECT_TRUE(fs::exists(dir.path() / "DEFAULT.SET"));
   EXPECT_EQ(std::string(StatusText(ST_PAGES_DIRECTORY)), (dir.path() / "PROJECTS" / "DEFAULT").string());
   EXPECT_TRUE(host.ErrorTexts().empty()) << host.ErrorTexts().front();
@@ -63,6 +65,8 @@ TEST_F(FirstStartTest, NewDirectoryGetsTheDefaultProjectWithATypeface) {
   EXPECT_FALSE(again.needed);
   ASSERT_GE(StartIn(dir), 0);
   EXPECT_TRUE(FindGlyph(g_engine.typefaceMemory, 1, 'A', glyph)) << "the project names the typeface";
+  EXPECT_EQ(StatusValue(ST_TYPEFACE), 1);
+  EXPECT_EQ(ReadEngineState().leftMargin, 64);
 }
 
 TEST_F(FirstStartTest, WithoutAFontTheProjectIsStillMade) {

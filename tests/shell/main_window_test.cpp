@@ -21,6 +21,8 @@
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "page/text_buffer.h"
+#include "host/display_picture.h"
+#include "host/scaled_picture.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/editing_view.h"
@@ -111,10 +113,10 @@ class MainWindowTest : public QObject {
   MainWindow& Window() { return *app_->Window(); }
   EditingView& View() { return *Window().View(); }
   QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
-  void Start(const std::vector<std::string>& words = {}) {
+  void Start(const std::vector<std::string>& words = {}, bool prepareNewDirectory = false) {
     app_ = std::make_unique<Application>(SettingsPath().toStdString());
     app_->session().commands = &commands_;
-    QVERIFY(app_->Start(words));
+    QVERIFY(app_->Start(words, prepareNewDirectory));
     QVERIFY(QTest::qWaitForWindowExposed(&Window()));
     View().setFocus();
     app_->IdleUntilQuiet();
@@ -525,6 +527,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{PAGE_SAVE, PAGE_EXPORT_WRITE}));
     QCOMPARE(commands_.sent[0].value, -1);
     QCOMPARE(commands_.sent[1].text, dir_.filePath("evening.THM").toStdString());
+  }
+
+  // The pixels of the view that differ from the expected picture; the
+  // overlay's white lines are drawn over it and do not count.
+  static int32_t Mismatches(const QImage& view, const uint32_t* expected, int32_t width, int32_t height,
+                            ptrdiff_t step) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t got = view.pixel(x, y) & 0xFFFFFF;
+        n += got != (expected[step * y + x] & 0xFFFFFF) && got != 0xFFFFFF;
+      }
+    return n;
+  }
+
+  void aNewDirectoryShowsTypingAtOnceAtFullAndHalfSize() {
+    Start({}, true);
+    QVERIFY(QFile::exists(dir_.filePath("DEFAULT.SET")));
+    QVERIFY(g_engine.typefaceMemory.slots[0].data != nullptr);
+    Type("News");
+    const DisplayPicture& picture = EngineDisplayPicture();
+    int32_t inked = 0;
+    for (int32_t y = 0; y < 480; ++y)
+      for (int32_t x = 0; x < 640; ++x) inked += (PictureAt(picture, x, y) & 0xFFFFFF) != 0;
+    QVERIFY2(inked > 300, "the typed title is in the display picture");
+    const QImage full = View().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(Mismatches(full, picture.Pixels(), 640, 480, picture.RowPixels()), 0);
+
+    View().resize(320, 240);
+    app_->IdleUntilQuiet();
+    QCOMPARE(View().DisplaySize(), QSize(320, 240));
+    ScaledPicture expected;
+    QVERIFY(expected.SetSizes(640, 480, 320, 240));
+    expected.Update(picture, 0, 479);
+    const QImage half = View().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(Mismatches(half, expected.Pixels(), 320, 240, 320), 0);
+    int32_t halfInked = 0;
+    for (int32_t y = 0; y < 240; ++y)
+      for (int32_t x = 0; x < 320; ++x) halfInked += (half.pixel(x, y) & 0xFFFFFF) != 0;
+    QVERIFY(halfInked > inked / 8);
   }
 
   void savedPageOpensAgain() {
