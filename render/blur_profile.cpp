@@ -56,6 +56,10 @@ void BuildBlurProfiles(BlurProfiles& profiles) {
     for (size_t k = 0; k < 8; ++k) {
       const PhasePattern& p = profile.phases[k];
       for (size_t j = 0; j < p.length; ++j) profile.padded[k][static_cast<size_t>(p.offset - lo) + j] = p.values[j];
+      for (size_t j = 0; j < kMaxPatternLength; ++j) {
+        profile.signedPadded[1][k][j] = profile.padded[k][j];
+        profile.signedPadded[0][k][j] = static_cast<uint8_t>(-profile.padded[k][j]);
+      }
     }
   }
 }

@@ -29,6 +29,9 @@ struct BlurProfile {
   int32_t paddedOffset = 0;
   int32_t paddedLength = 0;
   std::array<std::array<uint8_t, kMaxPatternLength>, 8> padded{};
+  // padded[sign][phase]: the padded patterns subtracted (0) and added (1),
+  // so that a crossing adds one of them whatever its direction.
+  std::array<std::array<std::array<uint8_t, kMaxPatternLength>, 8>, 2> signedPadded{};
 };
 
 using BlurProfiles = std::array<BlurProfile, kBlurProfileCount>;

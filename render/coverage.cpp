@@ -49,6 +49,8 @@ void ClearRingRow(RenderState& rs, int32_t ring) {
 
 int32_t RingBack(int32_t ring, int32_t back) { return (ring - back + 2 * kRingRows) % kRingRows; }
 
+}  // namespace
+
 void CloseRow(Accumulator& acc) {
   RenderState& rs = *acc.rs;
   ApplyRingRow(rs, acc.fill, 1);
@@ -69,8 +71,6 @@ void CloseRow(Accumulator& acc) {
   ++acc.rowIndex;
 }
 
-}  // namespace
-
 void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t top, uint8_t* begin, uint8_t* end) {
   acc.rs = &rs;
   acc.profile = &rs.profiles[static_cast<size_t>(BlurProfileIndex(blur))];
@@ -88,28 +88,6 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   rs.columnSums.fill(0);
 }
 
-constexpr uint64_t kHigh = 0x8080808080808080ull;
-
-inline uint64_t Load8(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
-
-// Eight independent byte additions (mod 256) in one word.
-inline uint64_t AddBytes(uint64_t x, uint64_t y) { return ((x & ~kHigh) + (y & ~kHigh)) ^ ((x ^ y) & kHigh); }
-inline uint64_t SubtractBytes(uint64_t x, uint64_t y) { return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh); }
-
-inline void AddBytes16(uint8_t* row, const uint8_t* v) {
-  Store8(row, AddBytes(Load8(row), Load8(v)));
-  Store8(row + 8, AddBytes(Load8(row + 8), Load8(v + 8)));
-}
-inline void SubtractBytes16(uint8_t* row, const uint8_t* v) {
-  Store8(row, SubtractBytes(Load8(row), Load8(v)));
-  Store8(row + 8, SubtractBytes(Load8(row + 8), Load8(v + 8)));
-}
-
 inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
   const BlurProfile& p = *acc.profile;
   e = std::min(e, (kColumns - 16) * 8);
@@ -124,24 +102,14 @@ inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
   RenderState& rs = *acc.rs;
   const size_t ring = static_cast<size_t>(acc.fill);
   uint8_t* row = rs.ring[ring].data();
-  const uint8_t* up = p.padded[static_cast<size_t>(s & 7)].data();
-  const uint8_t* down = p.padded[static_cast<size_t>(e & 7)].data();
-  uint8_t* a = row + first;
-  uint8_t* b = row + (e >> 3) + p.paddedOffset;
-  // Byte-wise wrapping arithmetic eight bytes at a time: patterns are
-  // zero-padded to 16 bytes and every row has room for them.
-  AddBytes16(a, up);
-  SubtractBytes16(b, down);
+  // Patterns are zero-padded to 16 bytes and every row has room for them.
+  AddPattern16(row + first, p.signedPadded[1][static_cast<size_t>(s & 7)].data());
+  AddPattern16(row + (e >> 3) + p.paddedOffset, p.signedPadded[0][static_cast<size_t>(e & 7)].data());
   if (first < rs.ringFirst[ring]) rs.ringFirst[ring] = static_cast<int16_t>(first);
   if (last > rs.ringLast[ring]) rs.ringLast[ring] = static_cast<int16_t>(last);
 }
 
 void AddSpan(Accumulator& acc, int32_t s, int32_t e) { AddSpanInline(acc, s, e); }
-
-void EndSubScanline(Accumulator& acc) {
-  --acc.counter;
-  if ((acc.counter & 7) == 0) CloseRow(acc);
-}
 
 void DrainAccumulator(Accumulator& acc) {
   while ((acc.counter & 7) != 0) EndSubScanline(acc);

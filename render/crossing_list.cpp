@@ -128,42 +128,11 @@ bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8
   return !b.failed;
 }
 
-namespace {
-
-// Sets the edge on its next descending segment from its current point;
-// false when the edge has ended.
-bool NextSegment(const RenderState& rs, ActiveEdge& e) {
-  const int16_t* pts = rs.points.data();
-  for (;;) {
-    int32_t next;
-    if (e.direction > 0) {
-      next = e.position + 2;
-      if (pts[next] == -1) return false;
-    } else {
-      if (pts[e.position - 1] == -1) return false;
-      next = e.position - 2;
-    }
-    const int32_t y = pts[e.position], x = pts[e.position + 1];
-    const int32_t ny = pts[next];
-    const int32_t nextX = pts[next + 1];
-    if (ny > y) return false;
-    e.position = next;
-    if (ny == y) continue;  // level points are passed over
-    e.x = int64_t{std::min(x, kMaxPointX)} << 16;
-    const int64_t step = (int64_t{nextX} - x) * 65536 / (y - ny);
-    e.step = static_cast<int32_t>(std::clamp<int64_t>(step, -(int64_t{1} << 30), int64_t{1} << 30));
-    e.endY = ny;
-    return true;
-  }
-}
-
-}  // namespace
-
 int32_t FirstLineY(const RenderState& rs) {
   return rs.chainCount > 0 ? rs.chains[static_cast<size_t>(rs.chainOrder[0])].topY : 0;
 }
 
-void ScanConvert(RenderState& rs, bool negate) {
+void OrderChains(RenderState& rs) {
   const int32_t n = rs.chainCount;
   for (int32_t i = 0; i < n; ++i) rs.chainOrder[static_cast<size_t>(i)] = static_cast<int16_t>(i);
   // Highest top first; chains with equal tops keep their order in the
@@ -179,6 +148,11 @@ void ScanConvert(RenderState& rs, bool negate) {
     }
     order[j] = c;
   }
+}
+
+void ScanConvert(RenderState& rs, bool negate) {
+  OrderChains(rs);
+  const int32_t n = rs.chainCount;
   int16_t* out = rs.crossings.data();
   int32_t count = 0;
   int32_t lines = 0;
@@ -194,13 +168,13 @@ void ScanConvert(RenderState& rs, bool negate) {
       for (int32_t dir : {2, -2}) {
         if (activeCount >= kActiveEdgeLimit) break;
         ActiveEdge e{chain.position, dir, dir > 0 ? forward : -forward, 0, 0, 0};
-        if (NextSegment(rs, e)) active[activeCount++] = e;
+        if (NextSegment(rs.points.data(), e)) active[activeCount++] = e;
       }
     }
     int32_t i = 0;
     while (i < activeCount) {
       ActiveEdge& e = active[i];
-      if (e.endY == y && !NextSegment(rs, e)) {
+      if (e.endY == y && !NextSegment(rs.points.data(), e)) {
         for (int32_t j = i + 1; j < activeCount; ++j) active[j - 1] = active[j];
         --activeCount;
         continue;

@@ -38,7 +38,7 @@ struct GlyphJob {
 };
 [[nodiscard]] bool PrepareGlyphJob(const TypefaceMemory& tm, const RenderState& rs, const CharCell& cell, GlyphJob& job);
 
-// Transforms, chains and scan-converts the glyph for the face image, sets
+// Transforms the glyph and builds its chains for the face image, sets
 // the transform's offsets. False when the glyph cannot be drawn.
 [[nodiscard]] bool PrepareFace(RenderState& rs, GlyphJob& job);
 // Builds the face image into [out, out + room). Returns its length in bytes
