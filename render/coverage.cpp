@@ -30,12 +30,16 @@ inline void AddPattern(RenderState& rs, int32_t ring, const PhasePattern& p, int
   hi = static_cast<int16_t>(std::max<int32_t>(hi, first + n - 1));
 }
 
-void ApplyRingRow(RenderState& rs, int32_t ring, int32_t sign) {
-  const int32_t lo = rs.ringFirst[static_cast<size_t>(ring)], hi = rs.ringLast[static_cast<size_t>(ring)];
-  const uint8_t* row = rs.ring[static_cast<size_t>(ring)].data();
-  int16_t* sums = rs.columnSums.data();
+// The ring row joins the column sums.
+void AddRingRow(const uint8_t* __restrict row, int16_t* __restrict sums, int32_t lo, int32_t hi) {
+  for (int32_t c = lo; c <= hi; ++c) sums[c] = static_cast<int16_t>(sums[c] + static_cast<int8_t>(row[c]));
+}
+
+// The ring row leaves the column sums and is cleared for its next turn.
+void RemoveRingRow(uint8_t* __restrict row, int16_t* __restrict sums, int32_t lo, int32_t hi) {
   for (int32_t c = lo; c <= hi; ++c) {
-    sums[c] = static_cast<int16_t>(sums[c] + sign * static_cast<int8_t>(row[c]));
+    sums[c] = static_cast<int16_t>(sums[c] - static_cast<int8_t>(row[c]));
+    row[c] = 0;
   }
 }
 
@@ -47,13 +51,14 @@ void ClearRingRow(RenderState& rs, int32_t ring) {
   hi = -1;
 }
 
-int32_t RingBack(int32_t ring, int32_t back) { return (ring - back + 2 * kRingRows) % kRingRows; }
+int32_t RingBack(int32_t ring, int32_t back) { return ring >= back ? ring - back : ring - back + kRingRows; }
 
 }  // namespace
 
 void CloseRow(Accumulator& acc) {
   RenderState& rs = *acc.rs;
-  ApplyRingRow(rs, acc.fill, 1);
+  const size_t fill = static_cast<size_t>(acc.fill);
+  AddRingRow(rs.ring[fill].data(), rs.columnSums.data(), rs.ringFirst[fill], rs.ringLast[fill]);
   int32_t lo = kColumns, hi = -1;
   for (int32_t k = 0; k < acc.window; ++k) {
     const int32_t r = RingBack(acc.fill, k);
@@ -64,10 +69,11 @@ void CloseRow(Accumulator& acc) {
     acc.lastInkRow = acc.rowIndex;
     acc.anyInk = true;
   }
-  const int32_t oldest = RingBack(acc.fill, acc.window - 1);
-  ApplyRingRow(rs, oldest, -1);
-  ClearRingRow(rs, oldest);
-  acc.fill = (acc.fill + 1) % kRingRows;
+  const size_t oldest = static_cast<size_t>(RingBack(acc.fill, acc.window - 1));
+  RemoveRingRow(rs.ring[oldest].data(), rs.columnSums.data(), rs.ringFirst[oldest], rs.ringLast[oldest]);
+  rs.ringFirst[oldest] = kColumns;
+  rs.ringLast[oldest] = -1;
+  acc.fill = acc.fill + 1 == kRingRows ? 0 : acc.fill + 1;
   ++acc.rowIndex;
 }
 
@@ -103,8 +109,8 @@ inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
   const size_t ring = static_cast<size_t>(acc.fill);
   uint8_t* row = rs.ring[ring].data();
   // Patterns are zero-padded to 16 bytes and every row has room for them.
-  AddPattern16(row + first, p.signedPadded[1][static_cast<size_t>(s & 7)].data());
-  AddPattern16(row + (e >> 3) + p.paddedOffset, p.signedPadded[0][static_cast<size_t>(e & 7)].data());
+  AddPattern16(row + first, p.scaled[1][0][static_cast<size_t>(s & 7)].data());
+  AddPattern16(row + (e >> 3) + p.paddedOffset, p.scaled[0][0][static_cast<size_t>(e & 7)].data());
   if (first < rs.ringFirst[ring]) rs.ringFirst[ring] = static_cast<int16_t>(first);
   if (last > rs.ringLast[ring]) rs.ringLast[ring] = static_cast<int16_t>(last);
 }

@@ -1,6 +1,7 @@
 #include "render/face_sweep.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/crossing_list.h"
 
@@ -8,7 +9,7 @@ namespace quillion {
 namespace {
 
 constexpr int32_t kPatternBytes = kMaxPatternLength;
-constexpr int32_t kAddedPatterns = 8 * kPatternBytes;  // signedPadded[1] from signedPadded[0]
+constexpr int32_t kAddedPatterns = 8 * 8 * kPatternBytes;  // scaled[1] from scaled[0]
 
 // Puts a new edge among the active ones, which are sorted by x.
 void InsertEdge(SweepEdge* edges, int32_t& count, const SweepEdge& e) {
@@ -20,34 +21,167 @@ void InsertEdge(SweepEdge* edges, int32_t& count, const SweepEdge& e) {
   edges[j] = e;
 }
 
-// The x at which an edge crossed the line just swept.
-int32_t LineX(const SweepEdge& e) { return (e.x - e.step) >> 16; }
+// Four lines of crossings at once, one lane a line.
+using Lanes = int32_t __attribute__((vector_size(16)));
 
-// The line just swept broke the 0-or-1 winding rule: its patterns come out
-// again, the edges are sorted by this line's x, and the line goes through
-// the CrossingList rules.
-void RedoLine(Accumulator& acc, RenderState& rs, int32_t count) {
-  const BlurProfile& p = *acc.profile;
-  const uint8_t* patterns = p.signedPadded[0][0].data();
-  uint8_t* row = rs.ring[static_cast<size_t>(acc.fill)].data();
+// Whether every line of b lies at or right of a's (lanes past a line count
+// hold no crossing and compare as far right).
+bool InOrder(const int32_t* a, const int32_t* b) {
+  Lanes a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof a0);
+  std::memcpy(&a1, a + 4, sizeof a1);
+  std::memcpy(&b0, b, sizeof b0);
+  std::memcpy(&b1, b + 4, sizeof b1);
+  const Lanes before = (b0 < a0) | (b1 < a1);
+  uint64_t words[2];
+  std::memcpy(words, &before, sizeof words);
+  return (words[0] | words[1]) == 0;
+}
+
+// Steps every edge through the next lines lines, from line y down, keeping
+// each line's crossing x. An edge that ends lasts fewer lines. True when
+// every line, in table order, is sorted by x and takes the winding only
+// between 0 and 1, ending at 0.
+bool StepEdges(RenderState& rs, int32_t count, int32_t y, int32_t lines) {
+  const int16_t* points = rs.points.data();
   SweepEdge* edges = rs.sweep.data();
+  int32_t winding = 0;
+  bool simple = true;
+  bool sorted = true;
+  bool ended = false;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t ix = LineX(edges[i]);
-    AddPattern16(row + ((ix >> 3) + p.paddedOffset), patterns + (kAddedPatterns - edges[i].patterns) + (ix & 7) * kPatternBytes);
-  }
-  for (int32_t i = 1; i < count; ++i) {
-    const SweepEdge e = edges[i];
-    int32_t j = i;
-    while (j > 0 && LineX(edges[j - 1]) > LineX(e)) {
-      edges[j] = edges[j - 1];
-      --j;
+    SweepEdge& e = edges[i];
+    int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+    int32_t lasted = lines;
+    int32_t x = e.x;
+    const bool steady = e.endY <= y - lines;
+    rs.sweepSteady[static_cast<size_t>(i)] = steady;
+    if (steady) {
+      // The segment outlasts these lines. Unsigned: lanes past the last
+      // line may run beyond the segment (they are overwritten below).
+      const uint32_t ux = static_cast<uint32_t>(x), ustep = static_cast<uint32_t>(e.step);
+      for (uint32_t j = 0; j < 8; ++j) xs[j] = static_cast<int32_t>((ux + j * ustep) >> 16);
+      x += lines * e.step;
+    } else {
+      for (int32_t j = 0; j < lines; ++j) {
+        if (y - j == e.endY) {
+          if (!NextSegment(points, e)) {
+            lasted = j;
+            break;
+          }
+          x = e.x;
+        }
+        xs[j] = x >> 16;
+        x += e.step;
+      }
     }
-    edges[j] = e;
+    e.x = x;
+    for (int32_t j = lasted; j < 8; ++j) xs[j] = INT32_MAX;  // no crossing: never out of order
+    rs.sweepLines[static_cast<size_t>(i)] = lasted;
+    ended |= lasted < lines;
+    winding += e.sign;
+    simple &= static_cast<uint32_t>(winding) <= 1;
+    if (i > 0) sorted &= InOrder(rs.sweepX[static_cast<size_t>(i - 1)].data(), xs);
   }
+  rs.sweepEnded = ended;
+  if (!ended) return simple && sorted && winding == 0;
+  // Edges that end leave some lines with fewer crossings: check line by line.
+  for (int32_t j = 0; j < lines; ++j) {
+    int32_t w = 0;
+    int32_t previous = -1;
+    for (int32_t i = 0; i < count; ++i) {
+      if (j >= rs.sweepLines[static_cast<size_t>(i)]) continue;
+      const int32_t ix = rs.sweepX[static_cast<size_t>(i)][static_cast<size_t>(j)];
+      w += edges[i].sign;
+      if (ix < previous || static_cast<uint32_t>(w) > 1) return false;
+      previous = ix;
+    }
+    if (w != 0) return false;
+  }
+  return true;
+}
+
+// Every crossing starts or ends a span: each adds its pattern, plus or minus;
+// an edge that crosses one x on every line adds it once, scaled.
+void AddCrossings(Accumulator& acc, RenderState& rs, int32_t count, int32_t lines) {
+  const BlurProfile& p = *acc.profile;
+  const uint8_t* patterns = p.scaled[0][0][0].data();
+  const size_t fill = static_cast<size_t>(acc.fill);
+  uint8_t* row = rs.ring[fill].data();
+  const int32_t offset = p.paddedOffset;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+    const uint8_t* own = patterns + rs.sweep[static_cast<size_t>(i)].patterns;
+    const int32_t lasted = rs.sweepLines[static_cast<size_t>(i)];
+    if (rs.sweepSteady[static_cast<size_t>(i)] && xs[0] == xs[lasted - 1]) {
+      // One x on every line (a steady edge's x only moves one way).
+      const int32_t ix = xs[0];
+      AddPattern16(row + ((ix >> 3) + offset), own + ((lasted - 1) * 8 + (ix & 7)) * kPatternBytes);
+      continue;
+    }
+    for (int32_t j = 0; j < lasted; ++j) {
+      const int32_t ix = xs[j];
+      AddPattern16(row + ((ix >> 3) + offset), own + (ix & 7) * kPatternBytes);
+    }
+  }
+  // Every line is sorted: the first edge present holds its leftmost crossing,
+  // the last its rightmost.
+  int32_t lo = INT32_MAX, hi = INT32_MIN;
+  if (count == 0) return;
+  if (!rs.sweepEnded) {
+    const int32_t* first = rs.sweepX[0].data();
+    const int32_t* last = rs.sweepX[static_cast<size_t>(count - 1)].data();
+    for (int32_t j = 0; j < lines; ++j) {
+      lo = std::min(lo, first[j]);
+      hi = std::max(hi, last[j]);
+    }
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+      for (int32_t j = 0; j < rs.sweepLines[static_cast<size_t>(i)]; ++j) {
+        lo = std::min(lo, xs[j]);
+        hi = std::max(hi, xs[j]);
+      }
+    }
+  }
+  if (lo <= hi) {
+    lo = (lo >> 3) + offset;
+    hi = (hi >> 3) + offset + p.paddedLength - 1;
+    if (lo < rs.ringFirst[fill]) rs.ringFirst[fill] = static_cast<int16_t>(lo);
+    if (hi > rs.ringLast[fill]) rs.ringLast[fill] = static_cast<int16_t>(hi);
+  }
+}
+
+// Lines that break the rule (or lose an edge) go one by one through the
+// CrossingList rules, and the edges are sorted by x again.
+void AddLinesByRules(Accumulator& acc, RenderState& rs, int32_t count, int32_t lines) {
   int16_t* line = rs.lineCrossings.data();
-  for (int32_t i = 0; i < count; ++i) line[i] = static_cast<int16_t>(edges[i].sign * LineX(edges[i]));
-  line[count] = 0;
-  (void)AddCrossingLine(acc, line);
+  for (int32_t j = 0; j < lines; ++j) {
+    int32_t k = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (j < rs.sweepLines[static_cast<size_t>(i)]) {
+        line[k++] = static_cast<int16_t>(rs.sweep[static_cast<size_t>(i)].sign * rs.sweepX[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+      }
+    }
+    line[k] = 0;
+    (void)AddCrossingLine(acc, line);
+  }
+}
+
+// Drops the edges that ended; with resort, puts the rest in order of x.
+int32_t KeepLiveEdges(RenderState& rs, int32_t count, int32_t lines, bool resort) {
+  SweepEdge* edges = rs.sweep.data();
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (rs.sweepLines[static_cast<size_t>(i)] < lines) continue;
+    if (resort) {
+      const SweepEdge e = edges[i];
+      InsertEdge(edges, kept, e);
+    } else {
+      edges[kept++] = edges[i];
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -61,8 +195,6 @@ bool SweepApplies(const RenderState& rs, const Accumulator& acc) {
 }
 
 void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
-  const BlurProfile& p = *acc.profile;
-  const uint8_t* patterns = p.signedPadded[0][0].data();
   const int16_t* points = rs.points.data();
   const int32_t n = rs.chainCount;
   SweepEdge* edges = rs.sweep.data();
@@ -71,7 +203,8 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
   int32_t listed = 0;  // values the CrossingList would hold, which bounds its lines
   const int32_t sign0 = negate ? 1 : -1;
   int32_t nextTop = n > 0 ? FirstLineY(rs) : 0;
-  for (int32_t y = nextTop; y >= 1 && !acc.out.overflowed; --y) {
+  int32_t y = nextTop;
+  while (y >= 1 && !acc.out.overflowed) {
     if (listed + count + 2 > kCrossingListSize) break;
     while (y == nextTop && next < n) {
       const ChainRecord& chain = rs.chains[static_cast<size_t>(rs.chainOrder[static_cast<size_t>(next++)])];
@@ -84,39 +217,23 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
       }
       nextTop = next < n ? rs.chains[static_cast<size_t>(rs.chainOrder[static_cast<size_t>(next)])].topY : 0;
     }
-    const size_t fill = static_cast<size_t>(acc.fill);
-    uint8_t* row = rs.ring[fill].data();
-    const int32_t offset = p.paddedOffset;
-    int32_t previous = -1;
-    int32_t winding = 0;
-    bool broken = false;
-    for (int32_t i = 0; i < count;) {
-      SweepEdge& e = edges[i];
-      if (e.endY == y && !NextSegment(points, e)) [[unlikely]] {
-        for (int32_t j = i + 1; j < count; ++j) edges[j - 1] = edges[j];
-        --count;
-        continue;
-      }
-      const int32_t x = e.x;
-      const int32_t ix = x >> 16;
-      broken |= ix < previous;
-      previous = ix;
-      winding += e.sign;
-      broken |= static_cast<uint32_t>(winding) > 1;
-      e.x = x + e.step;
-      AddPattern16(row + ((ix >> 3) + offset), patterns + e.patterns + (ix & 7) * kPatternBytes);
-      ++i;
+    // The lines up to the end of the pixel row, the next top or line 1,
+    // all within the CrossingList's room (else one line at a time).
+    int32_t lines = ((acc.counter - 1) & 7) + 1;
+    lines = std::min(lines, y);
+    if (next < n) lines = std::min(lines, y - nextTop);
+    if (listed + (count + 1) * lines + 2 > kCrossingListSize) lines = 1;
+    const bool simple = StepEdges(rs, count, y, lines);
+    if (simple) {
+      AddCrossings(acc, rs, count, lines);
+    } else {
+      AddLinesByRules(acc, rs, count, lines);
     }
-    listed += count + 1;
-    if (broken || winding != 0) [[unlikely]] {
-      RedoLine(acc, rs, count);
-    } else if (count > 0) {
-      const int32_t lo = (LineX(edges[0]) >> 3) + p.paddedOffset;
-      const int32_t hi = (previous >> 3) + p.paddedOffset + p.paddedLength - 1;
-      if (lo < rs.ringFirst[fill]) rs.ringFirst[fill] = static_cast<int16_t>(lo);
-      if (hi > rs.ringLast[fill]) rs.ringLast[fill] = static_cast<int16_t>(hi);
-    }
-    EndSubScanline(acc);
+    for (int32_t i = 0; i < count; ++i) listed += rs.sweepLines[static_cast<size_t>(i)];
+    listed += lines;
+    count = KeepLiveEdges(rs, count, lines, !simple);
+    for (int32_t j = 0; j < lines; ++j) EndSubScanline(acc);
+    y -= lines;
     if (count == 0 && next >= n) break;
   }
 }

@@ -117,6 +117,12 @@ struct RenderState {
   int32_t crossingLines = 0;
   std::array<ActiveEdge, kActiveEdgeLimit> active{};
   std::array<SweepEdge, kActiveEdgeLimit> sweep{};
+  // The x of every sweep edge on each line of the pixel row being swept,
+  // and how many of those lines the edge lasted.
+  std::array<std::array<int32_t, 8>, kActiveEdgeLimit> sweepX{};
+  std::array<int32_t, kActiveEdgeLimit> sweepLines{};
+  std::array<uint8_t, kActiveEdgeLimit> sweepSteady{};  // on one segment throughout
+  bool sweepEnded = false;                              // some edge ended in the row
 
   // Coverage accumulation.
   std::array<std::array<uint8_t, kColumns>, kRingRows> ring{};
