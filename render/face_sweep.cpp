@@ -170,6 +170,7 @@ void AddLinesByRules(Accumulator& acc, RenderState& rs, int32_t count, int32_t l
 
 // Drops the edges that ended; with resort, puts the rest in order of x.
 int32_t KeepLiveEdges(RenderState& rs, int32_t count, int32_t lines, bool resort) {
+  if (!resort && !rs.sweepEnded) return count;
   SweepEdge* edges = rs.sweep.data();
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
