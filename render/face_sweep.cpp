@@ -23,6 +23,7 @@ void InsertEdge(SweepEdge* edges, int32_t& count, const SweepEdge& e) {
 
 // Four lines of crossings at once, one lane a line.
 using Lanes = int32_t __attribute__((vector_size(16)));
+using LanesU = uint32_t __attribute__((vector_size(16)));
 
 // Whether every line of b lies at or right of a's (lanes past a line count
 // hold no crossing and compare as far right).
@@ -60,7 +61,12 @@ bool StepEdges(RenderState& rs, int32_t count, int32_t y, int32_t lines) {
       // The segment outlasts these lines. Unsigned: lanes past the last
       // line may run beyond the segment (they are overwritten below).
       const uint32_t ux = static_cast<uint32_t>(x), ustep = static_cast<uint32_t>(e.step);
-      for (uint32_t j = 0; j < 8; ++j) xs[j] = static_cast<int32_t>((ux + j * ustep) >> 16);
+      LanesU first = {ux, ux + ustep, ux + 2 * ustep, ux + 3 * ustep};
+      LanesU second = first + 4 * ustep;
+      first >>= 16;
+      second >>= 16;
+      std::memcpy(xs, &first, sizeof first);
+      std::memcpy(xs + 4, &second, sizeof second);
       x += lines * e.step;
     } else {
       for (int32_t j = 0; j < lines; ++j) {
@@ -76,7 +82,9 @@ bool StepEdges(RenderState& rs, int32_t count, int32_t y, int32_t lines) {
       }
     }
     e.x = x;
-    for (int32_t j = lasted; j < 8; ++j) xs[j] = INT32_MAX;  // no crossing: never out of order
+    if (lasted < 8) {
+      for (int32_t j = lasted; j < 8; ++j) xs[j] = INT32_MAX;  // no crossing: never out of order
+    }
     rs.sweepLines[static_cast<size_t>(i)] = lasted;
     ended |= lasted < lines;
     winding += e.sign;
@@ -129,11 +137,19 @@ void AddCrossings(Accumulator& acc, RenderState& rs, int32_t count, int32_t line
   int32_t lo = INT32_MAX, hi = INT32_MIN;
   if (count == 0) return;
   if (!rs.sweepEnded) {
+    // A steady edge's x only moves one way: its ends are its extremes.
+    const size_t l = static_cast<size_t>(count - 1);
     const int32_t* first = rs.sweepX[0].data();
-    const int32_t* last = rs.sweepX[static_cast<size_t>(count - 1)].data();
-    for (int32_t j = 0; j < lines; ++j) {
-      lo = std::min(lo, first[j]);
-      hi = std::max(hi, last[j]);
+    const int32_t* last = rs.sweepX[l].data();
+    if (rs.sweepSteady[0]) {
+      lo = std::min(first[0], first[lines - 1]);
+    } else {
+      for (int32_t j = 0; j < lines; ++j) lo = std::min(lo, first[j]);
+    }
+    if (rs.sweepSteady[l]) {
+      hi = std::max(last[0], last[lines - 1]);
+    } else {
+      for (int32_t j = 0; j < lines; ++j) hi = std::max(hi, last[j]);
     }
   } else {
     for (int32_t i = 0; i < count; ++i) {
@@ -230,10 +246,16 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
     } else {
       AddLinesByRules(acc, rs, count, lines);
     }
-    for (int32_t i = 0; i < count; ++i) listed += rs.sweepLines[static_cast<size_t>(i)];
+    if (rs.sweepEnded) {
+      for (int32_t i = 0; i < count; ++i) listed += rs.sweepLines[static_cast<size_t>(i)];
+    } else {
+      listed += count * lines;
+    }
     listed += lines;
     count = KeepLiveEdges(rs, count, lines, !simple);
-    for (int32_t j = 0; j < lines; ++j) EndSubScanline(acc);
+    // No row closes before the chunk's last line.
+    acc.counter -= lines - 1;
+    EndSubScanline(acc);
     y -= lines;
     if (count == 0 && next >= n) break;
   }
