@@ -8,8 +8,14 @@
 namespace quillion {
 namespace {
 
+// Counts and bounds are kept here while the outline is read and written
+// back once, so that they stay in registers.
 struct ChainBuilder {
   RenderState& rs;
+  int16_t* points = rs.points.data();
+  int32_t pointCount = 0;
+  bool haveBounds = false;
+  Bounds bounds = {};
   bool failed = false;
   bool open = false;      // a contour is in progress
   bool ascending = true;
@@ -19,11 +25,11 @@ struct ChainBuilder {
   int32_t lastPos = 0;    // index of the last point's Y
 
   void Put(int16_t v) {
-    if (rs.pointCount >= kPointListWords) {
+    if (pointCount >= kPointListWords) {
       failed = true;
       return;
     }
-    rs.points[static_cast<size_t>(rs.pointCount++)] = v;
+    points[pointCount++] = v;
   }
 
   void Top(int32_t pos, int32_t y) {
@@ -36,10 +42,10 @@ struct ChainBuilder {
   }
 
   void Bound(int32_t x, int32_t y) {
-    Bounds& b = rs.bounds;
-    if (!rs.haveBounds) {
+    Bounds& b = bounds;
+    if (!haveBounds) {
       b = Bounds{x, x, y, y};
-      rs.haveBounds = true;
+      haveBounds = true;
       return;
     }
     b.minX = std::min(b.minX, x);
@@ -49,7 +55,7 @@ struct ChainBuilder {
   }
 
   void Append(int32_t x, int32_t y) {
-    lastPos = rs.pointCount;
+    lastPos = pointCount;
     Put(static_cast<int16_t>(y));
     Put(static_cast<int16_t>(x));
     lastX = x;
@@ -92,14 +98,7 @@ struct ChainBuilder {
 // contour separator; only a hostile cell size reaches the clamp.
 int32_t ClampCoordinate(int32_t v) { return std::clamp<int32_t>(v, 0, std::numeric_limits<int16_t>::max()); }
 
-}  // namespace
-
-bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8_t> outline) {
-  rs.pointCount = 0;
-  rs.chainCount = 0;
-  rs.haveBounds = false;
-  rs.bounds = Bounds{};
-  ChainBuilder b{rs};
+bool ReadChains(ChainBuilder& b, const GlyphTransform& t, std::span<const uint8_t> outline) {
   b.Put(-1);
   OutlineReader reader(outline);
   for (;;) {
@@ -126,6 +125,18 @@ bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8
     if (b.failed) return false;
   }
   return !b.failed;
+}
+
+}  // namespace
+
+bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8_t> outline) {
+  rs.chainCount = 0;
+  ChainBuilder b{rs};
+  const bool built = ReadChains(b, t, outline);
+  rs.pointCount = b.pointCount;
+  rs.haveBounds = b.haveBounds;
+  rs.bounds = b.bounds;
+  return built;
 }
 
 int32_t FirstLineY(const RenderState& rs) {

@@ -1,6 +1,7 @@
 #include "render/row_code.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quillion {
@@ -44,14 +45,25 @@ bool CodeRowTo(Out& out, const int16_t* sums, int32_t first, int32_t last, int32
   int32_t pos = 0;  // the first pixel not yet coded
   int32_t col = first;
   while (col <= last) {
-    // Inside and outside the ink the sums are zero: skip them four at a time.
-    while (col + 3 <= last) {
-      uint64_t four;
-      std::memcpy(&four, sums + col, sizeof four);
-      if (four != 0) break;
-      col += 4;
+    // Inside and outside the ink the sums are zero: look at four at a time;
+    // the lowest set bit of a word of four (little-endian) names the first
+    // non-zero one.
+    for (;;) {
+      if (col + 3 <= last) {
+        uint64_t four;
+        std::memcpy(&four, sums + col, sizeof four);
+        if (four == 0) {
+          col += 4;
+          continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+          col += __builtin_ctzll(four) >> 4;
+          break;
+        }
+      }
+      while (col <= last && sums[col] == 0) ++col;
+      break;
     }
-    while (col <= last && sums[col] == 0) ++col;
     if (col > last) break;
     const int8_t v = static_cast<int8_t>(total >> shift);
     if (v != 0 && col > pos) ink = true;
