@@ -75,7 +75,9 @@ void WriteAdvanceFields(const GlyphJob& job, uint8_t* block) {
   h.advanceY.set(Field(RoundUnitsToPixels(adv.y)));
 }
 
-size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory) {
+namespace {
+
+size_t BuildFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory, bool maySweep) {
   if (room < kFaceRoomNeeded) {
     outOfMemory = true;
     return 0;
@@ -89,7 +91,7 @@ size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t
   // Flat contours above every top draw nothing but still count in the box.
   const int32_t firstY = rs.chainCount > 0 ? FirstLineY(rs) : maxY;
   for (int32_t y = maxY; y > firstY; --y) EndSubScanline(acc);
-  if (SweepApplies(rs, acc)) {
+  if (maySweep && SweepApplies(rs, acc)) {
     SweepFace(acc, rs, t.flipped);
   } else {
     ScanConvert(rs, t.flipped);
@@ -100,6 +102,17 @@ size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t
     }
   }
   return FinishImage(acc, job, out, -(t.offsetX >> 3), (rs.bounds.maxX + 7) >> 3, outOfMemory);
+}
+
+}  // namespace
+
+size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory) {
+  return BuildFace(rs, job, out, room, outOfMemory, true);
+}
+
+size_t AccumulateFaceByCrossingList(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room,
+                                    bool& outOfMemory) {
+  return BuildFace(rs, job, out, room, outOfMemory, false);
 }
 
 size_t FinishImage(Accumulator& acc, const GlyphJob& job, uint8_t* out, int32_t left, int32_t width,

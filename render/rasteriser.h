@@ -45,6 +45,10 @@ struct GlyphJob {
 // (head and end marks included), or 0 with outOfMemory set when it did not
 // fit. The head's length field is filled in.
 [[nodiscard]] size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory);
+// The same through the CrossingList alone, never the sweep: the reference
+// the sweep must match byte for byte.
+[[nodiscard]] size_t AccumulateFaceByCrossingList(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room,
+                                                  bool& outOfMemory);
 
 // Pen advance in pixels of a cell standing at pen x; dy receives the
 // vertical advance (the running vertical offset decreases by it).
