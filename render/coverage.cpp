@@ -35,11 +35,14 @@ void AddRingRow(const uint8_t* __restrict row, int16_t* __restrict sums, int32_t
   for (int32_t c = lo; c <= hi; ++c) sums[c] = static_cast<int16_t>(sums[c] + static_cast<int8_t>(row[c]));
 }
 
-// The ring row leaves the column sums and is cleared for its next turn.
-void RemoveRingRow(uint8_t* __restrict row, int16_t* __restrict sums, int32_t lo, int32_t hi) {
+// In one pass: the filled row joins the column sums and the row that left
+// the window leaves them, cleared for its next turn. Both rows are zero
+// outside their ranges.
+void ExchangeRingRows(const uint8_t* __restrict row, uint8_t* __restrict leaving, int16_t* __restrict sums,
+                      int32_t lo, int32_t hi) {
   for (int32_t c = lo; c <= hi; ++c) {
-    sums[c] = static_cast<int16_t>(sums[c] - static_cast<int8_t>(row[c]));
-    row[c] = 0;
+    sums[c] = static_cast<int16_t>(sums[c] + static_cast<int8_t>(row[c]) - static_cast<int8_t>(leaving[c]));
+    leaving[c] = 0;
   }
 }
 
@@ -55,10 +58,20 @@ int32_t RingBack(int32_t ring, int32_t back) { return ring >= back ? ring - back
 
 }  // namespace
 
+static_assert(BlurWindowRows(255) < kRingRows, "the row leaving the window must not be the next one filled");
+
 void CloseRow(Accumulator& acc) {
   RenderState& rs = *acc.rs;
   const size_t fill = static_cast<size_t>(acc.fill);
-  AddRingRow(rs.ring[fill].data(), rs.columnSums.data(), rs.ringFirst[fill], rs.ringLast[fill]);
+  if (acc.leaving >= 0) {
+    const size_t old = static_cast<size_t>(acc.leaving);
+    ExchangeRingRows(rs.ring[fill].data(), rs.ring[old].data(), rs.columnSums.data(),
+                     std::min(rs.ringFirst[fill], rs.ringFirst[old]), std::max(rs.ringLast[fill], rs.ringLast[old]));
+    rs.ringFirst[old] = kColumns;
+    rs.ringLast[old] = -1;
+  } else {
+    AddRingRow(rs.ring[fill].data(), rs.columnSums.data(), rs.ringFirst[fill], rs.ringLast[fill]);
+  }
   int32_t lo = kColumns, hi = -1;
   for (int32_t k = 0; k < acc.window; ++k) {
     const int32_t r = RingBack(acc.fill, k);
@@ -69,10 +82,9 @@ void CloseRow(Accumulator& acc) {
     acc.lastInkRow = acc.rowIndex;
     acc.anyInk = true;
   }
-  const size_t oldest = static_cast<size_t>(RingBack(acc.fill, acc.window - 1));
-  RemoveRingRow(rs.ring[oldest].data(), rs.columnSums.data(), rs.ringFirst[oldest], rs.ringLast[oldest]);
-  rs.ringFirst[oldest] = kColumns;
-  rs.ringLast[oldest] = -1;
+  // The oldest row leaves the sums when the next row joins them: the ring
+  // has one row more than the largest window, so it is not filled before.
+  acc.leaving = RingBack(acc.fill, acc.window - 1);
   acc.fill = acc.fill + 1 == kRingRows ? 0 : acc.fill + 1;
   ++acc.rowIndex;
 }
@@ -82,15 +94,16 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   acc.profile = &rs.profiles[static_cast<size_t>(BlurProfileIndex(blur))];
   acc.window = BlurWindowRows(blur);
   acc.fill = 0;
+  acc.leaving = -1;
   acc.counter = top;
   acc.rowIndex = -((top + 7) >> 3);
   acc.firstRow = acc.rowIndex;
   acc.lastInkRow = acc.rowIndex;
   acc.anyInk = false;
   acc.out = RowWriter{begin, begin, end, false};
+  // The last image's rows that never left the window are cleared here, and
+  // its sums with them.
   for (int32_t r = 0; r < kRingRows; ++r) ClearRingRow(rs, r);
-  // The ring rows were cleared as they left the window, so the sums are
-  // zero again; a run cut short by lack of room is the one exception.
   rs.columnSums.fill(0);
 }
 

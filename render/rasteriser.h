@@ -3,8 +3,10 @@
 // pen advance and how far it reaches above and below the baseline).
 //
 // The pipeline: transform the outline, split it into chains, scan-convert
-// them into CrossingLists at 8 sub-scanlines per pixel, accumulate coverage
-// through the cell's softness profile and code each row in RowCode. The
+// them at 8 sub-scanlines per pixel, accumulate coverage through the cell's
+// softness profile and code each row in RowCode. A glyph well inside its
+// image is swept straight into coverage (face_sweep.h); any other goes
+// through CrossingLists, and both give the same bytes. The
 // image is built at the typeface memory's free pointer and committed there;
 // when there is no room, memory is freed (compaction, then with permission
 // the oldest cache entries) and the image is built again.
