@@ -3,7 +3,7 @@
 // same scale.
 //
 // Ours runs the whole glyph pipeline from the FACE file's OutlineStream
-// (decode, transform, chains, CrossingLists, coverage with softness 2 and
+// (decode, transform, chains, scan conversion, coverage with softness 2 and
 // RowCode) into a buffer, without the cache. FreeType's outlines are loaded,
 // scaled and placed beforehand (unhinted), so its side is FT_Outline_Render
 // alone, into a cleared 8-bit bitmap of the glyph's box. The counter

@@ -1,6 +1,8 @@
 // Arbitrary OutlineStreams rasterised at arbitrary cell attributes: the face
 // and the edge image are built and every row of both must decode within the
-// image. The first 14 bytes are the attributes, the rest the stream.
+// image, and the face must come out byte for byte the same whether it is
+// swept straight into coverage or goes through the CrossingList. The first
+// 14 bytes are the attributes, the rest the stream.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -39,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return state;
   }();
   static std::vector<uint8_t> out(1 << 20);
+  static std::vector<uint8_t> reference(1 << 20);
   auto i16 = [&](size_t at) { return static_cast<int16_t>(data[at] | (data[at + 1] << 8)); };
   GlyphJob job;
   const int32_t height = i16(0) % 600;  // cells stay below 600 scanlines; the rest is the same code
@@ -61,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (PrepareFace(*rs, job)) {
     const size_t n = AccumulateFace(*rs, job, out.data(), out.size(), oom);
     if (n > 0) CheckBlock(out.data(), n);
+    bool listOom = false;
+    const size_t m = AccumulateFaceByCrossingList(*rs, job, reference.data(), reference.size(), listOom);
+    if (m != n || listOom != oom || std::memcmp(out.data(), reference.data(), n) != 0) __builtin_trap();
   }
   job.transform = t;
   oom = false;

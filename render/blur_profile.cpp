@@ -56,6 +56,13 @@ void BuildBlurProfiles(BlurProfiles& profiles) {
     for (size_t k = 0; k < 8; ++k) {
       const PhasePattern& p = profile.phases[k];
       for (size_t j = 0; j < p.length; ++j) profile.padded[k][static_cast<size_t>(p.offset - lo) + j] = p.values[j];
+      for (size_t m = 0; m < 8; ++m) {
+        for (size_t j = 0; j < kMaxPatternLength; ++j) {
+          const int32_t v = static_cast<int32_t>(m + 1) * profile.padded[k][j];
+          profile.scaled[1][m][k][j] = static_cast<uint8_t>(v);
+          profile.scaled[0][m][k][j] = static_cast<uint8_t>(-v);
+        }
+      }
     }
   }
 }

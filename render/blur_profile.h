@@ -29,6 +29,11 @@ struct BlurProfile {
   int32_t paddedOffset = 0;
   int32_t paddedLength = 0;
   std::array<std::array<uint8_t, kMaxPatternLength>, 8> padded{};
+  // scaled[sign][m - 1][phase]: the padded patterns taken m times (1..8),
+  // subtracted (sign 0) or added (sign 1), so that the crossings of one edge
+  // at one x on m sub-scanlines add one of them whatever their direction.
+  using Pattern = std::array<uint8_t, kMaxPatternLength>;
+  std::array<std::array<std::array<Pattern, 8>, 8>, 2> scaled{};
 };
 
 using BlurProfiles = std::array<BlurProfile, kBlurProfileCount>;

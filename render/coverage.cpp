@@ -30,12 +30,19 @@ inline void AddPattern(RenderState& rs, int32_t ring, const PhasePattern& p, int
   hi = static_cast<int16_t>(std::max<int32_t>(hi, first + n - 1));
 }
 
-void ApplyRingRow(RenderState& rs, int32_t ring, int32_t sign) {
-  const int32_t lo = rs.ringFirst[static_cast<size_t>(ring)], hi = rs.ringLast[static_cast<size_t>(ring)];
-  const uint8_t* row = rs.ring[static_cast<size_t>(ring)].data();
-  int16_t* sums = rs.columnSums.data();
+// The ring row joins the column sums.
+void AddRingRow(const uint8_t* __restrict row, int16_t* __restrict sums, int32_t lo, int32_t hi) {
+  for (int32_t c = lo; c <= hi; ++c) sums[c] = static_cast<int16_t>(sums[c] + static_cast<int8_t>(row[c]));
+}
+
+// In one pass: the filled row joins the column sums and the row that left
+// the window leaves them, cleared for its next turn. Both rows are zero
+// outside their ranges.
+void ExchangeRingRows(const uint8_t* __restrict row, uint8_t* __restrict leaving, int16_t* __restrict sums,
+                      int32_t lo, int32_t hi) {
   for (int32_t c = lo; c <= hi; ++c) {
-    sums[c] = static_cast<int16_t>(sums[c] + sign * static_cast<int8_t>(row[c]));
+    sums[c] = static_cast<int16_t>(sums[c] + static_cast<int8_t>(row[c]) - static_cast<int8_t>(leaving[c]));
+    leaving[c] = 0;
   }
 }
 
@@ -47,11 +54,24 @@ void ClearRingRow(RenderState& rs, int32_t ring) {
   hi = -1;
 }
 
-int32_t RingBack(int32_t ring, int32_t back) { return (ring - back + 2 * kRingRows) % kRingRows; }
+int32_t RingBack(int32_t ring, int32_t back) { return ring >= back ? ring - back : ring - back + kRingRows; }
+
+}  // namespace
+
+static_assert(BlurWindowRows(255) < kRingRows, "the row leaving the window must not be the next one filled");
 
 void CloseRow(Accumulator& acc) {
   RenderState& rs = *acc.rs;
-  ApplyRingRow(rs, acc.fill, 1);
+  const size_t fill = static_cast<size_t>(acc.fill);
+  if (acc.leaving >= 0) {
+    const size_t old = static_cast<size_t>(acc.leaving);
+    ExchangeRingRows(rs.ring[fill].data(), rs.ring[old].data(), rs.columnSums.data(),
+                     std::min(rs.ringFirst[fill], rs.ringFirst[old]), std::max(rs.ringLast[fill], rs.ringLast[old]));
+    rs.ringFirst[old] = kColumns;
+    rs.ringLast[old] = -1;
+  } else {
+    AddRingRow(rs.ring[fill].data(), rs.columnSums.data(), rs.ringFirst[fill], rs.ringLast[fill]);
+  }
   int32_t lo = kColumns, hi = -1;
   for (int32_t k = 0; k < acc.window; ++k) {
     const int32_t r = RingBack(acc.fill, k);
@@ -62,52 +82,29 @@ void CloseRow(Accumulator& acc) {
     acc.lastInkRow = acc.rowIndex;
     acc.anyInk = true;
   }
-  const int32_t oldest = RingBack(acc.fill, acc.window - 1);
-  ApplyRingRow(rs, oldest, -1);
-  ClearRingRow(rs, oldest);
-  acc.fill = (acc.fill + 1) % kRingRows;
+  // The oldest row leaves the sums when the next row joins them: the ring
+  // has one row more than the largest window, so it is not filled before.
+  acc.leaving = RingBack(acc.fill, acc.window - 1);
+  acc.fill = acc.fill + 1 == kRingRows ? 0 : acc.fill + 1;
   ++acc.rowIndex;
 }
-
-}  // namespace
 
 void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t top, uint8_t* begin, uint8_t* end) {
   acc.rs = &rs;
   acc.profile = &rs.profiles[static_cast<size_t>(BlurProfileIndex(blur))];
   acc.window = BlurWindowRows(blur);
   acc.fill = 0;
+  acc.leaving = -1;
   acc.counter = top;
   acc.rowIndex = -((top + 7) >> 3);
   acc.firstRow = acc.rowIndex;
   acc.lastInkRow = acc.rowIndex;
   acc.anyInk = false;
   acc.out = RowWriter{begin, begin, end, false};
+  // The last image's rows that never left the window are cleared here, and
+  // its sums with them.
   for (int32_t r = 0; r < kRingRows; ++r) ClearRingRow(rs, r);
-  // The ring rows were cleared as they left the window, so the sums are
-  // zero again; a run cut short by lack of room is the one exception.
   rs.columnSums.fill(0);
-}
-
-constexpr uint64_t kHigh = 0x8080808080808080ull;
-
-inline uint64_t Load8(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
-
-// Eight independent byte additions (mod 256) in one word.
-inline uint64_t AddBytes(uint64_t x, uint64_t y) { return ((x & ~kHigh) + (y & ~kHigh)) ^ ((x ^ y) & kHigh); }
-inline uint64_t SubtractBytes(uint64_t x, uint64_t y) { return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh); }
-
-inline void AddBytes16(uint8_t* row, const uint8_t* v) {
-  Store8(row, AddBytes(Load8(row), Load8(v)));
-  Store8(row + 8, AddBytes(Load8(row + 8), Load8(v + 8)));
-}
-inline void SubtractBytes16(uint8_t* row, const uint8_t* v) {
-  Store8(row, SubtractBytes(Load8(row), Load8(v)));
-  Store8(row + 8, SubtractBytes(Load8(row + 8), Load8(v + 8)));
 }
 
 inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
@@ -124,24 +121,14 @@ inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {
   RenderState& rs = *acc.rs;
   const size_t ring = static_cast<size_t>(acc.fill);
   uint8_t* row = rs.ring[ring].data();
-  const uint8_t* up = p.padded[static_cast<size_t>(s & 7)].data();
-  const uint8_t* down = p.padded[static_cast<size_t>(e & 7)].data();
-  uint8_t* a = row + first;
-  uint8_t* b = row + (e >> 3) + p.paddedOffset;
-  // Byte-wise wrapping arithmetic eight bytes at a time: patterns are
-  // zero-padded to 16 bytes and every row has room for them.
-  AddBytes16(a, up);
-  SubtractBytes16(b, down);
+  // Patterns are zero-padded to 16 bytes and every row has room for them.
+  AddPattern16(row + first, p.scaled[1][0][static_cast<size_t>(s & 7)].data());
+  AddPattern16(row + (e >> 3) + p.paddedOffset, p.scaled[0][0][static_cast<size_t>(e & 7)].data());
   if (first < rs.ringFirst[ring]) rs.ringFirst[ring] = static_cast<int16_t>(first);
   if (last > rs.ringLast[ring]) rs.ringLast[ring] = static_cast<int16_t>(last);
 }
 
 void AddSpan(Accumulator& acc, int32_t s, int32_t e) { AddSpanInline(acc, s, e); }
-
-void EndSubScanline(Accumulator& acc) {
-  --acc.counter;
-  if ((acc.counter & 7) == 0) CloseRow(acc);
-}
 
 void DrainAccumulator(Accumulator& acc) {
   while ((acc.counter & 7) != 0) EndSubScanline(acc);

@@ -9,17 +9,30 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "render/render_state.h"
 #include "render/row_code.h"
 
 namespace quillion {
 
+// Sixteen byte additions, each modulo 256, in one vector operation: a
+// softness pattern (padded to 16 bytes) added into a ring row.
+inline void AddPattern16(uint8_t* row, const uint8_t* pattern) {
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  Bytes16 a, b;
+  std::memcpy(&a, row, sizeof a);
+  std::memcpy(&b, pattern, sizeof b);
+  a += b;
+  std::memcpy(row, &a, sizeof a);
+}
+
 struct Accumulator {
   RenderState* rs = nullptr;
   const BlurProfile* profile = nullptr;
   int32_t window = 1;
   int32_t fill = 0;        // ring row being filled
+  int32_t leaving = -1;    // ring row that left the window, still to leave the sums
   int32_t counter = 0;     // sub-scanline counter, in units above the baseline
   int32_t rowIndex = 0;    // the next row to be coded, counted from the baseline
   int32_t firstRow = 0;
@@ -34,8 +47,13 @@ struct Accumulator {
 void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t top, uint8_t* begin, uint8_t* end);
 // Adds a span [s, e) in units to the current sub-scanline.
 void AddSpan(Accumulator& acc, int32_t s, int32_t e);
+// Closes a pixel row: the ring row joins the window, one row is coded, the
+// oldest row leaves.
+void CloseRow(Accumulator& acc);
 // Ends one sub-scanline (and a pixel row after every eighth).
-void EndSubScanline(Accumulator& acc);
+inline void EndSubScanline(Accumulator& acc) {
+  if ((--acc.counter & 7) == 0) CloseRow(acc);
+}
 // Closes the row in progress and lets the window drain.
 void DrainAccumulator(Accumulator& acc);
 // Finds the spans of a CrossingList line (crossings in any order, signed by

@@ -8,8 +8,14 @@
 namespace quillion {
 namespace {
 
+// Counts and bounds are kept here while the outline is read and written
+// back once, so that they stay in registers.
 struct ChainBuilder {
   RenderState& rs;
+  int16_t* points = rs.points.data();
+  int32_t pointCount = 0;
+  bool haveBounds = false;
+  Bounds bounds = {};
   bool failed = false;
   bool open = false;      // a contour is in progress
   bool ascending = true;
@@ -19,11 +25,11 @@ struct ChainBuilder {
   int32_t lastPos = 0;    // index of the last point's Y
 
   void Put(int16_t v) {
-    if (rs.pointCount >= kPointListWords) {
+    if (pointCount >= kPointListWords) {
       failed = true;
       return;
     }
-    rs.points[static_cast<size_t>(rs.pointCount++)] = v;
+    points[pointCount++] = v;
   }
 
   void Top(int32_t pos, int32_t y) {
@@ -36,10 +42,10 @@ struct ChainBuilder {
   }
 
   void Bound(int32_t x, int32_t y) {
-    Bounds& b = rs.bounds;
-    if (!rs.haveBounds) {
+    Bounds& b = bounds;
+    if (!haveBounds) {
       b = Bounds{x, x, y, y};
-      rs.haveBounds = true;
+      haveBounds = true;
       return;
     }
     b.minX = std::min(b.minX, x);
@@ -49,7 +55,7 @@ struct ChainBuilder {
   }
 
   void Append(int32_t x, int32_t y) {
-    lastPos = rs.pointCount;
+    lastPos = pointCount;
     Put(static_cast<int16_t>(y));
     Put(static_cast<int16_t>(x));
     lastX = x;
@@ -92,14 +98,7 @@ struct ChainBuilder {
 // contour separator; only a hostile cell size reaches the clamp.
 int32_t ClampCoordinate(int32_t v) { return std::clamp<int32_t>(v, 0, std::numeric_limits<int16_t>::max()); }
 
-}  // namespace
-
-bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8_t> outline) {
-  rs.pointCount = 0;
-  rs.chainCount = 0;
-  rs.haveBounds = false;
-  rs.bounds = Bounds{};
-  ChainBuilder b{rs};
+bool ReadChains(ChainBuilder& b, const GlyphTransform& t, std::span<const uint8_t> outline) {
   b.Put(-1);
   OutlineReader reader(outline);
   for (;;) {
@@ -128,42 +127,23 @@ bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8
   return !b.failed;
 }
 
-namespace {
-
-// Sets the edge on its next descending segment from its current point;
-// false when the edge has ended.
-bool NextSegment(const RenderState& rs, ActiveEdge& e) {
-  const int16_t* pts = rs.points.data();
-  for (;;) {
-    int32_t next;
-    if (e.direction > 0) {
-      next = e.position + 2;
-      if (pts[next] == -1) return false;
-    } else {
-      if (pts[e.position - 1] == -1) return false;
-      next = e.position - 2;
-    }
-    const int32_t y = pts[e.position], x = pts[e.position + 1];
-    const int32_t ny = pts[next];
-    const int32_t nextX = pts[next + 1];
-    if (ny > y) return false;
-    e.position = next;
-    if (ny == y) continue;  // level points are passed over
-    e.x = int64_t{std::min(x, kMaxPointX)} << 16;
-    const int64_t step = (int64_t{nextX} - x) * 65536 / (y - ny);
-    e.step = static_cast<int32_t>(std::clamp<int64_t>(step, -(int64_t{1} << 30), int64_t{1} << 30));
-    e.endY = ny;
-    return true;
-  }
-}
-
 }  // namespace
+
+bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8_t> outline) {
+  rs.chainCount = 0;
+  ChainBuilder b{rs};
+  const bool built = ReadChains(b, t, outline);
+  rs.pointCount = b.pointCount;
+  rs.haveBounds = b.haveBounds;
+  rs.bounds = b.bounds;
+  return built;
+}
 
 int32_t FirstLineY(const RenderState& rs) {
   return rs.chainCount > 0 ? rs.chains[static_cast<size_t>(rs.chainOrder[0])].topY : 0;
 }
 
-void ScanConvert(RenderState& rs, bool negate) {
+void OrderChains(RenderState& rs) {
   const int32_t n = rs.chainCount;
   for (int32_t i = 0; i < n; ++i) rs.chainOrder[static_cast<size_t>(i)] = static_cast<int16_t>(i);
   // Highest top first; chains with equal tops keep their order in the
@@ -179,6 +159,11 @@ void ScanConvert(RenderState& rs, bool negate) {
     }
     order[j] = c;
   }
+}
+
+void ScanConvert(RenderState& rs, bool negate) {
+  OrderChains(rs);
+  const int32_t n = rs.chainCount;
   int16_t* out = rs.crossings.data();
   int32_t count = 0;
   int32_t lines = 0;
@@ -194,13 +179,13 @@ void ScanConvert(RenderState& rs, bool negate) {
       for (int32_t dir : {2, -2}) {
         if (activeCount >= kActiveEdgeLimit) break;
         ActiveEdge e{chain.position, dir, dir > 0 ? forward : -forward, 0, 0, 0};
-        if (NextSegment(rs, e)) active[activeCount++] = e;
+        if (NextSegment(rs.points.data(), e)) active[activeCount++] = e;
       }
     }
     int32_t i = 0;
     while (i < activeCount) {
       ActiveEdge& e = active[i];
-      if (e.endY == y && !NextSegment(rs, e)) {
+      if (e.endY == y && !NextSegment(rs.points.data(), e)) {
         for (int32_t j = i + 1; j < activeCount; ++j) active[j - 1] = active[j];
         --activeCount;
         continue;

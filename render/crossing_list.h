@@ -20,6 +20,37 @@ namespace quillion {
 // stream is malformed or the points or chains do not fit.
 [[nodiscard]] bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8_t> outline);
 
+// Sorts the chains by their tops, highest first (chainOrder).
+void OrderChains(RenderState& rs);
+// Moves an active edge onto its next descending segment from its current
+// point; false when the edge has ended. Any edge record with position,
+// direction, x (16.16), step and endY.
+template <typename Edge>
+[[nodiscard]] bool NextSegment(const int16_t* pts, Edge& e) {
+  for (;;) {
+    int32_t next;
+    if (e.direction > 0) {
+      next = e.position + 2;
+      if (pts[next] == -1) return false;
+    } else {
+      if (pts[e.position - 1] == -1) return false;
+      next = e.position - 2;
+    }
+    const int32_t y = pts[e.position], x = pts[e.position + 1];
+    const int32_t ny = pts[next];
+    const int32_t nextX = pts[next + 1];
+    if (ny > y) return false;
+    e.position = next;
+    if (ny == y) continue;  // level points are passed over
+    e.x = static_cast<decltype(e.x)>(int64_t{x < kMaxPointX ? x : kMaxPointX} << 16);
+    const int64_t step = (int64_t{nextX} - x) * 65536 / (y - ny);
+    constexpr int64_t kStepLimit = int64_t{1} << 30;
+    e.step = static_cast<int32_t>(step < -kStepLimit ? -kStepLimit : step > kStepLimit ? kStepLimit : step);
+    e.endY = ny;
+    return true;
+  }
+}
+
 // Fills the CrossingList from the chains. Kind-0 contours that run
 // clockwise (as TrueType outer contours do) give a positive crossing where
 // they are entered from the left; negate flips every sign (mirrored glyphs).

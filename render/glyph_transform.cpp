@@ -17,10 +17,6 @@ int16_t Clamp16(int64_t v) {
                                                   std::numeric_limits<int16_t>::max()));
 }
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
-}
-
 }  // namespace
 
 void BuildSineTable(SineTable& table) {
@@ -48,15 +44,15 @@ bool SetUpTransformFor(const SineTable& sine, int32_t height, int32_t width, int
   if (italic != 0) {
     const int64_t si = Sine16384(sine, italic);
     const int64_t ci = Cosine16384(sine, italic);
-    t.slant = Clamp32(si * 32768 / (ci + 1));
+    t.slant = ClampRaster(si * 32768 / (ci + 1));
   }
   t.sin = Sine16384(sine, rotation);
   t.cos = Cosine16384(sine, rotation);
   const int64_t h = std::abs(height);
   const int64_t s = h * 8192 / capHeight;
   const int64_t sx = s * width / 100;
-  t.s = Clamp32(s);
-  t.sx = Clamp32(sx);
+  t.s = ClampRaster(s);
+  t.sx = ClampRaster(sx);
   t.a = Clamp16((sx * t.cos) >> 16);
   t.b = Clamp16((s * t.sin) >> 16);
   if (height >= 0) {
@@ -81,18 +77,6 @@ bool SetUpTransform(const SineTable& sine, const TypefaceMemory& tm, const CharC
   if (slot < 0) return false;
   return SetUpTransformFor(sine, cell.height, cell.width, cell.italic, cell.rotation,
                            tm.slots[static_cast<size_t>(slot)].capHeight, t);
-}
-
-RasterPoint TransformVector(const GlyphTransform& t, int32_t x, int32_t y) {
-  const int64_t xs = x + ((int64_t{y} * t.slant + 16384) >> 15);
-  const int64_t X = (xs * t.a + int64_t{y} * t.b) >> 8;
-  const int64_t Y = (int64_t{y} * t.c + xs * t.d) >> 8;
-  return {Clamp32(X), Clamp32(Y)};
-}
-
-RasterPoint TransformPoint(const GlyphTransform& t, int32_t x, int32_t y) {
-  const RasterPoint v = TransformVector(t, x, y);
-  return {Clamp32(int64_t{v.x} + t.offsetX), Clamp32(int64_t{v.y} + t.offsetY)};
 }
 
 }  // namespace quillion

@@ -48,10 +48,25 @@ struct RasterPoint {
 [[nodiscard]] bool SetUpTransform(const SineTable& sine, const TypefaceMemory& tm, const CharCell& cell,
                                   GlyphTransform& t);
 
+// Raster values are kept within ±2^30 so that sums of two never overflow.
+[[nodiscard]] constexpr int32_t ClampRaster(int64_t v) {
+  constexpr int64_t kLimit = int64_t{1} << 30;
+  return static_cast<int32_t>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
+// A vector (no offsets), e.g. the advance. Inline: every outline point
+// passes through it.
+[[nodiscard]] inline RasterPoint TransformVector(const GlyphTransform& t, int32_t x, int32_t y) {
+  const int64_t xs = x + ((int64_t{y} * t.slant + 16384) >> 15);
+  const int64_t X = (xs * t.a + int64_t{y} * t.b) >> 8;
+  const int64_t Y = (int64_t{y} * t.c + xs * t.d) >> 8;
+  return {ClampRaster(X), ClampRaster(Y)};
+}
 // A font point in units, offsets included.
-[[nodiscard]] RasterPoint TransformPoint(const GlyphTransform& t, int32_t x, int32_t y);
-// A vector (no offsets), e.g. the advance.
-[[nodiscard]] RasterPoint TransformVector(const GlyphTransform& t, int32_t x, int32_t y);
+[[nodiscard]] inline RasterPoint TransformPoint(const GlyphTransform& t, int32_t x, int32_t y) {
+  const RasterPoint v = TransformVector(t, x, y);
+  return {ClampRaster(int64_t{v.x} + t.offsetX), ClampRaster(int64_t{v.y} + t.offsetY)};
+}
 
 // Floor division by 8 and the (v + 4) ÷ 8 rounding of pixel advances.
 [[nodiscard]] constexpr int32_t FloorDiv8(int32_t v) { return v >> 3; }

@@ -7,6 +7,7 @@
 #include "page/row_spacing.h"
 #include "render/coverage.h"
 #include "render/crossing_list.h"
+#include "render/face_sweep.h"
 #include "render/rendered_block.h"
 #include "typeface/render_cache.h"
 #include "typeface/typeface_memory.h"
@@ -63,7 +64,7 @@ bool PrepareFace(RenderState& rs, GlyphJob& job) {
   t.offsetX = kOriginX - (box.minX & ~7) + 8 * std::max(job.edge.marginLeft, 0);
   t.offsetY = kFaceOriginY - box.minY;
   if (!BuildChains(rs, t, job.glyph.outline)) return false;
-  ScanConvert(rs, t.flipped);
+  OrderChains(rs);
   return true;
 }
 
@@ -74,7 +75,9 @@ void WriteAdvanceFields(const GlyphJob& job, uint8_t* block) {
   h.advanceY.set(Field(RoundUnitsToPixels(adv.y)));
 }
 
-size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory) {
+namespace {
+
+size_t BuildFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory, bool maySweep) {
   if (room < kFaceRoomNeeded) {
     outOfMemory = true;
     return 0;
@@ -88,12 +91,28 @@ size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t
   // Flat contours above every top draw nothing but still count in the box.
   const int32_t firstY = rs.chainCount > 0 ? FirstLineY(rs) : maxY;
   for (int32_t y = maxY; y > firstY; --y) EndSubScanline(acc);
-  const int16_t* line = rs.crossings.data();
-  while (*line <= 32751 && !acc.out.overflowed) {
-    line += AddCrossingLine(acc, line);
-    EndSubScanline(acc);
+  if (maySweep && SweepApplies(rs, acc)) {
+    SweepFace(acc, rs, t.flipped);
+  } else {
+    ScanConvert(rs, t.flipped);
+    const int16_t* line = rs.crossings.data();
+    while (*line <= 32751 && !acc.out.overflowed) {
+      line += AddCrossingLine(acc, line);
+      EndSubScanline(acc);
+    }
   }
   return FinishImage(acc, job, out, -(t.offsetX >> 3), (rs.bounds.maxX + 7) >> 3, outOfMemory);
+}
+
+}  // namespace
+
+size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory) {
+  return BuildFace(rs, job, out, room, outOfMemory, true);
+}
+
+size_t AccumulateFaceByCrossingList(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room,
+                                    bool& outOfMemory) {
+  return BuildFace(rs, job, out, room, outOfMemory, false);
 }
 
 size_t FinishImage(Accumulator& acc, const GlyphJob& job, uint8_t* out, int32_t left, int32_t width,

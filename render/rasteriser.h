@@ -3,8 +3,10 @@
 // pen advance and how far it reaches above and below the baseline).
 //
 // The pipeline: transform the outline, split it into chains, scan-convert
-// them into CrossingLists at 8 sub-scanlines per pixel, accumulate coverage
-// through the cell's softness profile and code each row in RowCode. The
+// them at 8 sub-scanlines per pixel, accumulate coverage through the cell's
+// softness profile and code each row in RowCode. A glyph well inside its
+// image is swept straight into coverage (face_sweep.h); any other goes
+// through CrossingLists, and both give the same bytes. The
 // image is built at the typeface memory's free pointer and committed there;
 // when there is no room, memory is freed (compaction, then with permission
 // the oldest cache entries) and the image is built again.
@@ -38,13 +40,17 @@ struct GlyphJob {
 };
 [[nodiscard]] bool PrepareGlyphJob(const TypefaceMemory& tm, const RenderState& rs, const CharCell& cell, GlyphJob& job);
 
-// Transforms, chains and scan-converts the glyph for the face image, sets
+// Transforms the glyph and builds its chains for the face image, sets
 // the transform's offsets. False when the glyph cannot be drawn.
 [[nodiscard]] bool PrepareFace(RenderState& rs, GlyphJob& job);
 // Builds the face image into [out, out + room). Returns its length in bytes
 // (head and end marks included), or 0 with outOfMemory set when it did not
 // fit. The head's length field is filled in.
 [[nodiscard]] size_t AccumulateFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory);
+// The same through the CrossingList alone, never the sweep: the reference
+// the sweep must match byte for byte.
+[[nodiscard]] size_t AccumulateFaceByCrossingList(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room,
+                                                  bool& outOfMemory);
 
 // Pen advance in pixels of a cell standing at pen x; dy receives the
 // vertical advance (the running vertical offset decreases by it).

@@ -42,6 +42,18 @@ struct ActiveEdge {
   int32_t step;
 };
 
+// An active edge of the face sweep: x in 16.16 (a well-placed glyph keeps
+// it far below 2^15 pixels) and the offset of its winding's patterns.
+struct SweepEdge {
+  int32_t x;
+  int32_t step;
+  int32_t endY;
+  int32_t position;
+  int32_t direction;
+  int32_t sign;
+  int32_t patterns;  // byte offset into BlurProfile::signedPadded
+};
+
 struct Bounds {
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
@@ -104,6 +116,13 @@ struct RenderState {
   int32_t crossingCount = 0;  // values written, end mark included
   int32_t crossingLines = 0;
   std::array<ActiveEdge, kActiveEdgeLimit> active{};
+  std::array<SweepEdge, kActiveEdgeLimit> sweep{};
+  // The x of every sweep edge on each line of the pixel row being swept,
+  // and how many of those lines the edge lasted.
+  std::array<std::array<int32_t, 8>, kActiveEdgeLimit> sweepX{};
+  std::array<int32_t, kActiveEdgeLimit> sweepLines{};
+  std::array<uint8_t, kActiveEdgeLimit> sweepSteady{};  // on one segment throughout
+  bool sweepEnded = false;                              // some edge ended in the row
 
   // Coverage accumulation.
   std::array<std::array<uint8_t, kColumns>, kRingRows> ring{};

@@ -1,25 +1,42 @@
 #include "render/row_code.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quillion {
 
-void RowWriter::Run(RunKind kind, int32_t count) {
+namespace {
+
+// Where a row's bytes go: straight to memory once the row is known to fit,
+// else through the writer's bounds check.
+struct UncheckedBytes {
+  uint8_t* pos;
+  void Byte(uint8_t b) { *pos++ = b; }
+};
+struct CheckedBytes {
+  RowWriter& writer;
+  void Byte(uint8_t b) { writer.Byte(b); }
+};
+
+template <typename Out>
+void PutRun(Out& out, RunKind kind, int32_t count) {
   if (count <= 0) return;
   const uint8_t base = kind == RunKind::Transparent ? kTransparentRun : kind == RunKind::Repeat ? kRepeatRun : kFullRun;
   if (count < 32) {
-    Byte(static_cast<uint8_t>(base + count));
+    out.Byte(static_cast<uint8_t>(base + count));
   } else if (count < 256) {
-    Byte(base);
-    Byte(static_cast<uint8_t>(count));
+    out.Byte(base);
+    out.Byte(static_cast<uint8_t>(count));
   } else {
-    Byte(static_cast<uint8_t>(kLongTransparent + static_cast<uint8_t>(kind)));
-    Byte(static_cast<uint8_t>(count & 0xFF));
-    Byte(static_cast<uint8_t>((count >> 8) & 0xFF));
+    out.Byte(static_cast<uint8_t>(kLongTransparent + static_cast<uint8_t>(kind)));
+    out.Byte(static_cast<uint8_t>(count & 0xFF));
+    out.Byte(static_cast<uint8_t>((count >> 8) & 0xFF));
   }
 }
 
-bool CodeRow(RowWriter& out, const int16_t* sums, int32_t first, int32_t last, int32_t shift) {
+template <typename Out>
+bool CodeRowTo(Out& out, const int16_t* sums, int32_t first, int32_t last, int32_t shift) {
   bool ink = false;
   // The running total of the sums is the coverage of a pixel, scaled; its
   // low byte read as signed is the coded value, so full coverage (128 or a
@@ -28,11 +45,29 @@ bool CodeRow(RowWriter& out, const int16_t* sums, int32_t first, int32_t last, i
   int32_t pos = 0;  // the first pixel not yet coded
   int32_t col = first;
   while (col <= last) {
-    while (col <= last && sums[col] == 0) ++col;
+    // Inside and outside the ink the sums are zero: look at four at a time;
+    // the lowest set bit of a word of four (little-endian) names the first
+    // non-zero one.
+    for (;;) {
+      if (col + 3 <= last) {
+        uint64_t four;
+        std::memcpy(&four, sums + col, sizeof four);
+        if (four == 0) {
+          col += 4;
+          continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+          col += __builtin_ctzll(four) >> 4;
+          break;
+        }
+      }
+      while (col <= last && sums[col] == 0) ++col;
+      break;
+    }
     if (col > last) break;
     const int8_t v = static_cast<int8_t>(total >> shift);
     if (v != 0 && col > pos) ink = true;
-    out.Run(v == 0 ? RunKind::Transparent : v < 0 ? RunKind::Full : RunKind::Repeat, col - pos);
+    PutRun(out, v == 0 ? RunKind::Transparent : v < 0 ? RunKind::Full : RunKind::Repeat, col - pos);
     pos = col;
     // A stretch of literal pixels, while the sums are non-zero and the value
     // stays partial.
@@ -50,6 +85,26 @@ bool CodeRow(RowWriter& out, const int16_t* sums, int32_t first, int32_t last, i
   }
   out.Byte(kRowEnd);
   return ink;
+}
+
+}  // namespace
+
+void RowWriter::Run(RunKind kind, int32_t count) {
+  CheckedBytes out{*this};
+  PutRun(out, kind, count);
+}
+
+bool CodeRow(RowWriter& out, const int16_t* sums, int32_t first, int32_t last, int32_t shift) {
+  // Every column codes as at most one literal and the run before it.
+  const size_t worst = 4 * static_cast<size_t>(std::max(last - first + 1, 0)) + 4;
+  if (!out.overflowed && static_cast<size_t>(out.end - out.pos) >= worst) {
+    UncheckedBytes raw{out.pos};
+    const bool ink = CodeRowTo(raw, sums, first, last, shift);
+    out.pos = raw.pos;
+    return ink;
+  }
+  CheckedBytes checked{out};
+  return CodeRowTo(checked, sums, first, last, shift);
 }
 
 size_t DecodeCoverageRow(const uint8_t* code, size_t size, uint8_t* pixels, int32_t width) {

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <span>
 
+#include "typeface/face_file.h"
+
 namespace quillion {
 
 inline constexpr int32_t kOutlineLimit = 2046;   // largest magnitude the writer emits
@@ -59,6 +61,7 @@ class OutlineReader {
   explicit OutlineReader(std::span<const uint8_t> stream) : stream_(stream) {}
 
   // The next step. After End or Malformed every call answers the same.
+  // Inline: the rasteriser reads every point of every glyph through it.
   OutlineStep Next();
   int32_t x() const { return x_; }
   int32_t y() const { return y_; }
@@ -70,12 +73,68 @@ class OutlineReader {
 
   std::span<const uint8_t> stream_;
   size_t pos_ = 0;
-  uint8_t mode_ = 0xF5;  // OP_MOVE_REL
+  uint8_t mode_ = OP_MOVE_REL;
   int32_t x_ = 0;
   int32_t y_ = 0;
   int32_t kind_ = 0;
   OutlineStep finished_ = OutlineStep::Line;  // End or Malformed once done
   bool done_ = false;
 };
+
+inline bool OutlineReader::ReadNumber(int32_t& v) {
+  if (pos_ >= stream_.size()) return false;
+  const uint8_t b = stream_[pos_];
+  if (b >= kFirstCommandByte) return false;
+  if (b < 0xE0) {
+    v = static_cast<int8_t>(static_cast<uint8_t>(b - 112));
+    ++pos_;
+    return true;
+  }
+  if (pos_ + 1 >= stream_.size()) return false;
+  v = static_cast<int16_t>(static_cast<uint16_t>(((b - 232) * 256 + stream_[pos_ + 1]) & 0xFFFF));
+  pos_ += 2;
+  return true;
+}
+
+inline bool OutlineReader::ReadPair(int32_t& dx, int32_t& dy) { return ReadNumber(dx) && ReadNumber(dy); }
+
+inline OutlineStep OutlineReader::Next() {
+  if (done_) return finished_;
+  for (;;) {
+    if (pos_ >= stream_.size()) break;
+    const uint8_t b = stream_[pos_];
+    if (b >= kFirstCommandByte) {
+      ++pos_;
+      if (b == OP_END) {
+        done_ = true;
+        finished_ = OutlineStep::End;
+        return finished_;
+      }
+      if (b == OP_PART0 || b == OP_PART1) {
+        kind_ = (b == OP_PART1) ? 1 : 0;
+        return OutlineStep::Part;
+      }
+      mode_ = b;
+      continue;
+    }
+    const int pairs = (mode_ >= OP_CURVE3) ? 3 : (mode_ >= OP_CURVE2) ? 2 : 1;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    bool ok = true;
+    for (int i = 0; i < pairs && ok; ++i) ok = ReadPair(dx, dy);
+    if (!ok) break;
+    if (mode_ == OP_MOVE_ABS || mode_ == OP_LINE_ABS) {
+      x_ = dx;
+      y_ = dy;
+    } else {
+      x_ += dx;
+      y_ += dy;
+    }
+    return (mode_ == OP_MOVE_ABS || mode_ == OP_MOVE_REL) ? OutlineStep::Move : OutlineStep::Line;
+  }
+  done_ = true;
+  finished_ = OutlineStep::Malformed;
+  return finished_;
+}
 
 }  // namespace quillion

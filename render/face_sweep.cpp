@@ -1,0 +1,264 @@
+#include "render/face_sweep.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/crossing_list.h"
+
+namespace quillion {
+namespace {
+
+constexpr int32_t kPatternBytes = kMaxPatternLength;
+constexpr int32_t kAddedPatterns = 8 * 8 * kPatternBytes;  // scaled[1] from scaled[0]
+
+// Puts a new edge among the active ones, which are sorted by x.
+void InsertEdge(SweepEdge* edges, int32_t& count, const SweepEdge& e) {
+  int32_t j = count++;
+  while (j > 0 && edges[j - 1].x > e.x) {
+    edges[j] = edges[j - 1];
+    --j;
+  }
+  edges[j] = e;
+}
+
+// Four lines of crossings at once, one lane a line.
+using Lanes = int32_t __attribute__((vector_size(16)));
+using LanesU = uint32_t __attribute__((vector_size(16)));
+
+// Whether every line of b lies at or right of a's (lanes past a line count
+// hold no crossing and compare as far right).
+bool InOrder(const int32_t* a, const int32_t* b) {
+  Lanes a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof a0);
+  std::memcpy(&a1, a + 4, sizeof a1);
+  std::memcpy(&b0, b, sizeof b0);
+  std::memcpy(&b1, b + 4, sizeof b1);
+  const Lanes before = (b0 < a0) | (b1 < a1);
+  uint64_t words[2];
+  std::memcpy(words, &before, sizeof words);
+  return (words[0] | words[1]) == 0;
+}
+
+// Steps every edge through the next lines lines, from line y down, keeping
+// each line's crossing x. An edge that ends lasts fewer lines. True when
+// every line, in table order, is sorted by x and takes the winding only
+// between 0 and 1, ending at 0.
+bool StepEdges(RenderState& rs, int32_t count, int32_t y, int32_t lines) {
+  const int16_t* points = rs.points.data();
+  SweepEdge* edges = rs.sweep.data();
+  int32_t winding = 0;
+  bool simple = true;
+  bool sorted = true;
+  bool ended = false;
+  for (int32_t i = 0; i < count; ++i) {
+    SweepEdge& e = edges[i];
+    int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+    int32_t lasted = lines;
+    int32_t x = e.x;
+    const bool steady = e.endY <= y - lines;
+    rs.sweepSteady[static_cast<size_t>(i)] = steady;
+    if (steady) {
+      // The segment outlasts these lines. Unsigned: lanes past the last
+      // line may run beyond the segment (they are overwritten below).
+      const uint32_t ux = static_cast<uint32_t>(x), ustep = static_cast<uint32_t>(e.step);
+      LanesU first = {ux, ux + ustep, ux + 2 * ustep, ux + 3 * ustep};
+      LanesU second = first + 4 * ustep;
+      first >>= 16;
+      second >>= 16;
+      std::memcpy(xs, &first, sizeof first);
+      std::memcpy(xs + 4, &second, sizeof second);
+      x += lines * e.step;
+    } else {
+      for (int32_t j = 0; j < lines; ++j) {
+        if (y - j == e.endY) {
+          if (!NextSegment(points, e)) {
+            lasted = j;
+            break;
+          }
+          x = e.x;
+        }
+        xs[j] = x >> 16;
+        x += e.step;
+      }
+    }
+    e.x = x;
+    if (lasted < 8) {
+      for (int32_t j = lasted; j < 8; ++j) xs[j] = INT32_MAX;  // no crossing: never out of order
+    }
+    rs.sweepLines[static_cast<size_t>(i)] = lasted;
+    ended |= lasted < lines;
+    winding += e.sign;
+    simple &= static_cast<uint32_t>(winding) <= 1;
+    if (i > 0) sorted &= InOrder(rs.sweepX[static_cast<size_t>(i - 1)].data(), xs);
+  }
+  rs.sweepEnded = ended;
+  if (!ended) return simple && sorted && winding == 0;
+  // Edges that end leave some lines with fewer crossings: check line by line.
+  for (int32_t j = 0; j < lines; ++j) {
+    int32_t w = 0;
+    int32_t previous = -1;
+    for (int32_t i = 0; i < count; ++i) {
+      if (j >= rs.sweepLines[static_cast<size_t>(i)]) continue;
+      const int32_t ix = rs.sweepX[static_cast<size_t>(i)][static_cast<size_t>(j)];
+      w += edges[i].sign;
+      if (ix < previous || static_cast<uint32_t>(w) > 1) return false;
+      previous = ix;
+    }
+    if (w != 0) return false;
+  }
+  return true;
+}
+
+// Every crossing starts or ends a span: each adds its pattern, plus or minus;
+// an edge that crosses one x on every line adds it once, scaled.
+void AddCrossings(Accumulator& acc, RenderState& rs, int32_t count, int32_t lines) {
+  const BlurProfile& p = *acc.profile;
+  const uint8_t* patterns = p.scaled[0][0][0].data();
+  const size_t fill = static_cast<size_t>(acc.fill);
+  uint8_t* row = rs.ring[fill].data();
+  const int32_t offset = p.paddedOffset;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+    const uint8_t* own = patterns + rs.sweep[static_cast<size_t>(i)].patterns;
+    const int32_t lasted = rs.sweepLines[static_cast<size_t>(i)];
+    if (rs.sweepSteady[static_cast<size_t>(i)] && xs[0] == xs[lasted - 1]) {
+      // One x on every line (a steady edge's x only moves one way).
+      const int32_t ix = xs[0];
+      AddPattern16(row + ((ix >> 3) + offset), own + ((lasted - 1) * 8 + (ix & 7)) * kPatternBytes);
+      continue;
+    }
+    for (int32_t j = 0; j < lasted; ++j) {
+      const int32_t ix = xs[j];
+      AddPattern16(row + ((ix >> 3) + offset), own + (ix & 7) * kPatternBytes);
+    }
+  }
+  // Every line is sorted: the first edge present holds its leftmost crossing,
+  // the last its rightmost.
+  int32_t lo = INT32_MAX, hi = INT32_MIN;
+  if (count == 0) return;
+  if (!rs.sweepEnded) {
+    // A steady edge's x only moves one way: its ends are its extremes.
+    const size_t l = static_cast<size_t>(count - 1);
+    const int32_t* first = rs.sweepX[0].data();
+    const int32_t* last = rs.sweepX[l].data();
+    if (rs.sweepSteady[0]) {
+      lo = std::min(first[0], first[lines - 1]);
+    } else {
+      for (int32_t j = 0; j < lines; ++j) lo = std::min(lo, first[j]);
+    }
+    if (rs.sweepSteady[l]) {
+      hi = std::max(last[0], last[lines - 1]);
+    } else {
+      for (int32_t j = 0; j < lines; ++j) hi = std::max(hi, last[j]);
+    }
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+      for (int32_t j = 0; j < rs.sweepLines[static_cast<size_t>(i)]; ++j) {
+        lo = std::min(lo, xs[j]);
+        hi = std::max(hi, xs[j]);
+      }
+    }
+  }
+  if (lo <= hi) {
+    lo = (lo >> 3) + offset;
+    hi = (hi >> 3) + offset + p.paddedLength - 1;
+    if (lo < rs.ringFirst[fill]) rs.ringFirst[fill] = static_cast<int16_t>(lo);
+    if (hi > rs.ringLast[fill]) rs.ringLast[fill] = static_cast<int16_t>(hi);
+  }
+}
+
+// Lines that break the rule (or lose an edge) go one by one through the
+// CrossingList rules, and the edges are sorted by x again.
+void AddLinesByRules(Accumulator& acc, RenderState& rs, int32_t count, int32_t lines) {
+  int16_t* line = rs.lineCrossings.data();
+  for (int32_t j = 0; j < lines; ++j) {
+    int32_t k = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (j < rs.sweepLines[static_cast<size_t>(i)]) {
+        line[k++] = static_cast<int16_t>(rs.sweep[static_cast<size_t>(i)].sign * rs.sweepX[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+      }
+    }
+    line[k] = 0;
+    (void)AddCrossingLine(acc, line);
+  }
+}
+
+// Drops the edges that ended; with resort, puts the rest in order of x.
+int32_t KeepLiveEdges(RenderState& rs, int32_t count, int32_t lines, bool resort) {
+  if (!resort && !rs.sweepEnded) return count;
+  SweepEdge* edges = rs.sweep.data();
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (rs.sweepLines[static_cast<size_t>(i)] < lines) continue;
+    if (resort) {
+      const SweepEdge e = edges[i];
+      InsertEdge(edges, kept, e);
+    } else {
+      edges[kept++] = edges[i];
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+bool SweepApplies(const RenderState& rs, const Accumulator& acc) {
+  // Every crossing lies between the x of two points: none at or left of the
+  // image's first column, none clamped, every span starts before the limit
+  // and every pattern lands inside the row.
+  return !rs.haveBounds || ((rs.bounds.minX >> 3) + acc.profile->paddedOffset >= 0 && rs.bounds.minX > 0 &&
+                            rs.bounds.maxX < kSpanStartLimit);
+}
+
+void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
+  const int16_t* points = rs.points.data();
+  const int32_t n = rs.chainCount;
+  SweepEdge* edges = rs.sweep.data();
+  int32_t count = 0;
+  int32_t next = 0;
+  int32_t listed = 0;  // values the CrossingList would hold, which bounds its lines
+  const int32_t sign0 = negate ? 1 : -1;
+  int32_t nextTop = n > 0 ? FirstLineY(rs) : 0;
+  int32_t y = nextTop;
+  while (y >= 1 && !acc.out.overflowed) {
+    if (listed + count + 2 > kCrossingListSize) break;
+    while (y == nextTop && next < n) {
+      const ChainRecord& chain = rs.chains[static_cast<size_t>(rs.chainOrder[static_cast<size_t>(next++)])];
+      const int32_t forward = chain.kind == 0 ? sign0 : -sign0;
+      for (int32_t dir : {2, -2}) {
+        if (count >= kActiveEdgeLimit) break;
+        const int32_t sign = dir > 0 ? forward : -forward;
+        SweepEdge e{0, 0, 0, chain.position, dir, sign, sign > 0 ? kAddedPatterns : 0};
+        if (NextSegment(points, e)) InsertEdge(edges, count, e);
+      }
+      nextTop = next < n ? rs.chains[static_cast<size_t>(rs.chainOrder[static_cast<size_t>(next)])].topY : 0;
+    }
+    // The lines up to the end of the pixel row, the next top or line 1,
+    // all within the CrossingList's room (else one line at a time).
+    int32_t lines = ((acc.counter - 1) & 7) + 1;
+    lines = std::min(lines, y);
+    if (next < n) lines = std::min(lines, y - nextTop);
+    if (listed + (count + 1) * lines + 2 > kCrossingListSize) lines = 1;
+    const bool simple = StepEdges(rs, count, y, lines);
+    if (simple) {
+      AddCrossings(acc, rs, count, lines);
+    } else {
+      AddLinesByRules(acc, rs, count, lines);
+    }
+    if (rs.sweepEnded) {
+      for (int32_t i = 0; i < count; ++i) listed += rs.sweepLines[static_cast<size_t>(i)];
+    } else {
+      listed += count * lines;
+    }
+    listed += lines;
+    count = KeepLiveEdges(rs, count, lines, !simple);
+    // No row closes before the chunk's last line.
+    acc.counter -= lines - 1;
+    EndSubScanline(acc);
+    y -= lines;
+    if (count == 0 && next >= n) break;
+  }
+}
+
+}  // namespace quillion
