@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", bench::g_fontPath.c_str());
     return 1;
   }
+  (void)ThePage();  // the page is typed and rendered before any timing
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

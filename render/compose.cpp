@@ -293,8 +293,9 @@ void ComposeScanlines(int32_t first, int32_t last) {
 // the first one that is to be composed or looked at again: under a row it is
 // composed, or, when only to be looked at, shown again; under no row it
 // gives up its buffer and shows its background. The scanlines that follow it
-// within the 32 in the same state are dealt with in the same step, so that
-// each row's images are decoded once per run instead of once per scanline.
+// in the same state are dealt with in the same step, however far they run,
+// so that a row's whole invalid span is composed at once and each of its
+// images is drawn once instead of once per piece of the span.
 int32_t ScanlineStep() {
   FrameBuffer& fb = Frame();
   const TextBuffer& text = g_engine.text;
@@ -302,7 +303,7 @@ int32_t ScanlineStep() {
     if (flags != 0) return -1;
   }
   if (fb.pixels == nullptr) return 0;
-  const int32_t height = g_engine.state.rasterHeight;
+  const int32_t height = std::min(g_engine.state.rasterHeight, kScanlineCount);
   if (fb.scanlineStep >= height) fb.scanlineStep = 0;
   const int32_t from = fb.scanlineStep;
   const int32_t to = std::min(from + kScanlineLook, height) - 1;
@@ -312,20 +313,20 @@ int32_t ScanlineStep() {
     fb.scanlineStep = to + 1 >= height ? 0 : to + 1;
     return 0;
   }
-  // Which scanlines of the window lie under a row.
-  std::array<bool, kScanlineLook> covered{};
+  // Which scanlines from y to the raster's end lie under a row.
+  std::array<bool, kScanlineCount> covered{};
   for (int32_t r = 0; r < kRowCount; ++r) {
     if (!RowHoldsContent(r)) continue;
     const RowRecord& row = text.rows[static_cast<size_t>(r)];
-    const int32_t f = std::max(InkTop(row), y), l = std::min(InkBottom(row), to);
-    for (int32_t k = f; k <= l; ++k) covered[static_cast<size_t>(k - from)] = true;
+    const int32_t f = std::max(InkTop(row), y), l = std::min(InkBottom(row), height - 1);
+    for (int32_t k = f; k <= l; ++k) covered[static_cast<size_t>(k)] = true;
   }
   fb.scanlineStep = y;
   const uint32_t e = fb.map[static_cast<size_t>(y)];
-  const bool under = covered[static_cast<size_t>(y - from)];
+  const bool under = covered[static_cast<size_t>(y)];
   const uint32_t kind = e & (kLineLookAgain | kLineInvalid);
   int32_t last = y;
-  while (last + 1 <= to && covered[static_cast<size_t>(last + 1 - from)] == under &&
+  while (last + 1 < height && covered[static_cast<size_t>(last + 1)] == under &&
          (fb.map[static_cast<size_t>(last + 1)] & (kLineLookAgain | kLineInvalid)) == kind) {
     ++last;
   }
