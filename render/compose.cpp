@@ -7,8 +7,9 @@
 // rows are drawn in order, so a later row covers an earlier one.
 //
 // ComposeScanlines redraws a range of scanlines from scratch: it gives each
-// a LineBuffer, fills it with the background and draws every row that
-// crosses the range. Only scanlines of the range are "shown" (bit 31) while
+// a LineBuffer, fills it with the background (just before the first image
+// reaches it, so that the buffer is still in the cache when it is drawn
+// into) and draws every row that crosses the range. Only scanlines of the range are "shown" (bit 31) while
 // it runs, so DrawBlock writes into them alone and decodes past the rest.
 #include "render/compose.h"
 
@@ -134,8 +135,9 @@ void ProvideLineBuffers(int32_t first, int32_t last) {
 }
 
 // Gives LineBuffers to the scanlines of first..last that need one (step 4
-// of composing) and fills the background where the content is invalid or
-// moved. Answers the last scanline that could be served.
+// of composing) and marks those whose content is invalid or moved to receive
+// their background (DrawBlock fills each just before it first draws into
+// it). Answers the last scanline that could be served.
 int32_t AllocateRange(int32_t first, int32_t last) {
   FrameBuffer& fb = Frame();
   int32_t end = last;
@@ -170,7 +172,7 @@ int32_t AllocateRange(int32_t first, int32_t last) {
   for (int32_t y = first; y <= end; ++y) {
     uint32_t& e = fb.map[static_cast<size_t>(y)];
     if ((e & kLineShown) && (e & kLineNumberMask) != 0) {
-      if (e & (kLineInvalid | kLineMoved)) FillBackground(LineBuffer(fb, e), y);
+      if (e & (kLineInvalid | kLineMoved)) fb.fillPending[static_cast<size_t>(y)] = true;
       e &= ~(kLineInvalid | kLineMoved);
     }
   }
@@ -282,6 +284,12 @@ void ComposeScanlines(int32_t first, int32_t last) {
   fb.lastShown = end;
   for (int32_t i = 0; i < drawCount; ++i) DrawRow(c.rowsToDraw[static_cast<size_t>(i)]);
   fb.lastShown = kScanlineCount - 1;
+  // The scanlines no image reached still get their background.
+  for (int32_t y = first; y <= end; ++y) {
+    if (!fb.fillPending[static_cast<size_t>(y)]) continue;
+    FillBackground(LineBuffer(fb, fb.map[static_cast<size_t>(y)]), y);
+    fb.fillPending[static_cast<size_t>(y)] = false;
+  }
 
   for (uint32_t& e : fb.map) {
     if ((e & kLineNumberMask) != 0) e |= kLineShown;
@@ -313,21 +321,29 @@ int32_t ScanlineStep() {
     fb.scanlineStep = to + 1 >= height ? 0 : to + 1;
     return 0;
   }
-  // Which scanlines from y to the raster's end lie under a row.
+  // Which scanlines of the raster lie under a row.
   std::array<bool, kScanlineCount> covered{};
   for (int32_t r = 0; r < kRowCount; ++r) {
     if (!RowHoldsContent(r)) continue;
     const RowRecord& row = text.rows[static_cast<size_t>(r)];
-    const int32_t f = std::max(InkTop(row), y), l = std::min(InkBottom(row), height - 1);
+    const int32_t f = std::max(InkTop(row), 0), l = std::min(InkBottom(row), height - 1);
     for (int32_t k = f; k <= l; ++k) covered[static_cast<size_t>(k)] = true;
   }
   fb.scanlineStep = y;
   const uint32_t e = fb.map[static_cast<size_t>(y)];
   const bool under = covered[static_cast<size_t>(y)];
+  // A scanline to be composed is one whether or not it is also to be looked
+  // at again (composing looks at it), so a run to compose takes both.
   const uint32_t kind = e & (kLineLookAgain | kLineInvalid);
-  int32_t last = y;
+  auto sameKind = [&](uint32_t m) {
+    return (kind & kLineInvalid) ? (m & kLineInvalid) != 0 : (m & (kLineLookAgain | kLineInvalid)) == kind;
+  };
+  // The run reaches back as well as on, so that a row the position stopped
+  // in the middle of is not drawn twice.
+  while (y > 0 && covered[static_cast<size_t>(y - 1)] == under && sameKind(fb.map[static_cast<size_t>(y - 1)])) --y;
+  int32_t last = fb.scanlineStep;
   while (last + 1 < height && covered[static_cast<size_t>(last + 1)] == under &&
-         (fb.map[static_cast<size_t>(last + 1)] & (kLineLookAgain | kLineInvalid)) == kind) {
+         sameKind(fb.map[static_cast<size_t>(last + 1)])) {
     ++last;
   }
   if (under) {

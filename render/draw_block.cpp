@@ -86,7 +86,13 @@ class BlockPainter {
     rowColour_ = Pack(colour.blue, colour.green, colour.red, colour.key);
     if (line >= 0 && line <= kLastDrawnScanline) {
       const uint32_t e = fb_.map[static_cast<size_t>(line)];
-      if ((e & kLineShown) && (e & kLineNumberMask) != 0) line_ = LineBuffer(fb_, e);
+      if ((e & kLineShown) && (e & kLineNumberMask) != 0) {
+        line_ = LineBuffer(fb_, e);
+        if (fb_.fillPending[static_cast<size_t>(line)]) {
+          FillBackground(line_, line);
+          fb_.fillPending[static_cast<size_t>(line)] = false;
+        }
+      }
     }
   }
   bool drawing() const { return line_ != nullptr; }

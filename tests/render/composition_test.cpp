@@ -161,6 +161,13 @@ TEST_F(CompositionTest, ARedrawDrawsEveryImageOnce) {
   IdleUntilDone();
   EXPECT_EQ(g_engine.compose.blocksDrawn - drawn, 15 * 2) << "faces and edges of 15 characters";
   EXPECT_EQ(Picture(), before);
+  // Also when the scanline pass last stopped in the middle of a row.
+  g_engine.compose.frame.scanlineStep = Baseline(1) - 10;
+  const int64_t again = g_engine.compose.blocksDrawn;
+  UI_Command(SYS_REDRAW, 0, nullptr);
+  IdleUntilDone();
+  EXPECT_EQ(g_engine.compose.blocksDrawn - again, 15 * 2);
+  EXPECT_EQ(Picture(), before);
 }
 
 TEST_F(CompositionTest, AnInsertedRowMovesTheBuffersOfTheRowsBelow) {
