@@ -9,7 +9,9 @@
 // typed into a row of text, rasterised and drawn at once, until the idle
 // passes have nothing left (its row composed again).
 //
-// Rows are placed by the benchmark at a fixed pitch of 64 scanlines.
+// The rows are typed through the engine, KEY_ENTER between them, so the
+// page's own vertical layout places them; the set-up checks that all twelve
+// lie on the raster.
 //
 //   build/bench/bench/compose_bench [FONT.TTF]   (default: DejaVu Sans)
 #include <benchmark/benchmark.h>
@@ -42,7 +44,6 @@ class BenchHost final : public Host {
 };
 
 constexpr int32_t kRows = 12;
-constexpr int32_t kPitch = 64;
 const char* const kLine = "Quillion titles 0123456";
 
 class Page {
@@ -68,17 +69,27 @@ class Page {
     Status(ATTR_EDGE1_TYPE) = 4;
     Status(ATTR_EDGE1_DEPTH) = 3;
     Status(ST_INSERT_MODE) = 1;
+    // Safe-title margins over the whole raster and rows 3 scanlines closer
+    // than their default spacing, so that twelve rows fill it (the first
+    // row's accent room reaches 2 scanlines above it).
+    UI_Command(SET_BOTTOM_MARGIN, 768, nullptr);
+    UI_Command(SET_TOP_MARGIN, 0, nullptr);
     for (int32_t r = 0; r < kRows; ++r) {
-      for (int32_t c = 0; kLine[c] != 0; ++c) {
-        CharCell* cell = CellForWrite(r, c);
-        ApplyCurrentAttributes(*cell);
-        cell->code = static_cast<uint8_t>(kLine[c]);
-        cell->changedMask = kAllChanged;
+      if (r > 0) UI_Command(KEY_ENTER, 0, nullptr);
+      for (int32_t c = 0; kLine[c] != 0; ++c) UI_Command(KEY_CHAR, static_cast<uint8_t>(kLine[c]), nullptr);
+      Idle();
+    }
+    UI_Command(POS_SPACING_PAGE, -3, nullptr);
+    Idle();
+    // Every row must lie on the raster, or the redraw would measure less
+    // than the page it stands for.
+    for (int32_t r = 0; r < kRows; ++r) {
+      const RowRecord& row = Row(r);
+      if (row.blocks[0] == 0 || row.baseline - row.inkAbove >= 768 || row.baseline + row.inkBelow < 0) {
+        std::fprintf(stderr, "row %d is not on the raster (baseline %d)\n", r, row.baseline);
+        std::_Exit(1);
       }
     }
-    PlaceRows();
-    MarkRowsChangedFrom(0);
-    Idle();
   }
   ~Page() {
     UI_Command(SYS_SHUTDOWN, 0, nullptr);
@@ -86,15 +97,6 @@ class Page {
     std::filesystem::remove(face_);
   }
 
-  static void PlaceRows() {
-    for (int32_t r = 0; r < kRowCount; ++r) {
-      RowRecord& row = Row(r);
-      row.ascent = 49, row.descent = 14, row.layer = 0;
-      row.baseline = 52 + r * kPitch;
-      row.inkAbove = 52, row.inkBelow = 14;
-      row.left = 16;
-    }
-  }
   int32_t Idle() {
     int32_t passes = 0;
     do {
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", bench::g_fontPath.c_str());
     return 1;
   }
+  (void)ThePage();  // the page is typed and rendered before any timing
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

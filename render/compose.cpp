@@ -7,8 +7,9 @@
 // rows are drawn in order, so a later row covers an earlier one.
 //
 // ComposeScanlines redraws a range of scanlines from scratch: it gives each
-// a LineBuffer, fills it with the background and draws every row that
-// crosses the range. Only scanlines of the range are "shown" (bit 31) while
+// a LineBuffer, fills it with the background (just before the first image
+// reaches it, so that the buffer is still in the cache when it is drawn
+// into) and draws every row that crosses the range. Only scanlines of the range are "shown" (bit 31) while
 // it runs, so DrawBlock writes into them alone and decodes past the rest.
 #include "render/compose.h"
 
@@ -134,8 +135,9 @@ void ProvideLineBuffers(int32_t first, int32_t last) {
 }
 
 // Gives LineBuffers to the scanlines of first..last that need one (step 4
-// of composing) and fills the background where the content is invalid or
-// moved. Answers the last scanline that could be served.
+// of composing) and marks those whose content is invalid or moved to receive
+// their background (DrawBlock fills each just before it first draws into
+// it). Answers the last scanline that could be served.
 int32_t AllocateRange(int32_t first, int32_t last) {
   FrameBuffer& fb = Frame();
   int32_t end = last;
@@ -170,7 +172,7 @@ int32_t AllocateRange(int32_t first, int32_t last) {
   for (int32_t y = first; y <= end; ++y) {
     uint32_t& e = fb.map[static_cast<size_t>(y)];
     if ((e & kLineShown) && (e & kLineNumberMask) != 0) {
-      if (e & (kLineInvalid | kLineMoved)) FillBackground(LineBuffer(fb, e), y);
+      if (e & (kLineInvalid | kLineMoved)) fb.fillPending[static_cast<size_t>(y)] = true;
       e &= ~(kLineInvalid | kLineMoved);
     }
   }
@@ -282,6 +284,12 @@ void ComposeScanlines(int32_t first, int32_t last) {
   fb.lastShown = end;
   for (int32_t i = 0; i < drawCount; ++i) DrawRow(c.rowsToDraw[static_cast<size_t>(i)]);
   fb.lastShown = kScanlineCount - 1;
+  // The scanlines no image reached still get their background.
+  for (int32_t y = first; y <= end; ++y) {
+    if (!fb.fillPending[static_cast<size_t>(y)]) continue;
+    FillBackground(LineBuffer(fb, fb.map[static_cast<size_t>(y)]), y);
+    fb.fillPending[static_cast<size_t>(y)] = false;
+  }
 
   for (uint32_t& e : fb.map) {
     if ((e & kLineNumberMask) != 0) e |= kLineShown;
@@ -293,8 +301,9 @@ void ComposeScanlines(int32_t first, int32_t last) {
 // the first one that is to be composed or looked at again: under a row it is
 // composed, or, when only to be looked at, shown again; under no row it
 // gives up its buffer and shows its background. The scanlines that follow it
-// within the 32 in the same state are dealt with in the same step, so that
-// each row's images are decoded once per run instead of once per scanline.
+// in the same state are dealt with in the same step, however far they run,
+// so that a row's whole invalid span is composed at once and each of its
+// images is drawn once instead of once per piece of the span.
 int32_t ScanlineStep() {
   FrameBuffer& fb = Frame();
   const TextBuffer& text = g_engine.text;
@@ -302,7 +311,7 @@ int32_t ScanlineStep() {
     if (flags != 0) return -1;
   }
   if (fb.pixels == nullptr) return 0;
-  const int32_t height = g_engine.state.rasterHeight;
+  const int32_t height = std::min(g_engine.state.rasterHeight, kScanlineCount);
   if (fb.scanlineStep >= height) fb.scanlineStep = 0;
   const int32_t from = fb.scanlineStep;
   const int32_t to = std::min(from + kScanlineLook, height) - 1;
@@ -312,21 +321,29 @@ int32_t ScanlineStep() {
     fb.scanlineStep = to + 1 >= height ? 0 : to + 1;
     return 0;
   }
-  // Which scanlines of the window lie under a row.
-  std::array<bool, kScanlineLook> covered{};
+  // Which scanlines of the raster lie under a row.
+  std::array<bool, kScanlineCount> covered{};
   for (int32_t r = 0; r < kRowCount; ++r) {
     if (!RowHoldsContent(r)) continue;
     const RowRecord& row = text.rows[static_cast<size_t>(r)];
-    const int32_t f = std::max(InkTop(row), y), l = std::min(InkBottom(row), to);
-    for (int32_t k = f; k <= l; ++k) covered[static_cast<size_t>(k - from)] = true;
+    const int32_t f = std::max(InkTop(row), 0), l = std::min(InkBottom(row), height - 1);
+    for (int32_t k = f; k <= l; ++k) covered[static_cast<size_t>(k)] = true;
   }
   fb.scanlineStep = y;
   const uint32_t e = fb.map[static_cast<size_t>(y)];
-  const bool under = covered[static_cast<size_t>(y - from)];
+  const bool under = covered[static_cast<size_t>(y)];
+  // A scanline to be composed is one whether or not it is also to be looked
+  // at again (composing looks at it), so a run to compose takes both.
   const uint32_t kind = e & (kLineLookAgain | kLineInvalid);
-  int32_t last = y;
-  while (last + 1 <= to && covered[static_cast<size_t>(last + 1 - from)] == under &&
-         (fb.map[static_cast<size_t>(last + 1)] & (kLineLookAgain | kLineInvalid)) == kind) {
+  auto sameKind = [&](uint32_t m) {
+    return (kind & kLineInvalid) ? (m & kLineInvalid) != 0 : (m & (kLineLookAgain | kLineInvalid)) == kind;
+  };
+  // The run reaches back as well as on, so that a row the position stopped
+  // in the middle of is not drawn twice.
+  while (y > 0 && covered[static_cast<size_t>(y - 1)] == under && sameKind(fb.map[static_cast<size_t>(y - 1)])) --y;
+  int32_t last = fb.scanlineStep;
+  while (last + 1 < height && covered[static_cast<size_t>(last + 1)] == under &&
+         sameKind(fb.map[static_cast<size_t>(last + 1)])) {
     ++last;
   }
   if (under) {

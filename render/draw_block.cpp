@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "render/colour_source.h"
 #include "render/rendered_block.h"
@@ -30,9 +31,49 @@ struct Stretch {
   int32_t left;  // replays still to come
 };
 
-struct PixelColour {
-  uint8_t blue, green, red, key;
-};
+// Pixels are handled as little-endian 32-bit values, 0xKKRRGGBB.
+uint32_t Load(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+// Sets every pixel of [p, end) to v, eight at a time while it can.
+void Fill(uint8_t* p, uint8_t* end, uint32_t v) {
+  const std::array<uint32_t, 8> eight = {v, v, v, v, v, v, v, v};
+  for (; end - p >= 32; p += 32) std::memcpy(p, eight.data(), 32);
+  for (; p < end; p += kPixelBytes) Store(p, v);
+}
+constexpr uint32_t Pack(uint8_t blue, uint8_t green, uint8_t red, uint8_t key) {
+  return uint32_t{blue} | uint32_t{green} << 8 | uint32_t{red} << 16 | uint32_t{key} << 24;
+}
+
+// (d x (128 - c) + s x c) x 2 / 256 on all four bytes at once: the bytes
+// are spread into 16-bit lanes of a 64-bit value, where no lane's sum
+// (below 128 x 256) carries into the next, and folded back.
+constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+uint64_t Spread(uint32_t v) { return (uint64_t{v} | uint64_t{v} << 24) & kLanes; }
+uint32_t Fold(uint64_t w) { return static_cast<uint32_t>(w | w >> 24); }
+// share is Spread(colour) x c.
+uint32_t Mix(uint32_t d, uint64_t share, uint32_t c) {
+  return Fold(((Spread(d) * (128 - c) + share) >> 7) & kLanes);
+}
+
+// n pixels of a run from p on at coverage c (1..128).
+void PaintRun(uint8_t* p, int32_t n, uint32_t colour, uint32_t c) {
+  uint8_t* const end = p + static_cast<size_t>(n) * kPixelBytes;
+  if (c >= 128) {
+    Fill(p, end, colour);
+    return;
+  }
+  // The colour's share is the same for the whole run.
+  const uint64_t share = Spread(colour) * c;
+  for (; p < end; p += kPixelBytes) Store(p, Mix(Load(p), share, c));
+}
+
+// Runs move the pen by at most 32767 each; beyond this nothing is drawn
+// anyway, and the pen stays far from overflowing on a hostile block.
+constexpr int32_t kPenStop = 1 << 20;
 
 class BlockPainter {
  public:
@@ -41,28 +82,109 @@ class BlockPainter {
   void StartRow(int32_t line, const RowColour& colour) {
     line_ = nullptr;
     x_ = x0_;
-    colour_ = colour;
+    opacity_ = colour.opacity;
+    rowColour_ = Pack(colour.blue, colour.green, colour.red, colour.key);
     if (line >= 0 && line <= kLastDrawnScanline) {
       const uint32_t e = fb_.map[static_cast<size_t>(line)];
-      if ((e & kLineShown) && (e & kLineNumberMask) != 0) line_ = LineBuffer(fb_, e);
+      if ((e & kLineShown) && (e & kLineNumberMask) != 0) {
+        line_ = LineBuffer(fb_, e);
+        if (fb_.fillPending[static_cast<size_t>(line)]) {
+          FillBackground(line_, line);
+          fb_.fillPending[static_cast<size_t>(line)] = false;
+        }
+      }
     }
   }
+  bool drawing() const { return line_ != nullptr; }
 
   void SetPictureColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     picture_ = true;
-    pictureColour_ = {b, g, r, a};
+    pictureColour_ = Pack(b, g, r, a);
   }
 
   // One coverage pixel v (0..128).
   void Coverage(int32_t v) {
-    last_ = ScaleCoverage(v, colour_.opacity);
-    Blend(1);
+    last_ = ScaleCoverage(v, opacity_);
+    if (last_ != 0 && line_ != nullptr && x_ >= 0 && x_ < kLinePixels) {
+      uint8_t* p = line_ + static_cast<size_t>(x_) * kPixelBytes;
+      const uint32_t k = colour();
+      Store(p, last_ >= 128 ? k : Mix(Load(p), Spread(k) * static_cast<uint32_t>(last_), static_cast<uint32_t>(last_)));
+      rightmost_ = std::max(rightmost_, x_);
+    }
+    ++x_;
   }
   // n pixels at the last coverage, or transparent (v 0), or full (v 128).
   void Run(int32_t n, int32_t v) {
-    if (v >= 0) last_ = ScaleCoverage(v, colour_.opacity);
-    Blend(n);
+    if (v >= 0) last_ = ScaleCoverage(v, opacity_);
+    const int32_t c = last_;
+    const int32_t from = std::max(x_, 0);
+    const int32_t to = std::min(x_ + n, kLinePixels);
+    x_ = std::min(x_ + n, kPenStop);
+    if (c == 0 || line_ == nullptr || from >= to) return;
+    PaintRun(line_ + static_cast<size_t>(from) * kPixelBytes, to - from, colour(), static_cast<uint32_t>(c));
+    rightmost_ = std::max(rightmost_, to - 1);
   }
+  // Draws the coverage pixels and runs of a drawn row from i on, with the
+  // painter's state held in locals; stops at the row's end and at every
+  // other code (the caller decodes those), and where the block ends inside
+  // a code. Answers the new position.
+  size_t DrawCodes(const uint8_t* code, size_t i, size_t size) {
+    uint8_t* const line = line_;
+    const uint32_t k = colour();
+    const uint64_t spreadColour = Spread(k);
+    const int32_t opacity = opacity_;
+    int32_t x = x_, last = last_, right = -1;
+    while (i < size) {
+      const uint32_t b = code[i];
+      if (b <= 0x80) {
+        last = ScaleCoverage(static_cast<int32_t>(b), opacity);
+        if (last != 0 && static_cast<uint32_t>(x) < static_cast<uint32_t>(kLinePixels)) {
+          uint8_t* p = line + static_cast<size_t>(x) * kPixelBytes;
+          Store(p, last >= 128 ? k : Mix(Load(p), spreadColour * static_cast<uint32_t>(last), static_cast<uint32_t>(last)));
+          right = x;
+        }
+        ++x;
+        ++i;
+        continue;
+      }
+      int32_t n = 0;
+      uint32_t kind = 0;
+      if (b >= 0xA0) {
+        n = static_cast<int32_t>(b & 0x1F);
+        kind = b & 0xE0;
+        if (n == 0) {
+          if (i + 2 > size) break;
+          n = code[i + 1];
+          i += 2;
+        } else {
+          i += 1;
+        }
+      } else if (b >= 0x98 && b <= 0x9A) {
+        if (i + 3 > size) break;
+        n = static_cast<int16_t>(code[i + 1] | (code[i + 2] << 8));
+        if (n < 0) break;
+        kind = b == 0x98 ? 0xA0 : b == 0x99 ? 0xC0 : 0xE0;
+        i += 3;
+      } else {
+        break;
+      }
+      if (kind == 0xA0) last = 0;
+      if (kind == 0xE0) last = ScaleCoverage(128, opacity);
+      const int32_t from = std::max(x, 0);
+      const int32_t to = std::min(x + n, kLinePixels);
+      x = std::min(x + n, kPenStop);
+      if (last == 0 || from >= to) continue;
+      PaintRun(line + static_cast<size_t>(from) * kPixelBytes, to - from, k, static_cast<uint32_t>(last));
+      right = to - 1;
+    }
+    x_ = x;
+    last_ = last;
+    rightmost_ = std::max(rightmost_, right);
+    return i;
+  }
+  // The coverage a skipped row left behind, for runs at the last coverage
+  // in the rows that follow.
+  void SkippedCoverage(int32_t v) { last_ = ScaleCoverage(v, opacity_); }
 
   void Literal(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (line_ != nullptr && x_ >= 0 && x_ < kLinePixels && a != 0) {
@@ -74,50 +196,70 @@ class BlockPainter {
         auto mix = [keep](uint8_t d, int32_t s) { return static_cast<uint8_t>(std::min(d * keep / 256 + s, 255)); };
         p[0] = mix(p[0], b), p[1] = mix(p[1], g), p[2] = mix(p[2], r), p[3] = mix(p[3], a);
       }
-      Written(x_);
+      rightmost_ = std::max(rightmost_, x_);
     }
-    ++x_;
+    x_ = std::min(x_ + 1, kPenStop);
   }
 
   int32_t rightmost() const { return rightmost_; }
 
  private:
-  void Written(int32_t x) { rightmost_ = std::max(rightmost_, x); }
-
-  void Blend(int32_t n) {
-    const int32_t c = last_;
-    if (c == 0 || line_ == nullptr) {
-      x_ += n;
-      return;
-    }
-    const int32_t from = std::max(x_, 0);
-    const int32_t to = std::min(x_ + n, kLinePixels);
-    x_ += n;
-    if (from >= to) return;
-    const PixelColour k = picture_ ? pictureColour_ : PixelColour{colour_.blue, colour_.green, colour_.red, colour_.key};
-    uint8_t* p = line_ + static_cast<size_t>(from) * kPixelBytes;
-    if (c >= 128) {
-      for (int32_t i = from; i < to; ++i, p += kPixelBytes) p[0] = k.blue, p[1] = k.green, p[2] = k.red, p[3] = k.key;
-    } else {
-      const int32_t keep = 128 - c;
-      auto mix = [c, keep](uint8_t d, uint8_t s) { return static_cast<uint8_t>((d * keep + s * c) * 2 / 256); };
-      for (int32_t i = from; i < to; ++i, p += kPixelBytes) {
-        p[0] = mix(p[0], k.blue), p[1] = mix(p[1], k.green), p[2] = mix(p[2], k.red), p[3] = mix(p[3], k.key);
-      }
-    }
-    Written(to - 1);
-  }
+  uint32_t colour() const { return picture_ ? pictureColour_ : rowColour_; }
 
   FrameBuffer& fb_;
   int32_t x0_;
   int32_t x_ = 0;
   uint8_t* line_ = nullptr;
-  RowColour colour_;
+  int32_t opacity_ = 0;
+  uint32_t rowColour_ = 0;
   int32_t last_ = 0;
   bool picture_ = false;
-  PixelColour pictureColour_{};
+  uint32_t pictureColour_ = 0;
   int32_t rightmost_ = -1;
 };
+
+// Passes over the codes of a row that is not drawn without decoding them
+// pixel by pixel: coverage pixels, runs and literal pixels only move the
+// position. Stops at the row's end and at every other code (the caller
+// decodes those), and where the block ends inside a code. Answers the new
+// position; the last coverage the row set is passed to the painter.
+size_t SkipCodes(const uint8_t* code, size_t i, size_t size, int32_t pixelBytes, BlockPainter& painter) {
+  int32_t lastCoverage = -1;
+  while (i < size) {
+    const uint8_t b = code[i];
+    if (b <= 0x80) {
+      lastCoverage = b;
+      ++i;
+    } else if (b >= 0xA0) {
+      const size_t length = (b & 0x1F) == 0 ? 2 : 1;
+      if (i + length > size) break;
+      const uint8_t kind = b & 0xE0;
+      if (kind == 0xA0) lastCoverage = 0;
+      if (kind == 0xE0) lastCoverage = 128;
+      i += length;
+    } else if (b >= 0x98 && b <= 0x9B) {
+      if (i + 3 > size) break;
+      const int32_t n = static_cast<int16_t>(code[i + 1] | (code[i + 2] << 8));
+      if (n < 0) break;
+      if (b == 0x9B) {
+        const size_t bytes = static_cast<size_t>(n) * static_cast<size_t>(pixelBytes);
+        if (bytes > size - i - 3) break;
+        i += bytes;
+      }
+      if (b == 0x98) lastCoverage = 0;
+      if (b == 0x9A) lastCoverage = 128;
+      i += 3;
+    } else if (b > 0x80 && b < 0x90) {
+      const size_t bytes = static_cast<size_t>(b - 0x80) * static_cast<size_t>(pixelBytes);
+      if (bytes > size - i - 1) break;
+      i += 1 + bytes;
+    } else {
+      break;
+    }
+  }
+  if (lastCoverage >= 0) painter.SkippedCoverage(lastCoverage);
+  return i;
+}
 
 }  // namespace
 
@@ -153,6 +295,15 @@ int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t
   };
 
   while (i < size) {
+    // The common codes of a drawn row go through one tight loop; rows that
+    // are not drawn are passed over without decoding their pixels (outside
+    // stretches only, which may replay them).
+    if (painter.drawing()) {
+      i = painter.DrawCodes(code, i, size);
+    } else if (depth == 0) {
+      i = SkipCodes(code, i, size, pixelBytes, painter);
+    }
+    if (i >= size) break;
     const uint8_t b = code[i++];
     if (b <= 0x80) {
       painter.Coverage(b);
@@ -161,7 +312,7 @@ int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t
     } else if (b == 0x90) {
       ++row;
       if (line + row > kLastDrawnScanline || line + row > fb.lastShown) break;
-      painter.StartRow(line + row, ColourAtRow(source, row));
+      painter.StartRow(line + row, source.gradient ? ColourAtRow(source, row) : source.plain);
     } else if (b == 0x91) {
       break;
     } else if (b == 0x92) {

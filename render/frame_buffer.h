@@ -46,6 +46,10 @@ struct FrameBuffer {
   int32_t scanlineStep = 0;   // where ScanlineStep looks next
   int32_t rightmostX = 0;     // the rightmost pixel any DrawBlock wrote (roll and crawl read it)
   int32_t lastShown = kScanlineCount - 1;  // no shown scanline lies below it (DrawBlock stops there)
+  // Scanlines whose LineBuffer is to receive its background before anything
+  // is drawn into it: composing fills each one just before its first row of
+  // pixels is drawn, while the buffer is still in the cache for the drawing.
+  std::array<bool, kScanlineCount> fillPending{};
 };
 
 // Display set-up's half: takes the block (kFrameBufferBytes) and clears

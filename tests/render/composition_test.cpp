@@ -144,6 +144,32 @@ TEST_F(CompositionTest, MovedScanlinesAreShownWithoutComposingThemAgain) {
   EXPECT_EQ(Picture(), after);
 }
 
+TEST_F(CompositionTest, ARedrawDrawsEveryImageOnce) {
+  // Three outlined rows whose ink spans overlap: the scanlines of the whole
+  // page are composed together, so each face and each edge is drawn once.
+  Status(ATTR_EDGE1_TYPE) = 4;
+  Status(ATTR_EDGE1_DEPTH) = 3;
+  Type("Title");
+  Key(KEY_ENTER);
+  Type("Lines");
+  Key(KEY_ENTER);
+  Type("Three");
+  IdleUntilDone();
+  const std::vector<uint32_t> before = Picture();
+  const int64_t drawn = g_engine.compose.blocksDrawn;
+  UI_Command(SYS_REDRAW, 0, nullptr);
+  IdleUntilDone();
+  EXPECT_EQ(g_engine.compose.blocksDrawn - drawn, 15 * 2) << "faces and edges of 15 characters";
+  EXPECT_EQ(Picture(), before);
+  // Also when the scanline pass last stopped in the middle of a row.
+  g_engine.compose.frame.scanlineStep = Baseline(1) - 10;
+  const int64_t again = g_engine.compose.blocksDrawn;
+  UI_Command(SYS_REDRAW, 0, nullptr);
+  IdleUntilDone();
+  EXPECT_EQ(g_engine.compose.blocksDrawn - again, 15 * 2);
+  EXPECT_EQ(Picture(), before);
+}
+
 TEST_F(CompositionTest, AnInsertedRowMovesTheBuffersOfTheRowsBelow) {
   Type("Top");
   Key(KEY_ENTER);

@@ -156,6 +156,40 @@ TEST_F(DrawBlockTest, EveryCodeDecodes) {
   }
 }
 
+// A row on a scanline that is not drawn is passed over without decoding its
+// pixels, but what it sets carries into the next row: the last coverage (for
+// runs at the last coverage) and the picture mode. Count and pixel bytes
+// that look like a row's end must not end it.
+TEST_F(DrawBlockTest, RowsPassedOverKeepWhatTheySet) {
+  struct SkipCase {
+    const char* name;
+    std::initializer_list<int> code;  // both rows: the first falls on the scanline not drawn
+    std::vector<Pixel> expected;      // pixels 0.. of the second row
+  };
+  const SkipCase cases[] = {
+      {"coverage pixel", {0x40, 0x90, 0xC1, 0x90, 0x91}, {kHalf, kDest}},
+      {"full run", {0xE3, 0x90, 0xC1, 0x90, 0x91}, {kFull, kDest}},
+      {"transparent run last", {0x40, 0xA2, 0x90, 0xC1, 0xE1, 0x90, 0x91}, {kDest, kFull, kDest}},
+      {"long runs with 0x90 in their counts", {0x98, 0x90, 0, 0x9A, 3, 0, 0x90, 0xC1, 0x90, 0x91}, {kFull, kDest}},
+      {"4-byte literals", {0x93, 0x82, 1, 2, 3, 4, 5, 6, 7, 8, 0x40, 0x90, 0xC1, 0x81, 10, 20, 30, 128, 0x90, 0x91},
+       {kHalf, {130, 120, 110, 178}, kDest}},
+      {"literal bytes that look like row ends",
+       {0x94, 0x9B, 2, 0, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE1, 0x90, 0x91}, {kFull, kDest}},
+  };
+  for (const SkipCase& c : cases) {
+    MapLines(0, 1);
+    fb.map[0] &= ~kLineShown;
+    Fill(0, kDest);
+    Fill(1, kDest);
+    Draw(Block(c.code), 0, 0);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(At(static_cast<int32_t>(i), 1), c.expected[i]) << c.name << ": pixel " << i;
+    }
+    EXPECT_EQ(At(0, 0), kDest) << c.name << ": the row passed over was drawn";
+    fb.map[0] = fb.map[1] = 0;
+  }
+}
+
 TEST_F(DrawBlockTest, MalformedCodeEndsTheBlock) {
   const std::vector<std::byte> cases[] = {
       Block({0xE1, 0x98, 5}),              // a run cut short
