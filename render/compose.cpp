@@ -9,8 +9,9 @@
 // ComposeScanlines redraws a range of scanlines from scratch: it gives each
 // a LineBuffer, fills it with the background (just before the first image
 // reaches it, so that the buffer is still in the cache when it is drawn
-// into) and draws every row that crosses the range. Only scanlines of the range are "shown" (bit 31) while
-// it runs, so DrawBlock writes into them alone and decodes past the rest.
+// into) and draws every row that crosses the range. Only scanlines of the
+// range are "shown" (bit 31) while it runs, so DrawBlock writes into them
+// alone and decodes past the rest.
 #include "render/compose.h"
 
 #include <algorithm>

@@ -55,16 +55,10 @@ void RedrawCursorOverlay() {
   ShowCursorCommand();
 }
 
-// A finished row: the height check, then the row's old and new ink spans
-// are composed again.
+// A finished row: the height check, which also marks the row's old and new
+// spans to be composed again.
 int32_t FinishRow(int32_t row, uint16_t savedFlags) {
-  const RowRecord& r = Row(row);
-  const int32_t oldTop = r.baseline - r.inkAbove, oldBottom = r.baseline + r.inkBelow;
-  const int32_t answer = page_link::CheckRowHeight(row, (savedFlags & kMovedRowFlag) ? 0 : 1);
-  FrameBuffer& fb = g_engine.compose.frame;
-  MarkScanlinesChanged(fb, oldTop, oldBottom);
-  MarkScanlinesChanged(fb, r.baseline - r.inkAbove, r.baseline + r.inkBelow);
-  return answer;
+  return page_link::CheckRowHeight(row, (savedFlags & kMovedRowFlag) ? 0 : 1);
 }
 
 bool WithinRaster(int32_t row) {

@@ -65,10 +65,7 @@ bool DrawStyleSample(CharCell& cell, const page_link::SamplePicture& picture) {
   const int32_t first = kScanlineCount - height;
   std::array<uint32_t, kScanlineCount> saved{};
   if (!ReserveScratch(fb, first, saved)) return false;
-  const int32_t lastShown = fb.lastShown;
-  fb.lastShown = kScratchBottom;
   const int32_t advance = DrawCellAt(cell, kSampleX, baseline);
-  fb.lastShown = lastShown;
 
   // Stored rows run from the bottom: row 0 takes scanline 1023.
   const int32_t left = kSampleX + (advance - width) / 2;

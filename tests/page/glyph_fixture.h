@@ -17,9 +17,9 @@ class GlyphPageTest : public EditTest {
   void SetUp() override {
     EditTest::SetUp();
     SetStatusValue(ST_TYPEFACE_SLOT, 1);
-    std::snprintf(g_engine.typefaceMemory.slots[0].path, kSlotPathSize, "%s", QUILLION_PAGE_TYPEFACE);
+    std::snprintf(g_engine.typefaceMemory.slots[0].path, kSlotPathSize, "%s", QUILLION_TEST_TYPEFACE);
     ASSERT_EQ(Cmd(SET_LOAD_TYPEFACE), 0);
-    ASSERT_NE(g_engine.typefaceMemory.slots[0].data, nullptr) << QUILLION_PAGE_TYPEFACE;
+    ASSERT_NE(g_engine.typefaceMemory.slots[0].data, nullptr) << QUILLION_TEST_TYPEFACE;
     SetStatusValue(ST_TYPEFACE, 1);
   }
 

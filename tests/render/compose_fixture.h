@@ -4,27 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "render/compose.h"
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/display_picture.h"
 #include "host/host.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
-#include "typeface/truetype_converter.h"
+#include "render/compose.h"
 
 namespace quillion::testing {
-
-inline const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class QuietHost final : public Host {
  public:
@@ -34,26 +29,8 @@ class QuietHost final : public Host {
   void EndProcess() override { ADD_FAILURE() << "the engine ended the process"; }
 };
 
-// The face file, converted once per test program and removed at its end.
-class ConvertedFace {
- public:
-  ConvertedFace()
-      : path_((std::filesystem::temp_directory_path() / ("quillion-compose-" + std::to_string(::getpid()) + ".FAC"))
-                  .string()) {
-    const char* error = Convert(kDejaVuSans, path_.c_str(), "DejaVuSans");
-    EXPECT_EQ(error, nullptr) << error;
-  }
-  ~ConvertedFace() { std::filesystem::remove(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-inline const std::string& DejaVuFace() {
-  static const ConvertedFace face;
-  return face.path();
-}
+// DejaVu Sans as a FACE file, converted at build time.
+inline std::string DejaVuFace() { return QUILLION_TEST_TYPEFACE; }
 
 class ComposeTest : public ::testing::Test {
  protected:
