@@ -12,7 +12,9 @@ class EnginePicture final : public DisplayPicture {
   int32_t Height() const override { return Display().exists() ? Display().height() : g_engine.state.rasterHeight; }
   const uint32_t* Pixels() const override { return Display().TopRow(); }
   int32_t RowPixels() const override { return -Display().width(); }
-  bool TakeChanged() override { return g_engine.compose.display.TakeChanged(); }
+  bool TakeChanged(int32_t& firstLine, int32_t& lastLine) override {
+    return g_engine.compose.display.TakeChanged(firstLine, lastLine);
+  }
 
  private:
   static const DisplayBitmap& Display() { return g_engine.compose.display; }

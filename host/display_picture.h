@@ -18,8 +18,9 @@ class DisplayPicture {
   // at lower addresses. Null while there is no picture.
   virtual const uint32_t* Pixels() const = 0;
   virtual int32_t RowPixels() const = 0;
-  // True once after the picture changed, then false until the next change.
-  virtual bool TakeChanged() = 0;
+  // True once after the picture changed, then false until the next change;
+  // firstLine..lastLine (from the top) hold every line that changed.
+  virtual bool TakeChanged(int32_t& firstLine, int32_t& lastLine) = 0;
 };
 
 // The engine's display picture.

@@ -53,7 +53,7 @@ bool DisplayBitmap::Create(BlockAllocator& memory, int32_t width, int32_t height
   markerOfLine_.fill(0);
   markers_ = {};
   refreshPosition_ = 0;
-  changed_ = true;
+  MarkChanged(0, height - 1);
   return true;
 }
 
@@ -64,11 +64,24 @@ void DisplayBitmap::Destroy(BlockAllocator& memory) {
   width_ = height_ = 0;
 }
 
-void DisplayBitmap::Paint(void*) {
-  changed_ = true;
+void DisplayBitmap::Paint(void*) { MarkChanged(0, height_ - 1); }
+
+void DisplayBitmap::CopyRectangle(int32_t firstLine, int32_t lines, int32_t, int32_t, void*) {
+  MarkChanged(firstLine, firstLine + lines - 1);
 }
 
-void DisplayBitmap::CopyRectangle(int32_t, int32_t, int32_t, int32_t, void*) { changed_ = true; }
+void DisplayBitmap::MarkChanged(int32_t first, int32_t last) {
+  first = std::max(first, 0);
+  last = std::min(last, height_ - 1);
+  if (first > last) return;
+  if (changedFirst_ > changedLast_) {
+    changedFirst_ = first;
+    changedLast_ = last;
+  } else {
+    changedFirst_ = std::min(changedFirst_, first);
+    changedLast_ = std::max(changedLast_, last);
+  }
+}
 
 int32_t DisplayBitmap::TakeTick() {
   if (!tickPending_) return 0;
@@ -91,10 +104,12 @@ const uint32_t* DisplayBitmap::TopRow() const {
   return rows_ == nullptr ? nullptr : rows_ + static_cast<size_t>(height_ - 1) * static_cast<size_t>(width_);
 }
 
-bool DisplayBitmap::TakeChanged() {
-  const bool was = changed_;
-  changed_ = false;
-  return was;
+bool DisplayBitmap::TakeChanged(int32_t& firstLine, int32_t& lastLine) {
+  firstLine = changedFirst_;
+  lastLine = changedLast_;
+  changedFirst_ = 0;
+  changedLast_ = -1;
+  return firstLine <= lastLine;
 }
 
 // The scanline's pixels from x = 0 through LinePointer (an unmapped scanline
@@ -113,7 +128,7 @@ void DisplayBitmap::CopyScanline(FrameBuffer& fb, int32_t y) {
     if (from < to) std::fill(row + from, row + to, 0xFFFFFFFFu);
   }
   copied_[static_cast<size_t>(y)] = fb.map[static_cast<size_t>(y)] & kLineNumberMask;
-  changed_ = true;
+  MarkChanged(y, y);
 }
 
 void DisplayBitmap::CopyScanlines(FrameBuffer& fb, int32_t first, int32_t last) {

@@ -103,9 +103,9 @@ class DisplayBitmap final : public PictureBuffer {
   virtual void Nothing23() {}                                                               // 23
   virtual void Nothing24() {}                                                               // 24
   virtual void Print(void*, int32_t, int32_t) {}                                            // 25
-  virtual void DrawCursorOverlay() { changed_ = true; }                                     // 26
-  virtual void RemoveCursorOverlay() { changed_ = true; }                                   // 27
-  virtual void InvalidateBox(int32_t, int32_t, int32_t, int32_t) { changed_ = true; }       // 28
+  virtual void DrawCursorOverlay() { MarkChanged(0, height_ - 1); }                         // 26
+  virtual void RemoveCursorOverlay() { MarkChanged(0, height_ - 1); }                       // 27
+  virtual void InvalidateBox(int32_t top, int32_t bottom, int32_t, int32_t) { MarkChanged(top, bottom); }  // 28
   virtual const BitmapInfoHeader* Header() const { return &header_; }                       // 29
   virtual void UpdateScaled(int32_t, int32_t, int32_t, int32_t) {}                          // 30
 
@@ -126,9 +126,10 @@ class DisplayBitmap final : public PictureBuffer {
   int32_t MarkerListOf(int32_t y) const { return markerOfLine_[static_cast<size_t>(y)]; }
 
   // For the hosts: the top row (storage row height - 1) and whether the
-  // picture changed since they last asked.
+  // picture changed since they last asked, with the lines (from the top)
+  // that did.
   const uint32_t* TopRow() const;
-  bool TakeChanged();
+  bool TakeChanged(int32_t& firstLine, int32_t& lastLine);
   void SetTickPending() { tickPending_ = true; }
   bool fullScreen() const { return fullScreen_; }
 
@@ -148,7 +149,9 @@ class DisplayBitmap final : public PictureBuffer {
   bool fullScreen_ = false;
   bool fullScreenClosed_ = false;
   bool tickPending_ = false;
-  bool changed_ = false;
+  // Lines changed since the hosts last asked; none while first > last.
+  int32_t changedFirst_ = 0, changedLast_ = -1;
+  void MarkChanged(int32_t first, int32_t last);
 };
 
 }  // namespace quillion

@@ -10,6 +10,7 @@
 #include "host/first_start.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
+#include "shell/editing_view.h"
 #include "shell/main_window.h"
 #include "shell/prompter.h"
 
@@ -138,7 +139,14 @@ void Application::RequestIdle() {
 void Application::IdlePass() {
   if (!session_.engineStarted) return;
   ShellIdle(session_.host);
+  ShowPicture();
   if (HasIdleWork()) idle_.start();
+}
+
+// The idle renderer goes on copying scanlines to the display picture after
+// the command that caused them: the view takes them after every pass.
+void Application::ShowPicture() {
+  if (window_ && window_->View()) window_->View()->Refresh();
 }
 
 int32_t Application::IdleUntilQuiet(int32_t limit) {
@@ -149,6 +157,7 @@ int32_t Application::IdleUntilQuiet(int32_t limit) {
     ++passes;
   } while (HasIdleWork() && passes < limit);
   for (int32_t i = 0; i < kRefreshPasses; ++i) ShellIdle(session_.host);
+  ShowPicture();
   return passes;
 }
 
@@ -156,6 +165,7 @@ void Application::Tick() {
   if (!session_.engineStarted) return;
   // The on-air ticks join here with the sequencing window.
   Dispatch(SYS_IDLE, 0, nullptr);
+  ShowPicture();
   if (HasIdleWork()) RequestIdle();
 }
 

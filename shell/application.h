@@ -41,6 +41,7 @@ class Application final : public QObject {
   void IdlePass();
   void Tick();
   bool HasIdleWork();
+  void ShowPicture();
   void WriteExitSettings();
 
   Session session_;

@@ -79,8 +79,9 @@ void EditingView::Refresh() {
     next = LayOutOverlay(g_engine.keys.overlay, picture_.Width(), picture_.Height(), displaySize_.width(),
                          displaySize_.height());
   }
-  const bool pictureChanged = picture_.TakeChanged();
-  if (pictureChanged && Scaled()) scaled_.Update(picture_, 0, picture_.Height() - 1);
+  int32_t firstLine = 0, lastLine = -1;
+  const bool pictureChanged = picture_.TakeChanged(firstLine, lastLine);
+  if (pictureChanged && Scaled()) scaled_.Update(picture_, firstLine, lastLine);
   const bool changed = pictureChanged || next.lines != overlay_.lines || next.hidden != overlay_.hidden;
   overlay_ = std::move(next);
   if (changed) update();

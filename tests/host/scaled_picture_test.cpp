@@ -14,7 +14,7 @@ class FakePicture final : public DisplayPicture {
   int32_t Height() const override { return h_; }
   const uint32_t* Pixels() const override { return pixels_.data(); }
   int32_t RowPixels() const override { return w_; }
-  bool TakeChanged() override { return false; }
+  bool TakeChanged(int32_t&, int32_t&) override { return false; }
   uint32_t& At(int32_t x, int32_t y) { return pixels_[static_cast<size_t>(y * w_ + x)]; }
 
  private:

@@ -77,6 +77,36 @@ TEST_F(CompositionTest, TypingDrawsTheCharacterAtOnce) {
   EXPECT_EQ(Picture(), immediate) << testing::DiffLines(Picture(), immediate, 640);
 }
 
+// Shown margins frame the safe-title area in the picture: white bars two
+// pixels wide beside the left and right margins, two white lines above and
+// below; hiding them gives the plain picture back.
+TEST_F(CompositionTest, ShownMarginsAreFramedInThePicture) {
+  Key(SET_DEFAULT_MARGINS);
+  IdleUntilDone();
+  const std::vector<uint32_t> plain = Picture();
+  Key(SET_SHOW_MARGINS);
+  IdleUntilDone();
+  const EngineState& s = g_engine.state;
+  const int32_t l = s.leftMargin, r = s.rightMargin, t = s.topMargin, b = s.bottomMargin;
+  const int32_t mid = (t + b) / 2;
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  const struct {
+    int32_t x, y;
+    bool white;
+  } probes[] = {
+      {l - 2, mid, true}, {l - 1, mid, true}, {l, mid, false}, {l - 3, mid, false},
+      {r, mid, true},     {r + 1, mid, true}, {r - 1, mid, false}, {r + 2, mid, false},
+      {l + 10, t - 2, true}, {l + 10, t - 1, true}, {l + 10, t, false}, {l + 10, t - 3, false},
+      {l + 10, b + 1, true}, {l + 10, b + 2, true}, {l + 10, b, false}, {l + 10, b + 3, false},
+  };
+  for (const auto& p : probes) {
+    EXPECT_EQ(PictureAt(p.x, p.y) == kWhite, p.white) << p.x << "," << p.y;
+  }
+  Key(SET_HIDE_MARGINS);
+  IdleUntilDone();
+  EXPECT_EQ(Picture(), plain) << testing::DiffLines(Picture(), plain, 640);
+}
+
 TEST_F(CompositionTest, EveryEdgeOfARowLiesUnderEveryFace) {
   Status(ATTR_HEIGHT) = 60;
   Status(ATTR_EDGE1_TYPE) = 4;   // outline

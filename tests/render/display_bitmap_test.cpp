@@ -51,6 +51,10 @@ TEST_F(DisplayBitmapTest, HeaderDescribesA32BitBottomUpBitmap) {
 }
 
 TEST_F(DisplayBitmapTest, OneScanlineIsCopiedPerStepBottomUp) {
+  int32_t first = -1, last = -1;
+  ASSERT_TRUE(display.TakeChanged(first, last));  // a new picture: all of it
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, kHeight - 1);
   Paint(0, 0xFF112233);
   Paint(5, 0x80445566);
   fb.map[0] |= kLineDrawn;
@@ -62,8 +66,11 @@ TEST_F(DisplayBitmapTest, OneScanlineIsCopiedPerStepBottomUp) {
   display.RefreshDisplayStep(fb);
   EXPECT_EQ(Line(5)[kWidth - 1], 0x80445566u);
   EXPECT_FALSE(display.CopiesPending(fb));
-  EXPECT_TRUE(display.TakeChanged());
-  EXPECT_FALSE(display.TakeChanged());
+  // The hosts learn which lines changed: the two copied ones and those between.
+  ASSERT_TRUE(display.TakeChanged(first, last));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 5);
+  EXPECT_FALSE(display.TakeChanged(first, last));
 }
 
 TEST_F(DisplayBitmapTest, ScanlinesStillToComposeHoldBackTheirCopy) {

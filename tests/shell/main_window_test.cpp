@@ -558,6 +558,9 @@ class MainWindowTest : public QObject {
     View().resize(320, 240);
     app_->IdleUntilQuiet();
     QCOMPARE(View().DisplaySize(), QSize(320, 240));
+    // Typed at half size: the scaled rows the changed lines feed follow.
+    Key(Qt::Key_Return);
+    Type("at ten");
     ScaledPicture expected;
     QVERIFY(expected.SetSizes(640, 480, 320, 240));
     expected.Update(picture, 0, 479);
