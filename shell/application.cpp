@@ -117,8 +117,12 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
   }
   window_->UpdateTitle();
   window_->UpdateEnabling();
-  // A sequence that was running when the program ended resumes with Auto
-  // Sequence, which comes with the on-air window.
+  // A sequence that was running when the program ended resumes at once:
+  // Auto Sequence is posted, to run once start-up is over.
+  if (!session_.autoSequencing.empty()) {
+    QMetaObject::invokeMethod(
+        window_.get(), [window = window_.get()] { window->RunCommand(ID_AUTO_SEQUENCE); }, Qt::QueuedConnection);
+  }
   RequestIdle();
   return true;
 }

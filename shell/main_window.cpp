@@ -400,6 +400,7 @@ int32_t MainWindow::Send(FunctionCode code, int32_t value, void* data) {
 }
 
 void MainWindow::RunCommand(int32_t id) {
+  if (onRunCommand) onRunCommand(id);
   for (const DirectCommand& d : kDirect) {
     if (d.id == id) {
       Send(d.code);

@@ -61,6 +61,8 @@ class MainWindow final : public QMainWindow {
   bool QueryClose();
   // Runs a menu command as its item would.
   void RunCommand(int32_t id);
+  // Told of every menu command as it starts to run.
+  std::function<void(int32_t)> onRunCommand;
   // Called after every command sent, so that idle processing runs.
   std::function<void()> onCommand;
   // Asked when the window is to close; false keeps it open.

@@ -673,6 +673,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(elsewhere.pagePath, std::string("/tmp/OTHER.PAG"));
   }
 
+  void anInterruptedSequenceResumesAtStart() {
+    {
+      IniFile settings;
+      settings.Set("PROJECTS", "AUTO_SEQUENCING", "EVENING.LST");
+      QVERIFY(settings.Save(SettingsPath().toStdString()));
+    }
+    app_ = std::make_unique<Application>(SettingsPath().toStdString());
+    app_->session().commands = &commands_;
+    QVERIFY(app_->Start({}));
+    std::vector<int32_t> run;
+    Window().onRunCommand = [&run](int32_t id) { run.push_back(id); };
+    QCoreApplication::processEvents();
+    QCOMPARE(run, std::vector<int32_t>{ID_AUTO_SEQUENCE});
+    QCOMPARE(app_->session().autoSequencing, std::string("EVENING.LST"));
+  }
+
   void commandLineStartOpensThePage() {
     Start({"SHOW.SET", "late.pag"});
     QCOMPARE(app_->session().projectName, std::string("SHOW"));
