@@ -25,20 +25,6 @@ void InsertEdge(SweepEdge* edges, int32_t& count, const SweepEdge& e) {
 using Lanes = int32_t __attribute__((vector_size(16)));
 using LanesU = uint32_t __attribute__((vector_size(16)));
 
-// Whether every line of b lies at or right of a's (lanes past a line count
-// hold no crossing and compare as far right).
-bool InOrder(const int32_t* a, const int32_t* b) {
-  Lanes a0, a1, b0, b1;
-  std::memcpy(&a0, a, sizeof a0);
-  std::memcpy(&a1, a + 4, sizeof a1);
-  std::memcpy(&b0, b, sizeof b0);
-  std::memcpy(&b1, b + 4, sizeof b1);
-  const Lanes before = (b0 < a0) | (b1 < a1);
-  uint64_t words[2];
-  std::memcpy(words, &before, sizeof words);
-  return (words[0] | words[1]) == 0;
-}
-
 // The pixel-row x of eight lines from x (16.16) on, stepping by step, in
 // two sets of four lanes. Unsigned: lanes past the segment may run beyond
 // it; they are overwritten or never read.
