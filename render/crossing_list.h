@@ -43,8 +43,12 @@ template <typename Edge>
     e.position = next;
     if (ny == y) continue;  // level points are passed over
     e.x = static_cast<decltype(e.x)>(int64_t{x < kMaxPointX ? x : kMaxPointX} << 16);
-    const int64_t step = (int64_t{nextX} - x) * 65536 / (y - ny);
-    constexpr int64_t kStepLimit = int64_t{1} << 30;
+    // Points lie in 0..32767, so the quotient is below 2^31 in magnitude and
+    // at least 1/32767 from the next whole number when not whole itself:
+    // the double's rounding never crosses one, and truncating it gives
+    // exactly the integer division (at a fraction of its cost).
+    const double step = static_cast<double>((nextX - x) * 65536) / static_cast<double>(y - ny);
+    constexpr double kStepLimit = 1 << 30;
     e.step = static_cast<int32_t>(step < -kStepLimit ? -kStepLimit : step > kStepLimit ? kStepLimit : step);
     e.endY = ny;
     return true;

@@ -25,113 +25,246 @@ void InsertEdge(SweepEdge* edges, int32_t& count, const SweepEdge& e) {
 using Lanes = int32_t __attribute__((vector_size(16)));
 using LanesU = uint32_t __attribute__((vector_size(16)));
 
-// Whether every line of b lies at or right of a's (lanes past a line count
-// hold no crossing and compare as far right).
-bool InOrder(const int32_t* a, const int32_t* b) {
-  Lanes a0, a1, b0, b1;
-  std::memcpy(&a0, a, sizeof a0);
-  std::memcpy(&a1, a + 4, sizeof a1);
-  std::memcpy(&b0, b, sizeof b0);
-  std::memcpy(&b1, b + 4, sizeof b1);
-  const Lanes before = (b0 < a0) | (b1 < a1);
+// The pixel-row x of eight lines from x (16.16) on, stepping by step, in
+// two sets of four lanes. Unsigned: lanes past the segment may run beyond
+// it; they are overwritten or never read.
+struct EightLines {
+  LanesU first, second;
+};
+inline EightLines Lines(int32_t x, int32_t step) {
+  const uint32_t ux = static_cast<uint32_t>(x), us = static_cast<uint32_t>(step);
+  const LanesU one = LanesU{} + us;
+  const LanesU upTo3 = (one & LanesU{0, ~0u, 0, ~0u}) + ((one + one) & LanesU{0, 0, ~0u, ~0u});  // 0, s, 2s, 3s
+  const LanesU first = upTo3 + ux;
+  const LanesU second = first + (one << 2);
+  return {first >> 16, second >> 16};
+}
+inline void FillLines(int32_t* xs, int32_t x, int32_t step) {
+  const EightLines v = Lines(x, step);
+  std::memcpy(xs, &v.first, sizeof v.first);
+  std::memcpy(xs + 4, &v.second, sizeof v.second);
+}
+
+// The step of the segment from each point down to the next one in its
+// contour (or the other way: the quotient is the same), at every point's
+// position in the list; a step is used only where the segment descends.
+// Points lie in 0..32767, so a quotient is below 2^31 in magnitude and at
+// least 1/32767 from the next whole number when not whole itself: the
+// double's rounding never crosses one, and truncating it gives exactly the
+// integer division.
+void ComputeSegmentSteps(RenderState& rs) {
+  const int16_t* pts = rs.points.data();
+  int32_t* steps = rs.segmentSteps.data();
+  constexpr double kLimit = 1 << 30;
+  const int32_t end = rs.pointCount - 3;
+  // Position 0 holds the separator before the first contour; a contour's
+  // points follow in (Y, X) pairs, and each separator moves the pairs on by
+  // one position.
+  for (int32_t p = 1; p < end;) {
+    if (pts[p + 2] == -1) {
+      p += 3;
+      continue;
+    }
+    const int32_t dy = pts[p] - pts[p + 2];
+    const double q = static_cast<double>(pts[p + 3] - pts[p + 1]) * 65536.0 / static_cast<double>(dy == 0 ? 1 : dy);
+    steps[p] = dy == 0 ? 0 : static_cast<int32_t>(std::min(std::max(q, -kLimit), kLimit));
+    p += 2;
+  }
+}
+
+// NextSegment with the steps taken from the table.
+[[nodiscard]] inline bool NextSweepSegment(const int16_t* pts, const int32_t* steps, SweepEdge& e) {
+  for (;;) {
+    int32_t next;
+    int32_t pair;
+    if (e.direction > 0) {
+      next = e.position + 2;
+      if (pts[next] == -1) return false;
+      pair = e.position;
+    } else {
+      if (pts[e.position - 1] == -1) return false;
+      next = e.position - 2;
+      pair = next;
+    }
+    const int32_t y = pts[e.position], x = pts[e.position + 1];
+    const int32_t ny = pts[next];
+    if (ny > y) return false;
+    e.position = next;
+    if (ny == y) continue;  // level points are passed over
+    e.x = (x < kMaxPointX ? x : kMaxPointX) << 16;
+    e.step = steps[pair];
+    e.endY = ny;
+    return true;
+  }
+}
+
+// Adds (or, with undo, takes away again) the patterns of edge i's crossings
+// on its lines: an edge that crosses one x on every line adds it once,
+// scaled.
+inline void AddEdgeCrossings(uint8_t* row, const uint8_t* patterns, int32_t offset, const RenderState& rs, int32_t i,
+                             bool undo) {
+  const int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+  int32_t own = rs.sweep[static_cast<size_t>(i)].patterns;
+  if (undo) own = kAddedPatterns - own;
+  const uint8_t* pattern = patterns + own;
+  const int32_t lasted = rs.sweepLines[static_cast<size_t>(i)];
+  if (lasted == 0) return;
+  if (rs.sweepSteady[static_cast<size_t>(i)] && xs[0] == xs[lasted - 1]) {
+    // A steady edge's x only moves one way.
+    const int32_t ix = xs[0];
+    AddPattern16(row + ((ix >> 3) + offset), pattern + ((lasted - 1) * 8 + (ix & 7)) * kPatternBytes);
+    return;
+  }
+  if (rs.sweepSteady[static_cast<size_t>(i)] && (xs[0] >> 3) == (xs[lasted - 1] >> 3)) {
+    // Every crossing in one pixel: the patterns are summed in a register and
+    // reach the row at once.
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    Bytes16 sum{}, v;
+    for (int32_t j = 0; j < lasted; ++j) {
+      std::memcpy(&v, pattern + (xs[j] & 7) * kPatternBytes, sizeof v);
+      sum += v;
+    }
+    uint8_t* at = row + ((xs[0] >> 3) + offset);
+    std::memcpy(&v, at, sizeof v);
+    v += sum;
+    std::memcpy(at, &v, sizeof v);
+    return;
+  }
+  for (int32_t j = 0; j < lasted; ++j) {
+    const int32_t ix = xs[j];
+    AddPattern16(row + ((ix >> 3) + offset), pattern + (ix & 7) * kPatternBytes);
+  }
+}
+
+// Whether every line, its crossings taken in table order (an edge that
+// ended is absent from the lines after its end), is sorted by x and takes
+// the winding only between 0 and 1, ending at 0. Four lines at a time.
+bool LinesFollowRule(const RenderState& rs, int32_t count, int32_t lines) {
+  const Lanes lane[2] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+  Lanes bad[2] = {}, winding[2] = {}, previous[2] = {};
+  for (int32_t h = 0; h < 2; ++h) previous[h] = Lanes{} - 1;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+    const int32_t lasted = rs.sweepLines[static_cast<size_t>(i)];
+    const int32_t sign = rs.sweep[static_cast<size_t>(i)].sign;
+    for (int32_t h = 0; h < 2; ++h) {
+      Lanes x;
+      std::memcpy(&x, xs + 4 * h, sizeof x);
+      const Lanes present = lane[h] < lasted;  // all ones where the edge crosses the line
+      bad[h] |= present & (x < previous[h]);
+      previous[h] = (present & x) | (~present & previous[h]);
+      winding[h] += present & sign;
+      bad[h] |= (winding[h] < 0) | (winding[h] > 1);
+    }
+  }
+  for (int32_t h = 0; h < 2; ++h) bad[h] |= (lane[h] < lines) & (winding[h] != 0);
+  const Lanes any = bad[0] | bad[1];
   uint64_t words[2];
-  std::memcpy(words, &before, sizeof words);
+  std::memcpy(words, &any, sizeof words);
   return (words[0] | words[1]) == 0;
 }
 
 // Steps every edge through the next lines lines, from line y down, keeping
-// each line's crossing x. An edge that ends lasts fewer lines. True when
-// every line, in table order, is sorted by x and takes the winding only
-// between 0 and 1, ending at 0.
-bool StepEdges(RenderState& rs, int32_t count, int32_t y, int32_t lines) {
+// each line's crossing x, and adds every crossing's pattern to the ring row
+// (plus at a span's start, minus at its end). An edge that ends lasts fewer
+// lines. True when every line, in table order, is sorted by x and takes the
+// winding only between 0 and 1, ending at 0; otherwise the patterns are
+// taken away again and the lines must go through the crossing rules.
+bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int32_t lines) {
   const int16_t* points = rs.points.data();
+  const int32_t* steps = rs.segmentSteps.data();
   SweepEdge* edges = rs.sweep.data();
+  const BlurProfile& profile = *acc.profile;
+  const uint8_t* patterns = profile.scaled[0][0][0].data();
+  uint8_t* row = rs.ring[static_cast<size_t>(acc.fill)].data();
+  const int32_t offset = profile.paddedOffset;
   int32_t winding = 0;
   bool simple = true;
   bool sorted = true;
   bool ended = false;
+  // Lanes at or past the lines' count hold no crossing and read as far
+  // right.
+  const Lanes lineCount = Lanes{} + lines;
+  const Lanes absent[2] = {Lanes{0, 1, 2, 3} >= lineCount, Lanes{4, 5, 6, 7} >= lineCount};
+  const LanesU far = LanesU{} + static_cast<uint32_t>(INT32_MAX);
+  Lanes outOfOrder[2] = {};
+  Lanes previous[2] = {Lanes{} + INT32_MIN, Lanes{} + INT32_MIN};
   for (int32_t i = 0; i < count; ++i) {
     SweepEdge& e = edges[i];
     int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
-    int32_t lasted = lines;
-    int32_t x = e.x;
-    const bool steady = e.endY <= y - lines;
-    rs.sweepSteady[static_cast<size_t>(i)] = steady;
-    if (steady) {
-      // The segment outlasts these lines. Unsigned: lanes past the last
-      // line may run beyond the segment (they are overwritten below).
-      const uint32_t ux = static_cast<uint32_t>(x), ustep = static_cast<uint32_t>(e.step);
-      LanesU first = {ux, ux + ustep, ux + 2 * ustep, ux + 3 * ustep};
-      LanesU second = first + 4 * ustep;
-      first >>= 16;
-      second >>= 16;
-      std::memcpy(xs, &first, sizeof first);
-      std::memcpy(xs + 4, &second, sizeof second);
-      x += lines * e.step;
-    } else {
-      for (int32_t j = 0; j < lines; ++j) {
-        if (y - j == e.endY) {
-          if (!NextSegment(points, e)) {
-            lasted = j;
-            break;
-          }
-          x = e.x;
-        }
-        xs[j] = x >> 16;
-        x += e.step;
+    if (y - e.endY >= lines) {
+      // The common edge: on one segment throughout the lines.
+      EightLines v = Lines(e.x, e.step);
+      if (lines < 8) {
+        v.first = (v.first & ~LanesU(absent[0])) | (far & LanesU(absent[0]));
+        v.second = (v.second & ~LanesU(absent[1])) | (far & LanesU(absent[1]));
       }
+      std::memcpy(xs, &v.first, sizeof v.first);
+      std::memcpy(xs + 4, &v.second, sizeof v.second);
+      const Lanes first = Lanes(v.first), second = Lanes(v.second);
+      outOfOrder[0] |= first < previous[0];
+      outOfOrder[1] |= second < previous[1];
+      previous[0] = first;
+      previous[1] = second;
+      e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + static_cast<uint32_t>(lines) * static_cast<uint32_t>(e.step));
+      rs.sweepSteady[static_cast<size_t>(i)] = 1;
+      rs.sweepLines[static_cast<size_t>(i)] = lines;
+    } else {
+      int32_t lasted = lines;
+      int32_t x = e.x;
+      int32_t j = 0;
+      for (;;) {
+        FillLines(xs + j, x, e.step);
+        const int32_t n = y - e.endY;  // lines j < n lie on this segment
+        if (n >= lines) {
+          x = static_cast<int32_t>(static_cast<uint32_t>(x) +
+                                   static_cast<uint32_t>(lines - j) * static_cast<uint32_t>(e.step));
+          break;
+        }
+        j = n > j ? n : j;  // a segment always ends below the line it starts on
+        if (!NextSweepSegment(points, steps, e)) {
+          lasted = j;
+          break;
+        }
+        x = e.x;
+      }
+      e.x = x;
+      for (int32_t k = lasted; k < 8; ++k) xs[k] = INT32_MAX;
+      rs.sweepSteady[static_cast<size_t>(i)] = 0;
+      rs.sweepLines[static_cast<size_t>(i)] = lasted;
+      ended |= lasted < lines;
+      Lanes first, second;
+      std::memcpy(&first, xs, sizeof first);
+      std::memcpy(&second, xs + 4, sizeof second);
+      outOfOrder[0] |= first < previous[0];
+      outOfOrder[1] |= second < previous[1];
+      previous[0] = first;
+      previous[1] = second;
     }
-    e.x = x;
-    if (lasted < 8) {
-      for (int32_t j = lasted; j < 8; ++j) xs[j] = INT32_MAX;  // no crossing: never out of order
-    }
-    rs.sweepLines[static_cast<size_t>(i)] = lasted;
-    ended |= lasted < lines;
     winding += e.sign;
     simple &= static_cast<uint32_t>(winding) <= 1;
-    if (i > 0) sorted &= InOrder(rs.sweepX[static_cast<size_t>(i - 1)].data(), xs);
+    AddEdgeCrossings(row, patterns, offset, rs, i, false);
+  }
+  {
+    const Lanes any = outOfOrder[0] | outOfOrder[1];
+    uint64_t words[2];
+    std::memcpy(words, &any, sizeof words);
+    sorted = (words[0] | words[1]) == 0;
   }
   rs.sweepEnded = ended;
-  if (!ended) return simple && sorted && winding == 0;
-  // Edges that end leave some lines with fewer crossings: check line by line.
-  for (int32_t j = 0; j < lines; ++j) {
-    int32_t w = 0;
-    int32_t previous = -1;
-    for (int32_t i = 0; i < count; ++i) {
-      if (j >= rs.sweepLines[static_cast<size_t>(i)]) continue;
-      const int32_t ix = rs.sweepX[static_cast<size_t>(i)][static_cast<size_t>(j)];
-      w += edges[i].sign;
-      if (ix < previous || static_cast<uint32_t>(w) > 1) return false;
-      previous = ix;
-    }
-    if (w != 0) return false;
+  bool ok = simple && sorted && winding == 0;
+  if (ended) ok = LinesFollowRule(rs, count, lines);
+  if (!ok) {
+    for (int32_t i = 0; i < count; ++i) AddEdgeCrossings(row, patterns, offset, rs, i, true);
   }
-  return true;
+  return ok;
 }
 
-// Every crossing starts or ends a span: each adds its pattern, plus or minus;
-// an edge that crosses one x on every line adds it once, scaled.
-void AddCrossings(Accumulator& acc, RenderState& rs, int32_t count, int32_t lines) {
+// The ring row's range grows to cover this row's crossings.
+void WidenRingRange(Accumulator& acc, RenderState& rs, int32_t count, int32_t lines) {
   const BlurProfile& p = *acc.profile;
-  const uint8_t* patterns = p.scaled[0][0][0].data();
   const size_t fill = static_cast<size_t>(acc.fill);
-  uint8_t* row = rs.ring[fill].data();
   const int32_t offset = p.paddedOffset;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
-    const uint8_t* own = patterns + rs.sweep[static_cast<size_t>(i)].patterns;
-    const int32_t lasted = rs.sweepLines[static_cast<size_t>(i)];
-    if (rs.sweepSteady[static_cast<size_t>(i)] && xs[0] == xs[lasted - 1]) {
-      // One x on every line (a steady edge's x only moves one way).
-      const int32_t ix = xs[0];
-      AddPattern16(row + ((ix >> 3) + offset), own + ((lasted - 1) * 8 + (ix & 7)) * kPatternBytes);
-      continue;
-    }
-    for (int32_t j = 0; j < lasted; ++j) {
-      const int32_t ix = xs[j];
-      AddPattern16(row + ((ix >> 3) + offset), own + (ix & 7) * kPatternBytes);
-    }
-  }
   // Every line is sorted: the first edge present holds its leftmost crossing,
   // the last its rightmost.
   int32_t lo = INT32_MAX, hi = INT32_MIN;
@@ -212,7 +345,9 @@ bool SweepApplies(const RenderState& rs, const Accumulator& acc) {
 }
 
 void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
+  ComputeSegmentSteps(rs);
   const int16_t* points = rs.points.data();
+  const int32_t* steps = rs.segmentSteps.data();
   const int32_t n = rs.chainCount;
   SweepEdge* edges = rs.sweep.data();
   int32_t count = 0;
@@ -230,7 +365,7 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
         if (count >= kActiveEdgeLimit) break;
         const int32_t sign = dir > 0 ? forward : -forward;
         SweepEdge e{0, 0, 0, chain.position, dir, sign, sign > 0 ? kAddedPatterns : 0};
-        if (NextSegment(points, e)) InsertEdge(edges, count, e);
+        if (NextSweepSegment(points, steps, e)) InsertEdge(edges, count, e);
       }
       nextTop = next < n ? rs.chains[static_cast<size_t>(rs.chainOrder[static_cast<size_t>(next)])].topY : 0;
     }
@@ -240,9 +375,9 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
     lines = std::min(lines, y);
     if (next < n) lines = std::min(lines, y - nextTop);
     if (listed + (count + 1) * lines + 2 > kCrossingListSize) lines = 1;
-    const bool simple = StepEdges(rs, count, y, lines);
+    const bool simple = SweepLines(acc, rs, count, y, lines);
     if (simple) {
-      AddCrossings(acc, rs, count, lines);
+      WidenRingRange(acc, rs, count, lines);
     } else {
       AddLinesByRules(acc, rs, count, lines);
     }
