@@ -32,7 +32,7 @@ struct Accumulator {
   const BlurProfile* profile = nullptr;
   int32_t window = 1;
   int32_t fill = 0;        // ring row being filled
-  int32_t leaving = -1;    // ring row that left the window, still to leave the sums
+  int32_t leaving = kRingRows - 1;  // ring row that left the window, still to leave the sums
   int32_t counter = 0;     // sub-scanline counter, in units above the baseline
   int32_t rowIndex = 0;    // the next row to be coded, counted from the baseline
   int32_t firstRow = 0;
