@@ -2,13 +2,14 @@
 //
 // When a pixel row closes, the ring row just filled joins the column sums
 // and the row that left the vertical window leaves them, cleared for its
-// next turn; both rows are zero outside their column ranges. In the same
-// pass every column gets its coverage value for the row code: the running
-// total of the sums from the left, shifted by the profile's shift, its low
-// byte (read as signed, 1..127 is a partial pixel). A mask of the non-zero
-// sums is kept up to date alongside, so that no pass looks at the columns
-// beyond the ink: a block where both rows are zero keeps its sums and bits,
-// and a block whose sums are all zero takes the value carried into it.
+// next turn. In the same pass every column gets its coverage value for the
+// row code: the running total of the sums from the left, shifted by the
+// profile's shift, its low byte (read as signed, 1..127 is a partial
+// pixel). A mask of the non-zero sums is kept alongside, so that a pass
+// covers only the blocks that either row touches or that hold non-zero
+// sums, never the whole row. Both rows are zero outside their column
+// ranges, so every block the pass covers is simply exchanged: a block of
+// zeros exchanges to the same sums, without a branch on the data.
 //
 // Only bits shift..shift+7 of the total matter, so for shifts up to 8 the
 // vector form keeps the totals modulo 2^16, eight columns to a register;
@@ -42,21 +43,14 @@ inline constexpr int32_t kBlocksPerWord = 64 / kColumnBlock;
 inline constexpr int32_t kMaxVectorShift = 8;
 
 // One block's work. Exchange: sums += add - sub (bytes read as signed, sums
-// modulo 2^16), sub cleared, and the values; Values: the values of sums
-// unchanged; Flat: the values of a block of zero sums. Exchange and Values
-// return the columns whose value is 1..127, a bit each; Exchange also gives
-// the columns whose sums are now non-zero.
+// modulo 2^16), sub cleared, and the values of the new sums; returns the
+// columns whose value is 1..127 and gives those whose sums are non-zero, a
+// bit each. Flat: the values of a block of zero sums.
 struct ScalarColumns {
   int32_t total = 0;
   int32_t shift = 0;
 
   explicit ScalarColumns(int32_t s) : shift(s) {}
-  static bool Empty(const uint8_t* add, const uint8_t* sub) {
-    uint64_t a[2], s[2];
-    std::memcpy(a, add, sizeof a);
-    std::memcpy(s, sub, sizeof s);
-    return ((a[0] | a[1]) | (s[0] | s[1])) == 0;
-  }
   uint32_t Exchange(const uint8_t* add, uint8_t* sub, int16_t* sums, uint8_t* values, uint32_t& nonZero) {
     nonZero = 0;
     for (int32_t i = 0; i < kColumnBlock; ++i) {
@@ -84,15 +78,6 @@ struct Sse2Columns {
   __m128i shift;
 
   explicit Sse2Columns(int32_t s) : shift(_mm_cvtsi32_si128(s)) {}
-  static bool Empty(const uint8_t* add, const uint8_t* sub) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add));
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, s), _mm_setzero_si128())) == 0xFFFF;
-  }
-  // A byte unpacked beside itself and shifted right arithmetically by 8 is
-  // that byte sign-extended to 16 bits.
-  static __m128i Low(__m128i bytes) { return _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8); }
-  static __m128i High(__m128i bytes) { return _mm_srai_epi16(_mm_unpackhi_epi8(bytes, bytes), 8); }
   static __m128i LastLaneEverywhere(__m128i x) { return _mm_shuffle_epi32(_mm_shufflehi_epi16(x, 0xFF), 0xFF); }
   static __m128i PrefixSums(__m128i x) {
     x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
@@ -110,22 +95,23 @@ struct Sse2Columns {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_setzero_si128())));
   }
   uint32_t Exchange(const uint8_t* add, uint8_t* sub, int16_t* sums, uint8_t* values, uint32_t& nonZero) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add));
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub));
+    // Bytes read as signed differ as the same bytes with their top bit
+    // flipped, read as unsigned: those widen by unpacking with zeros.
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(add)), top);
+    const __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sub)), top);
     __m128i* io = reinterpret_cast<__m128i*>(sums);
-    const __m128i first = _mm_add_epi16(_mm_loadu_si128(io), _mm_sub_epi16(Low(a), Low(s)));
-    const __m128i second = _mm_add_epi16(_mm_loadu_si128(io + 1), _mm_sub_epi16(High(a), High(s)));
+    const __m128i first = _mm_add_epi16(_mm_loadu_si128(io),
+                                        _mm_sub_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(s, zero)));
+    const __m128i second = _mm_add_epi16(_mm_loadu_si128(io + 1),
+                                         _mm_sub_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(s, zero)));
     _mm_storeu_si128(io, first);
     _mm_storeu_si128(io + 1, second);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sub), _mm_setzero_si128());
-    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sub), zero);
     const __m128i isZero = _mm_packs_epi16(_mm_cmpeq_epi16(first, zero), _mm_cmpeq_epi16(second, zero));
     nonZero = static_cast<uint32_t>(~_mm_movemask_epi8(isZero)) & 0xFFFFu;
     return ValuesOf(first, second, values);
-  }
-  uint32_t Values(const int16_t* sums, uint8_t* values) {
-    const __m128i* in = reinterpret_cast<const __m128i*>(sums);
-    return ValuesOf(_mm_loadu_si128(in), _mm_loadu_si128(in + 1), values);
   }
   void Flat(uint8_t* values) const {
     const __m128i v = LowBytes(total);
@@ -143,58 +129,50 @@ struct RowColumns {
   const uint8_t* values() const { return buffer.data() + kColumnBlock; }
 };
 
-// The pass over blocks [from, to): the blocks [exchangeFrom, exchangeTo),
-// which lie within them, are exchanged, and every block gets its values,
-// every sum before from being zero. Every non-zero sum must lie within
-// [from, to) once the exchange is done, and mask be right before it; it is
-// right after it. The words of literal that the blocks reach are written,
-// the others left alone; the values take one block more on either side, at
-// the value next to it, so that 16 values read from any column of the
-// blocks, or from the one before, are all the row's.
+// The pass over blocks [from, to), every sum before from being zero: every
+// block is exchanged (both rows must be zero outside the blocks either
+// touches) and gets its values. Every non-zero sum must lie within [from,
+// to) once the exchange is done; the mask is right after it. The words of
+// literal that the blocks reach are written, the others left alone; the
+// values take one block more on either side, at the value next to it, so
+// that 16 values read from any column of the blocks, or from the one
+// before, are all the row's.
 template <typename Columns>
 void ExchangeColumnsWith(Columns columns, const uint8_t* __restrict add, uint8_t* __restrict sub,
-                         int16_t* __restrict sums, ColumnMask& mask, int32_t exchangeFrom, int32_t exchangeTo,
-                         int32_t from, int32_t to, RowColumns& row) {
+                         int16_t* __restrict sums, ColumnMask& mask, int32_t from, int32_t to, RowColumns& row) {
   uint8_t* out = row.values();
-  for (int32_t w = from / kBlocksPerWord; w * kBlocksPerWord < to; ++w) row.literal[static_cast<size_t>(w)] = 0;
   columns.Flat(out + (from - 1) * kColumnBlock);
-  // Three stretches of blocks, so that no block's branch depends on its
-  // data: before, within and after the exchanged blocks. A block of zero
-  // rows exchanges to the same sums, and zero sums give the carried value.
-  const int32_t exchangeStart = std::clamp(exchangeFrom, from, to);
-  const int32_t exchangeEnd = std::clamp(exchangeTo, exchangeStart, to);
-  auto values = [&](int32_t b) {
-    const int32_t c = b * kColumnBlock;
-    const uint64_t nonZero = (mask.words[static_cast<size_t>(c >> 6)] >> (c & 63)) & 0xFFFF;
-    row.literal[static_cast<size_t>(c >> 6)] |= (columns.Values(sums + c, out + c) & nonZero) << (c & 63);
-  };
-  for (int32_t b = from; b < exchangeStart; ++b) values(b);
-  for (int32_t b = exchangeStart; b < exchangeEnd; ++b) {
-    const int32_t c = b * kColumnBlock;
-    uint32_t nonZero;
-    const uint64_t partial = columns.Exchange(add + c, sub + c, sums + c, out + c, nonZero);
-    uint64_t& word = mask.words[static_cast<size_t>(c >> 6)];
-    const int32_t at = c & 63;
-    word = (word & ~(uint64_t{0xFFFF} << at)) | (uint64_t{nonZero} << at);
-    row.literal[static_cast<size_t>(c >> 6)] |= (partial & nonZero) << at;
-  }
-  for (int32_t b = exchangeEnd; b < to; ++b) values(b);
-  columns.Flat(out + to * kColumnBlock);
+  // A word of the mask at a time, its bits and the literal bits gathered in
+  // registers: once the blocks are exchanged no sum outside them is
+  // non-zero, so the words are made anew.
   for (int32_t w = from / kBlocksPerWord; w * kBlocksPerWord < to; ++w) {
+    const int32_t end = std::min(to, (w + 1) * kBlocksPerWord);
+    uint64_t word = 0;
+    uint64_t literal = 0;
+    for (int32_t b = std::max(from, w * kBlocksPerWord); b < end; ++b) {
+      const int32_t c = b * kColumnBlock;
+      uint32_t nonZero;
+      const uint64_t partial = columns.Exchange(add + c, sub + c, sums + c, out + c, nonZero);
+      word |= uint64_t{nonZero} << (c & 63);
+      literal |= (partial & nonZero) << (c & 63);
+    }
+    mask.words[static_cast<size_t>(w)] = word;
+    row.literal[static_cast<size_t>(w)] = literal;
     const uint32_t bit = uint32_t{1} << w;
-    mask.used = mask.words[static_cast<size_t>(w)] != 0 ? mask.used | bit : mask.used & ~bit;
+    mask.used = word != 0 ? mask.used | bit : mask.used & ~bit;
   }
+  columns.Flat(out + to * kColumnBlock);
 }
 
-inline void ExchangeColumns(const uint8_t* add, uint8_t* sub, int16_t* sums, ColumnMask& mask, int32_t exchangeFrom,
-                            int32_t exchangeTo, int32_t from, int32_t to, int32_t shift, RowColumns& row) {
+inline void ExchangeColumns(const uint8_t* add, uint8_t* sub, int16_t* sums, ColumnMask& mask, int32_t from,
+                            int32_t to, int32_t shift, RowColumns& row) {
 #if defined(__SSE2__)
   if (shift >= 0 && shift <= kMaxVectorShift) {
-    ExchangeColumnsWith(Sse2Columns(shift), add, sub, sums, mask, exchangeFrom, exchangeTo, from, to, row);
+    ExchangeColumnsWith(Sse2Columns(shift), add, sub, sums, mask, from, to, row);
     return;
   }
 #endif
-  ExchangeColumnsWith(ScalarColumns(shift), add, sub, sums, mask, exchangeFrom, exchangeTo, from, to, row);
+  ExchangeColumnsWith(ScalarColumns(shift), add, sub, sums, mask, from, to, row);
 }
 
 }  // namespace quillion

@@ -65,19 +65,16 @@ struct CheckedBytes {
   }
 };
 
-// How many columns from k on are literal, within words up to last.
-int32_t LiteralStretch(const uint64_t* literal, int32_t k, int32_t last) {
-  int32_t w = k >> 6;
-  int32_t at = k & 63;
-  int32_t n = 0;
-  for (;;) {
-    const uint64_t rest = ~(literal[w] >> at);  // set where a column is not literal, and past the word
-    const int32_t stretch = rest == 0 ? 64 : __builtin_ctzll(rest);
-    n += stretch;
-    if (stretch < 64 - at || w == last) return n;
-    ++w;
-    at = 0;
+// How many columns from k on are literal when the stretch runs past the end
+// of k's word: the rest of the word, and on into the next words up to last.
+int32_t LongStretch(const uint64_t* literal, int32_t k, int32_t last) {
+  int32_t n = 64 - (k & 63);
+  for (int32_t w = (k >> 6) + 1; w <= last; ++w) {
+    const uint64_t rest = ~literal[w];
+    if (rest != 0) return n + __builtin_ctzll(rest);
+    n += 64;
   }
+  return n;
 }
 
 // A row from the values of its columns. The columns between the non-zero
@@ -92,27 +89,32 @@ int32_t LiteralStretch(const uint64_t* literal, int32_t k, int32_t last) {
 template <typename Out>
 bool CodeStretches(Out& out, const ColumnMask& mask, const uint8_t* values, const uint64_t* literal, int32_t firstWord,
                    int32_t lastWord) {
-  int32_t pos = 0;       // the first pixel not yet coded
-  uint64_t before = 0;   // whether the column before the word is a literal
-  uint32_t runs = 0;     // the values of every run, or-ed
-  uint64_t literals = 0;
+  int32_t pos = 0;      // the first pixel not yet coded
+  uint64_t before = 0;  // whether the column before the word is a literal
+  uint32_t ink = 0;     // the values of every run, or-ed, and whether any literal was seen
   for (int32_t w = firstWord; w <= lastWord; ++w) {
     const uint64_t lit = literal[w];
-    literals |= lit;
+    ink |= static_cast<uint32_t>(lit != 0);
     uint64_t starts = mask.words[static_cast<size_t>(w)] & ~((lit << 1) | before);
     before = lit >> 63;
-    for (; starts != 0; starts &= starts - 1) {
-      const int32_t k = w * 64 + __builtin_ctzll(starts);
+    while (starts != 0) {
+      const int32_t at = __builtin_ctzll(starts);
+      starts &= starts - 1;
+      const int32_t k = w * 64 + at;
       const uint8_t v = values[k - 1];
-      runs |= v;  // only column 0 has no pixels before it, and its value before is 0
+      ink |= v;  // only column 0 has no pixels before it, and its value before is 0
       out.Run(v, k - pos);
-      const int32_t n = LiteralStretch(literal, k, lastWord);
+      // The stretch: the literal bits from k on; past the word's end the
+      // shifted-in zeros stop the count.
+      const uint64_t rest = ~(lit >> at);
+      int32_t n = rest != 0 ? __builtin_ctzll(rest) : 64;
+      if (n == 64 - at) [[unlikely]] n = LongStretch(literal, k, lastWord);
       out.Literals(values + k, n);
       pos = k + n;
     }
   }
   out.Byte(kRowEnd);
-  return literals != 0 || runs != 0;
+  return ink != 0;
 }
 
 // A stretch codes as a run of at most three bytes and one literal a column;
@@ -148,7 +150,7 @@ bool ExchangeAndCodeRow(RowWriter& out, const uint8_t* add, uint8_t* sub, int16_
     return false;
   }
   RowColumns row;
-  ExchangeColumns(add, sub, sums, mask, exchangeFrom, exchangeTo, from, to, shift, row);
+  ExchangeColumns(add, sub, sums, mask, from, to, shift, row);
   if (mask.used == 0) {
     out.Byte(kRowEnd);
     return false;
@@ -180,7 +182,8 @@ bool CodeRow(RowWriter& out, const int16_t* sums, int32_t first, int32_t last, i
     mask.words[static_cast<size_t>(c >> 6)] |= uint64_t{1} << (c & 63);
     mask.used |= uint32_t{1} << (c >> 6);
   }
-  return ExchangeAndCodeRow(out, nullptr, nullptr, kept.data(), mask, 0, 0, shift);
+  std::array<uint8_t, ColumnMask::kColumns> none{}, left{};
+  return ExchangeAndCodeRow(out, none.data(), left.data(), kept.data(), mask, 0, 0, shift);
 }
 
 size_t DecodeCoverageRow(const uint8_t* code, size_t size, uint8_t* pixels, int32_t width) {

@@ -46,12 +46,12 @@ struct RowWriter {
 // along the row), for columns [first, last] of the 2048 of a row. True when
 // any pixel of the row is covered.
 bool CodeRow(RowWriter& out, const int16_t* columnSums, int32_t first, int32_t last, int32_t shift);
-// Closes a pixel row in one pass over a row of 2048 column sums, whose
-// non-zero columns mask names: over the blocks [exchangeFrom, exchangeTo)
-// of 16 columns the row add joins the sums and the row sub leaves them and
-// is cleared (both rows are zero outside those blocks), the mask follows,
-// and the row is coded from the sums. The work follows the ink, not the
-// width of the row. True when any pixel of the row is covered.
+// Closes a pixel row in one pass over a row of 2048 column sums whose
+// non-zero columns mask names: the row add joins the sums and the row sub
+// leaves them and is cleared (both rows are zero outside the blocks
+// [exchangeFrom, exchangeTo) of 16 columns), the mask follows, and the row
+// is coded from the sums. The work follows the ink, not the width of the
+// row. True when any pixel of the row is covered.
 bool ExchangeAndCodeRow(RowWriter& out, const uint8_t* add, uint8_t* sub, int16_t* columnSums, ColumnMask& mask,
                         int32_t exchangeFrom, int32_t exchangeTo, int32_t shift);
 

@@ -138,11 +138,25 @@ TEST(RowCode, ShortRoomKeepsWhatFitsAndStops) {
   }
 }
 
-// The accumulator's state from row to row: the column sums and their mask,
-// and a plain copy of the sums to check them against.
+// The accumulator's state from row to row: the column sums and their mask.
 struct Columns {
   std::vector<int16_t> sums = std::vector<int16_t>(ColumnMask::kColumns, 0);
   ColumnMask mask;
+
+  // Starts from sums near both ends of the int16 range, so that exchanges
+  // wrap, in a few stretches of columns.
+  explicit Columns(uint32_t seed = 0) {
+    std::mt19937 rng(seed);
+    for (int32_t k = seed == 0 ? 0 : 4; k > 0; --k) {
+      const auto at = static_cast<size_t>(rng() % (ColumnMask::kColumns - 64));
+      for (size_t i = 0; i < 64; ++i) sums[at + i] = static_cast<int16_t>(rng() % 2 ? 32767 - rng() % 100 : -32768 + rng() % 100);
+    }
+    for (int32_t c = 0; c < ColumnMask::kColumns; ++c) {
+      if (sums[static_cast<size_t>(c)] == 0) continue;
+      mask.words[static_cast<size_t>(c >> 6)] |= uint64_t{1} << (c & 63);
+      mask.used |= uint32_t{1} << (c >> 6);
+    }
+  }
 };
 
 // A ring row as spans leave it: a few patches of differences, all within
@@ -184,8 +198,7 @@ void CheckPass(std::mt19937& rng, Columns& state, int32_t shift) {
   VisitedBlocks(state.sums, exchangeFrom, exchangeTo, from, to);
   RowColumns row;
   row.buffer.fill(0xEE);
-  ExchangeColumnsWith(Policy(shift), add.data(), sub.data(), state.sums.data(), state.mask, exchangeFrom, exchangeTo,
-                      from, to, row);
+  ExchangeColumnsWith(Policy(shift), add.data(), sub.data(), state.sums.data(), state.mask, from, to, row);
   ASSERT_EQ(state.sums, want);
   ASSERT_TRUE(std::all_of(sub.begin(), sub.end(), [](uint8_t b) { return b == 0; }));
   for (int32_t w = 0; w < ColumnMask::kWords; ++w) {
@@ -212,12 +225,12 @@ void CheckPass(std::mt19937& rng, Columns& state, int32_t shift) {
 // non-zero sums, in the portable form (any shift) and the vector form.
 TEST(ColumnSums, PassMatchesPlainSumsValuesAndMask) {
   std::mt19937 rng(3);
-  Columns portable;
-  [[maybe_unused]] Columns vector;
+  Columns portable(17);
+  [[maybe_unused]] Columns vector(17);
   for (int32_t i = 0; i < 600; ++i) {
     SCOPED_TRACE(i);
     const auto shift = static_cast<int32_t>(rng() % 8);
-    std::mt19937 same = rng;
+    [[maybe_unused]] std::mt19937 same = rng;
     CheckPass<ScalarColumns>(rng, portable, shift);
     if (HasFatalFailure()) return;
 #if defined(__SSE2__)
@@ -226,7 +239,7 @@ TEST(ColumnSums, PassMatchesPlainSumsValuesAndMask) {
 #endif
   }
   // The portable form keeps the whole total: shifts past 8 too.
-  Columns wide;
+  Columns wide(23);
   for (int32_t i = 0; i < 50; ++i) {
     CheckPass<ScalarColumns>(rng, wide, 9 + static_cast<int32_t>(rng() % 4));
     if (HasFatalFailure()) return;
