@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "render/blur_profile.h"
+#include "render/column_sums.h"
 #include "render/glyph_transform.h"
-#include "render/row_code.h"
 
 namespace quillion {
 
