@@ -35,8 +35,11 @@ void PutRun(Out& out, uint8_t base, int32_t count) {
 
 // Where a row's bytes go: straight to memory once the row is known to fit,
 // else through the writer's bounds check. Straight to memory, a literal
-// stretch is copied sixteen bytes at a time and may leave a few of the row's
-// values past its end, in the room that the next bytes overwrite.
+// stretch is copied sixteen bytes at a time: up to 15 of the row's values
+// may land past the bytes kept, always within the writer's room, where the
+// next bytes overwrite them (after the last row, they stay in free space
+// beyond the block). Through the check, the bytes are exactly those that
+// fit, and nothing is written past the room's end.
 struct UncheckedBytes {
   uint8_t* pos;
   void Byte(uint8_t b) { *pos++ = b; }
