@@ -30,22 +30,6 @@ inline void AddPattern(RenderState& rs, int32_t ring, const PhasePattern& p, int
   hi = static_cast<int16_t>(std::max<int32_t>(hi, first + n - 1));
 }
 
-// The ring row joins the column sums.
-void AddRingRow(const uint8_t* __restrict row, int16_t* __restrict sums, int32_t lo, int32_t hi) {
-  for (int32_t c = lo; c <= hi; ++c) sums[c] = static_cast<int16_t>(sums[c] + static_cast<int8_t>(row[c]));
-}
-
-// In one pass: the filled row joins the column sums and the row that left
-// the window leaves them, cleared for its next turn. Both rows are zero
-// outside their ranges.
-void ExchangeRingRows(const uint8_t* __restrict row, uint8_t* __restrict leaving, int16_t* __restrict sums,
-                      int32_t lo, int32_t hi) {
-  for (int32_t c = lo; c <= hi; ++c) {
-    sums[c] = static_cast<int16_t>(sums[c] + static_cast<int8_t>(row[c]) - static_cast<int8_t>(leaving[c]));
-    leaving[c] = 0;
-  }
-}
-
 void ClearRingRow(RenderState& rs, int32_t ring) {
   int16_t& lo = rs.ringFirst[static_cast<size_t>(ring)];
   int16_t& hi = rs.ringLast[static_cast<size_t>(ring)];
@@ -63,25 +47,20 @@ static_assert(BlurWindowRows(255) < kRingRows, "the row leaving the window must 
 void CloseRow(Accumulator& acc) {
   RenderState& rs = *acc.rs;
   const size_t fill = static_cast<size_t>(acc.fill);
-  if (acc.leaving >= 0) {
-    const size_t old = static_cast<size_t>(acc.leaving);
-    ExchangeRingRows(rs.ring[fill].data(), rs.ring[old].data(), rs.columnSums.data(),
-                     std::min(rs.ringFirst[fill], rs.ringFirst[old]), std::max(rs.ringLast[fill], rs.ringLast[old]));
-    rs.ringFirst[old] = kColumns;
-    rs.ringLast[old] = -1;
-  } else {
-    AddRingRow(rs.ring[fill].data(), rs.columnSums.data(), rs.ringFirst[fill], rs.ringLast[fill]);
-  }
-  int32_t lo = kColumns, hi = -1;
-  for (int32_t k = 0; k < acc.window; ++k) {
-    const int32_t r = RingBack(acc.fill, k);
-    lo = std::min<int32_t>(lo, rs.ringFirst[static_cast<size_t>(r)]);
-    hi = std::max<int32_t>(hi, rs.ringLast[static_cast<size_t>(r)]);
-  }
-  if (CodeRow(acc.out, rs.columnSums.data(), lo, hi, acc.profile->shift)) {
+  const size_t old = static_cast<size_t>(acc.leaving);
+  // The filled row joins the sums and the row that left the window leaves
+  // them, over the columns either holds, and the row is coded.
+  const int32_t lo = std::max<int32_t>(std::min(rs.ringFirst[fill], rs.ringFirst[old]), 0);
+  const int32_t hi = std::min<int32_t>(std::max(rs.ringLast[fill], rs.ringLast[old]), kColumns - 1);
+  const int32_t from = lo <= hi ? lo / kColumnBlock : 0;
+  const int32_t to = lo <= hi ? hi / kColumnBlock + 1 : 0;
+  if (ExchangeAndCodeRow(acc.out, rs.ring[fill].data(), rs.ring[old].data(), rs.columnSums.data(), rs.columnMask,
+                         from, to, acc.profile->shift)) {
     acc.lastInkRow = acc.rowIndex;
     acc.anyInk = true;
   }
+  rs.ringFirst[old] = kColumns;
+  rs.ringLast[old] = -1;
   // The oldest row leaves the sums when the next row joins them: the ring
   // has one row more than the largest window, so it is not filled before.
   acc.leaving = RingBack(acc.fill, acc.window - 1);
@@ -94,7 +73,7 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   acc.profile = &rs.profiles[static_cast<size_t>(BlurProfileIndex(blur))];
   acc.window = BlurWindowRows(blur);
   acc.fill = 0;
-  acc.leaving = -1;
+  acc.leaving = kRingRows - 1;  // empty once cleared, so the first row joins the sums alone
   acc.counter = top;
   acc.rowIndex = -((top + 7) >> 3);
   acc.firstRow = acc.rowIndex;
@@ -102,9 +81,15 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   acc.anyInk = false;
   acc.out = RowWriter{begin, begin, end, false};
   // The last image's rows that never left the window are cleared here, and
-  // its sums with them.
+  // its sums with them: only the words of the mask hold any.
   for (int32_t r = 0; r < kRingRows; ++r) ClearRingRow(rs, r);
-  rs.columnSums.fill(0);
+  ColumnMask& mask = rs.columnMask;
+  for (uint32_t used = mask.used; used != 0; used &= used - 1) {
+    const int32_t w = __builtin_ctz(used);
+    std::memset(rs.columnSums.data() + w * 64, 0, 64 * sizeof(int16_t));
+    mask.words[static_cast<size_t>(w)] = 0;
+  }
+  mask.used = 0;
 }
 
 inline void AddSpanInline(Accumulator& acc, int32_t s, int32_t e) {

@@ -3,9 +3,11 @@
 // Spans of one sub-scanline are added to the ring row being filled as
 // coverage differences: the softness profile's phase pattern for the span's
 // start is added, the pattern for its end subtracted. Every eighth
-// sub-scanline closes a pixel row: the ring row joins the column sums, one
-// RowCode row is coded from them, and the oldest row of the vertical window
-// leaves them again. The ring has 13 rows; the window is at most 12.
+// sub-scanline closes a pixel row: in one pass the ring row joins the column
+// sums, the row that left the vertical window at the last close leaves
+// them, and one RowCode row is coded from them; a mask of the non-zero sums
+// keeps the work to the columns that hold ink. The ring has 13 rows; the
+// window is at most 12.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +33,10 @@ struct Accumulator {
   RenderState* rs = nullptr;
   const BlurProfile* profile = nullptr;
   int32_t window = 1;
-  int32_t fill = 0;        // ring row being filled
-  int32_t leaving = -1;    // ring row that left the window, still to leave the sums
-  int32_t counter = 0;     // sub-scanline counter, in units above the baseline
-  int32_t rowIndex = 0;    // the next row to be coded, counted from the baseline
+  int32_t fill = 0;                 // ring row being filled
+  int32_t leaving = kRingRows - 1;  // ring row that left the window, still to leave the sums
+  int32_t counter = 0;              // sub-scanline counter, in units above the baseline
+  int32_t rowIndex = 0;             // the next row to be coded, counted from the baseline
   int32_t firstRow = 0;
   int32_t lastInkRow = 0;
   bool anyInk = false;

@@ -14,6 +14,7 @@ void InitRenderState(RenderState& rs) {
   rs.ringFirst.fill(kColumns);
   rs.ringLast.fill(-1);
   rs.columnSums.fill(0);
+  rs.columnMask = ColumnMask{};
   rs.winding.fill(0);
   rs.positions = SortedSet<kEdgePositions>{};
   rs.ready = true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "render/blur_profile.h"
+#include "render/column_sums.h"
 #include "render/glyph_transform.h"
 
 namespace quillion {
@@ -21,6 +22,7 @@ inline constexpr int32_t kMaxPointX = 8191;
 inline constexpr int32_t kSpanStartLimit = 4096;  // units: spans starting at 512 pixels or beyond are dropped
 inline constexpr int32_t kRingRows = 13;
 inline constexpr int32_t kColumns = 2048;
+static_assert(kColumns == ColumnMask::kColumns, "the mask covers every column");
 inline constexpr int32_t kEdgePositions = 65536;
 inline constexpr size_t kFaceRoomNeeded = 11024;
 inline constexpr size_t kEdgeRoomNeeded = 31024;
@@ -134,6 +136,7 @@ struct RenderState {
   std::array<int16_t, kRingRows> ringFirst{};
   std::array<int16_t, kRingRows> ringLast{};
   std::array<int16_t, kColumns> columnSums{};
+  ColumnMask columnMask;  // which column sums are non-zero
   std::array<int16_t, 1024> lineCrossings{};
 
   // Edge sweep: a winding count per x position and the positions in use.

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/column_sums.h"
+
 namespace quillion {
 
 inline constexpr uint8_t kRowEnd = 0x90;
@@ -41,9 +43,17 @@ struct RowWriter {
 };
 
 // Codes one row from per-column coverage sums (coverage << shift summed
-// along the row), for columns [first, last]. True when any pixel of the row
-// is covered.
+// along the row), for columns [first, last] of the 2048 of a row. True when
+// any pixel of the row is covered.
 bool CodeRow(RowWriter& out, const int16_t* columnSums, int32_t first, int32_t last, int32_t shift);
+// Closes a pixel row in one pass over a row of 2048 column sums whose
+// non-zero columns mask names: the row add joins the sums and the row sub
+// leaves them and is cleared (both rows are zero outside the blocks
+// [exchangeFrom, exchangeTo) of 16 columns), the mask follows, and the row
+// is coded from the sums. The work follows the ink, not the width of the
+// row. True when any pixel of the row is covered.
+bool ExchangeAndCodeRow(RowWriter& out, const uint8_t* add, uint8_t* sub, int16_t* columnSums, ColumnMask& mask,
+                        int32_t exchangeFrom, int32_t exchangeTo, int32_t shift);
 
 // Expands one coded row into coverage values 0..128 (for tests and the
 // preview). Returns the bytes read, or 0 when the row is malformed or would
