@@ -1,142 +1,176 @@
 #include "render/crossing_list.h"
 
 #include <algorithm>
-#include <limits>
+#include <bit>
+#include <climits>
+#include <cstring>
 
 #include "typeface/outline_stream.h"
 
 namespace quillion {
 namespace {
 
-// Counts and bounds are kept here while the outline is read and written
-// back once, so that they stay in registers.
-struct ChainBuilder {
-  RenderState& rs;
-  int16_t* points = rs.points.data();
-  int32_t pointCount = 0;
-  bool haveBounds = false;
-  Bounds bounds = {};
-  bool failed = false;
-  bool open = false;      // a contour is in progress
-  bool ascending = true;
-  int32_t kind = 0;
-  int32_t firstY = 0, firstX = 0;
-  int32_t lastY = 0, lastX = 0;
-  int32_t lastPos = 0;    // index of the last point's Y
+// Chains are built in one pass as the stream is read (ReadOutline), with
+// the counts and the state of the contour in local variables. A point is
+// placed and stored without a branch in the common case: a step to the same
+// point is stored too but not counted; the branches left are the rare ones
+// (no room, a top, a point off the raster). The bounds are taken once a
+// contour closes, from its points in the list: every point placed is there,
+// or is the same as the one before it.
+using Lanes = int16_t __attribute__((vector_size(16)));
 
-  void Put(int16_t v) {
-    if (pointCount >= kPointListWords) {
-      failed = true;
-      return;
+// The bounds of the (Y, X) pairs in [p, p + words), words even: eight words
+// at a time, lanes 0, 2, 4 and 6 holding Y and the others X; the last eight
+// may overlap the ones before, which min and max do not mind.
+void BoundPairs(const int16_t* p, int32_t words, Bounds& b) {
+  if (words < 8) {
+    for (int32_t i = 0; i < words; i += 2) {
+      b.minY = std::min<int32_t>(b.minY, p[i]);
+      b.maxY = std::max<int32_t>(b.maxY, p[i]);
+      b.minX = std::min<int32_t>(b.minX, p[i + 1]);
+      b.maxX = std::max<int32_t>(b.maxX, p[i + 1]);
     }
-    points[pointCount++] = v;
+    return;
+  }
+  Lanes lo, hi;
+  std::memcpy(&lo, p, sizeof lo);
+  hi = lo;
+  for (int32_t i = 8; i < words; i += 8) {
+    Lanes v;
+    std::memcpy(&v, p + std::min(i, words - 8), sizeof v);
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
+  }
+  for (int i = 0; i < 8; i += 2) {
+    b.minY = std::min<int32_t>(b.minY, lo[i]);
+    b.maxY = std::max<int32_t>(b.maxY, hi[i]);
+    b.minX = std::min<int32_t>(b.minX, lo[i + 1]);
+    b.maxX = std::max<int32_t>(b.maxX, hi[i + 1]);
+  }
+}
+
+template <bool kUpright, bool kWholeStore>
+class ChainBuilder {
+ public:
+  ChainBuilder(RenderState& rs, const PointPlacer& placer)
+      : placer_(placer), points_(rs.points.data()), chains_(rs.chains.data()) {
+    points_[count_++] = -1;  // the separator in front of the first contour
   }
 
-  void Top(int32_t pos, int32_t y) {
-    if (rs.chainCount >= kChainLimit) {
-      failed = true;
-      return;
+  bool Move(int32_t x, int32_t y) {
+    const RasterPoint p = PlacePoint<kUpright, kWholeStore>(placer_, x, y);
+    return Close(true) && Start(p.x, p.y);
+  }
+  bool Line(int32_t x, int32_t y) {
+    const RasterPoint p = PlacePoint<kUpright, kWholeStore>(placer_, x, y);
+    if (!open_) [[unlikely]] return Start(p.x, p.y);  // the first step after a part marker
+    return StepTo(p.x, p.y);
+  }
+  bool Part(int32_t kind) {
+    if (!Close(false)) return false;
+    kind_ = kind;
+    return true;
+  }
+  bool Finish() { return Close(true); }
+
+  void WriteBack(RenderState& rs) const {
+    rs.pointCount = count_;
+    rs.chainCount = chainCount_;
+    rs.haveBounds = bounds_.minX <= bounds_.maxX;
+    rs.bounds = rs.haveBounds ? bounds_ : Bounds{};
+  }
+
+ private:
+  static constexpr int32_t kLastPairAt = kPointListWords - 2;
+
+  bool Top(int32_t pos, int32_t y) {
+    if (chainCount_ >= kChainLimit) return false;
+    chains_[chainCount_++] = ChainRecord{static_cast<int16_t>(pos), static_cast<int16_t>(y), static_cast<int16_t>(kind_)};
+    return true;
+  }
+
+  // A point as it stands in the list, Y then X, in one word.
+  static uint32_t Packed(int32_t x, int32_t y) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<uint32_t>(y) | static_cast<uint32_t>(x) << 16;
+    } else {
+      return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16;
     }
-    rs.chains[static_cast<size_t>(rs.chainCount++)] =
-        ChainRecord{static_cast<int16_t>(pos), static_cast<int16_t>(y), static_cast<int16_t>(kind)};
   }
 
-  void Bound(int32_t x, int32_t y) {
-    Bounds& b = bounds;
-    if (!haveBounds) {
-      b = Bounds{x, x, y, y};
-      haveBounds = true;
-      return;
+  bool Start(int32_t x, int32_t y) {
+    if (count_ > kLastPairAt) return false;
+    open_ = true;
+    ascending_ = true;
+    first_ = count_;
+    last_ = Packed(x, y);
+    lastY_ = y;
+    std::memcpy(points_ + count_, &last_, sizeof last_);
+    count_ += 2;
+    return true;
+  }
+
+  // A step up sets the ascending state, a level one keeps it, and the first
+  // step down while ascending makes the last point a top. While a contour is
+  // open its last point stands at the end of the list.
+  bool StepTo(int32_t x, int32_t y) {
+    const uint32_t point = Packed(x, y);
+    const bool same = point == last_;
+    if (count_ > kLastPairAt) [[unlikely]] return same;  // only a step that stays put needs no room
+    if ((y < lastY_) & ascending_) [[unlikely]] {
+      if (!Top(count_ - 2, lastY_)) return false;
     }
-    b.minX = std::min(b.minX, x);
-    b.maxX = std::max(b.maxX, x);
-    b.minY = std::min(b.minY, y);
-    b.maxY = std::max(b.maxY, y);
+    ascending_ = y != lastY_ ? y > lastY_ : ascending_;
+    std::memcpy(points_ + count_, &point, sizeof point);
+    count_ += same ? 0 : 2;
+    last_ = point;
+    lastY_ = y;
+    return true;
   }
 
-  void Append(int32_t x, int32_t y) {
-    lastPos = pointCount;
-    Put(static_cast<int16_t>(y));
-    Put(static_cast<int16_t>(x));
-    lastX = x;
-    lastY = y;
+  // A move and the end close back to the contour's first point; a part
+  // marker closes where the contour stands.
+  bool Close(bool appendFirst) {
+    if (!open_) return true;
+    if (appendFirst && !StepTo(points_[first_ + 1], points_[first_])) return false;
+    if (ascending_ && !Top(count_ - 2, lastY_)) return false;
+    if (count_ >= kPointListWords) return false;
+    BoundPairs(points_ + first_, count_ - first_, bounds_);
+    points_[count_++] = -1;
+    open_ = false;
+    return true;
   }
 
-  void Start(int32_t x, int32_t y) {
-    open = true;
-    ascending = true;
-    firstX = x;
-    firstY = y;
-    Append(x, y);
-  }
-
-  void StepTo(int32_t x, int32_t y) {
-    if (!open) {
-      Start(x, y);
-      return;
-    }
-    if (x == lastX && y == lastY) return;
-    if (y > lastY) {
-      ascending = true;
-    } else if (y < lastY && ascending) {
-      Top(lastPos, lastY);
-      ascending = false;
-    }
-    Append(x, y);
-  }
-
-  void Close(bool appendFirst) {
-    if (!open) return;
-    if (appendFirst) StepTo(firstX, firstY);
-    if (ascending) Top(lastPos, lastY);
-    Put(-1);
-    open = false;
-  }
+  const PointPlacer placer_;
+  int16_t* const points_;
+  ChainRecord* const chains_;
+  int32_t count_ = 0;
+  int32_t chainCount_ = 0;
+  bool open_ = false;  // a contour is in progress
+  bool ascending_ = true;
+  int32_t kind_ = 0;
+  int32_t first_ = 0;  // index of the contour's first point
+  uint32_t last_ = 0;  // the last point, packed
+  int32_t lastY_ = 0;
+  Bounds bounds_{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
 };
 
-// Raster points stay in 0..32767 so that a coordinate never reads as the
-// contour separator; only a hostile cell size reaches the clamp.
-int32_t ClampCoordinate(int32_t v) { return std::clamp<int32_t>(v, 0, std::numeric_limits<int16_t>::max()); }
-
-bool ReadChains(ChainBuilder& b, const GlyphTransform& t, std::span<const uint8_t> outline) {
-  b.Put(-1);
-  OutlineReader reader(outline);
-  for (;;) {
-    const OutlineStep step = reader.Next();
-    if (step == OutlineStep::Malformed) return false;
-    if (step == OutlineStep::End) {
-      b.Close(true);
-      break;
-    }
-    if (step == OutlineStep::Part) {
-      b.Close(false);
-      b.kind = reader.kind();
-      continue;
-    }
-    const RasterPoint p = TransformPoint(t, reader.x(), reader.y());
-    const int32_t x = ClampCoordinate(p.x), y = ClampCoordinate(p.y);
-    b.Bound(x, y);
-    if (step == OutlineStep::Move) {
-      b.Close(true);
-      b.Start(x, y);
-    } else {
-      b.StepTo(x, y);
-    }
-    if (b.failed) return false;
-  }
-  return !b.failed;
+template <bool kUpright, bool kWholeStore>
+bool Build(RenderState& rs, const PointPlacer& placer, std::span<const uint8_t> outline) {
+  ChainBuilder<kUpright, kWholeStore> b(rs, placer);
+  const bool built = ReadOutline(outline, b) == OutlineEnd::End && b.Finish();
+  b.WriteBack(rs);
+  return built;
 }
 
 }  // namespace
 
 bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8_t> outline) {
-  rs.chainCount = 0;
-  ChainBuilder b{rs};
-  const bool built = ReadChains(b, t, outline);
-  rs.pointCount = b.pointCount;
-  rs.haveBounds = b.haveBounds;
-  rs.bounds = b.bounds;
-  return built;
+  const PointPlacer placer = MakePointPlacer(t);
+  // Only offsets of a billion units and more leave the whole store: the
+  // slowest form serves them.
+  if (!placer.wholeStore) return Build<false, false>(rs, placer, outline);
+  return placer.upright ? Build<true, true>(rs, placer, outline) : Build<false, true>(rs, placer, outline);
 }
 
 int32_t FirstLineY(const RenderState& rs) {
