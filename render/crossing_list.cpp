@@ -53,17 +53,22 @@ template <bool kUpright, bool kWholeStore>
 class ChainBuilder {
  public:
   ChainBuilder(RenderState& rs, const PointPlacer& placer)
-      : placer_(placer), points_(rs.points.data()), chains_(rs.chains.data()) {
-    points_[count_++] = -1;  // the separator in front of the first contour
+      : placer_(placer),
+        points_(rs.points.data()),
+        lastPairAt_(points_ + kPointListWords - 2),
+        chains_(rs.chains.data()) {
+    *end_++ = -1;  // the separator in front of the first contour
+    first_ = end_;
   }
 
-  bool Move(int32_t x, int32_t y) {
+  // A move closes the contour in progress; a line after a part marker
+  // starts one, as every step does when none is open.
+  bool Move(int64_t x, int64_t y) {
     const RasterPoint p = PlacePoint<kUpright, kWholeStore>(placer_, x, y);
-    return Close(true) && Start(p.x, p.y);
+    return Close(true) && StepTo(p.x, p.y);
   }
-  bool Line(int32_t x, int32_t y) {
+  bool Line(int64_t x, int64_t y) {
     const RasterPoint p = PlacePoint<kUpright, kWholeStore>(placer_, x, y);
-    if (!open_) [[unlikely]] return Start(p.x, p.y);  // the first step after a part marker
     return StepTo(p.x, p.y);
   }
   bool Part(int32_t kind) {
@@ -74,20 +79,18 @@ class ChainBuilder {
   bool Finish() { return Close(true); }
 
   void WriteBack(RenderState& rs) const {
-    rs.pointCount = count_;
+    rs.pointCount = static_cast<int32_t>(end_ - points_);
     rs.chainCount = chainCount_;
     rs.haveBounds = bounds_.minX <= bounds_.maxX;
     rs.bounds = rs.haveBounds ? bounds_ : Bounds{};
   }
 
  private:
-  static constexpr int32_t kLastPairAt = kPointListWords - 2;
-
-  bool Top(int32_t pos, int32_t y) {
-    if (chainCount_ >= kChainLimit) return false;
-    chains_[chainCount_++] = ChainRecord{static_cast<int16_t>(pos), static_cast<int16_t>(y), static_cast<int16_t>(kind_)};
-    return true;
-  }
+  // With no contour open the last point is one that no point equals and
+  // that lies below every point: the next step stores its point and starts
+  // ascending, as a contour's first point does.
+  static constexpr uint32_t kNoPoint = 0xFFFFFFFF;
+  static constexpr int32_t kNoY = -1;
 
   // A point as it stands in the list, Y then X, in one word.
   static uint32_t Packed(int32_t x, int32_t y) {
@@ -98,31 +101,27 @@ class ChainBuilder {
     }
   }
 
-  bool Start(int32_t x, int32_t y) {
-    if (count_ > kLastPairAt) return false;
-    open_ = true;
-    ascending_ = true;
-    first_ = count_;
-    last_ = Packed(x, y);
-    lastY_ = y;
-    std::memcpy(points_ + count_, &last_, sizeof last_);
-    count_ += 2;
+  bool Top(const int16_t* at, int32_t y) {
+    if (chainCount_ >= kChainLimit) return false;
+    chains_[chainCount_++] =
+        ChainRecord{static_cast<int16_t>(at - points_), static_cast<int16_t>(y), static_cast<int16_t>(kind_)};
     return true;
   }
 
   // A step up sets the ascending state, a level one keeps it, and the first
-  // step down while ascending makes the last point a top. While a contour is
-  // open its last point stands at the end of the list.
+  // step down while ascending makes the last point a top. A step to the
+  // same point is stored but not counted. While a contour is open its last
+  // point stands at the end of the list.
   bool StepTo(int32_t x, int32_t y) {
     const uint32_t point = Packed(x, y);
-    const bool same = point == last_;
-    if (count_ > kLastPairAt) [[unlikely]] return same;  // only a step that stays put needs no room
-    if ((y < lastY_) & ascending_) [[unlikely]] {
-      if (!Top(count_ - 2, lastY_)) return false;
+    if (end_ > lastPairAt_) [[unlikely]] return point == last_;  // only a step that stays put needs no room
+    const bool down = y < lastY_;
+    if (down & ascending_) [[unlikely]] {
+      if (!Top(end_ - 2, lastY_)) return false;
     }
-    ascending_ = y != lastY_ ? y > lastY_ : ascending_;
-    std::memcpy(points_ + count_, &point, sizeof point);
-    count_ += same ? 0 : 2;
+    ascending_ = y == lastY_ ? ascending_ : y > lastY_;
+    std::memcpy(end_, &point, sizeof point);
+    end_ = point == last_ ? end_ : end_ + 2;
     last_ = point;
     lastY_ = y;
     return true;
@@ -131,27 +130,29 @@ class ChainBuilder {
   // A move and the end close back to the contour's first point; a part
   // marker closes where the contour stands.
   bool Close(bool appendFirst) {
-    if (!open_) return true;
-    if (appendFirst && !StepTo(points_[first_ + 1], points_[first_])) return false;
-    if (ascending_ && !Top(count_ - 2, lastY_)) return false;
-    if (count_ >= kPointListWords) return false;
-    BoundPairs(points_ + first_, count_ - first_, bounds_);
-    points_[count_++] = -1;
-    open_ = false;
+    if (end_ == first_) return true;  // no contour open
+    if (appendFirst && !StepTo(first_[1], first_[0])) return false;
+    if (ascending_ && !Top(end_ - 2, lastY_)) return false;
+    if (end_ > lastPairAt_ + 1) return false;
+    BoundPairs(first_, static_cast<int32_t>(end_ - first_), bounds_);
+    *end_++ = -1;
+    first_ = end_;
+    last_ = kNoPoint;
+    lastY_ = kNoY;
     return true;
   }
 
   const PointPlacer placer_;
   int16_t* const points_;
+  int16_t* const lastPairAt_;  // the last place a point fits
   ChainRecord* const chains_;
-  int32_t count_ = 0;
-  int32_t chainCount_ = 0;
-  bool open_ = false;  // a contour is in progress
+  int16_t* end_ = points_;
+  int16_t* first_ = points_;  // the open contour's first point; end_ when none is open
+  uint32_t last_ = kNoPoint;  // the last point, packed
+  int32_t lastY_ = kNoY;
   bool ascending_ = true;
   int32_t kind_ = 0;
-  int32_t first_ = 0;  // index of the contour's first point
-  uint32_t last_ = 0;  // the last point, packed
-  int32_t lastY_ = 0;
+  int32_t chainCount_ = 0;
   Bounds bounds_{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
 };
 

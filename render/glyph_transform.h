@@ -106,7 +106,7 @@ struct PointPlacer {
 // kUpright only for a placer whose upright is set, kWholeStore only for one
 // whose wholeStore is.
 template <bool kUpright, bool kWholeStore>
-[[nodiscard]] inline RasterPoint PlacePoint(const PointPlacer& p, int32_t x, int32_t y) {
+[[nodiscard]] inline RasterPoint PlacePoint(const PointPlacer& p, int64_t x, int64_t y) {
   int64_t X, Y;
   if constexpr (kUpright) {
     X = (x * p.a + p.offsetX) >> 8;

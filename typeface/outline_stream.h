@@ -58,7 +58,8 @@ void AppendOutlinePair(OutlineBuffer& out, int32_t dx, int32_t dy);
 [[nodiscard]] constexpr bool OutlineModeIsAbsolute(uint8_t mode) { return mode == OP_MOVE_ABS || mode == OP_LINE_ABS; }
 [[nodiscard]] constexpr bool OutlineModeMoves(uint8_t mode) { return mode == OP_MOVE_ABS || mode == OP_MOVE_REL; }
 // Where a step's (last) pair takes the pen.
-constexpr void MoveOutlinePen(uint8_t mode, int32_t dx, int32_t dy, int32_t& x, int32_t& y) {
+template <typename Coordinate>
+constexpr void MoveOutlinePen(uint8_t mode, int32_t dx, int32_t dy, Coordinate& x, Coordinate& y) {
   if (OutlineModeIsAbsolute(mode)) {
     x = dx;
     y = dy;
@@ -177,12 +178,12 @@ template <typename Sink>
   const uint8_t* p = stream.data();
   const uint8_t* const end = p + stream.size();
   uint8_t mode = OP_MOVE_REL;
-  int32_t x = 0, y = 0;
+  int64_t x = 0, y = 0;  // 64 bits spare the sink a widening; no stream of a glyph nears 2^31
   // Relative lines are read while a pair's most (4 bytes) remains, each
   // number without testing the end; false at a command.
   const uint8_t* const roomy = stream.size() >= 4 ? end - 3 : p;
-  auto number = [&p](int32_t& v) {
-    const int32_t b = *p;
+  auto number = [&p](int64_t& v) {
+    const int64_t b = *p;
     if (b < 0xE0) [[likely]] {
       v = b - 112;
       ++p;
@@ -195,7 +196,7 @@ template <typename Sink>
   };
   for (;;) {
     if (mode == OP_LINE_REL || mode == 0xF3) {
-      int32_t dx, dy;
+      int64_t dx, dy;
       while (p < roomy && number(dx)) {
         if (!number(dy)) return OutlineEnd::Malformed;
         x += dx;
