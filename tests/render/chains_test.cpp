@@ -1,9 +1,13 @@
 // The chain builder against a plain reading of the same stream
 // (chain_reference.h): points, chain records, their order, the bounds and
 // whether the glyph is refused, on made-up, broken and hostile streams and
-// transforms, and at the exact edges of the fixed stores.
+// transforms, and at the exact edges of the fixed stores; and the point
+// placer against TransformPoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -126,6 +130,53 @@ TEST_F(ChainBuilder, MatchesThePlainReadingOnMadeUpStreams) {
   // Both answers are well represented, or the comparison proves little.
   EXPECT_GT(built, 1000);
   EXPECT_GT(refused, 1000);
+}
+
+// Every form of the placer gives what TransformPoint gives, clamped into the
+// store, across hostile transforms and offsets either side of where the
+// clamps' ranges stop overlapping.
+TEST(PointPlacer, AgreesWithTransformPoint) {
+  constexpr int32_t kBillion = 1 << 30;
+  const int32_t offsets[] = {0, 164, -200, 40000, -40000, kBillion - 32768, kBillion - 32767, kBillion, kBillion + 9,
+                             -kBillion + 32767, -kBillion, -kBillion - 9, INT32_MAX, INT32_MIN};
+  const int32_t coordinates[] = {0, 1, -1, 777, -2048, 32767, 32768, -32768, 1 << 20, -(1 << 27), INT32_MAX, INT32_MIN};
+  struct Matrix {
+    int16_t a, b, c, d;
+    int32_t slant;
+  };
+  const Matrix matrices[] = {{256, 0, 256, 0, 0},  {80, 0, 80, 0, 0},     {-32768, 0, 32767, 0, 0},
+                             {160, 0, -80, 0, 0},  {80, 11, 80, -13, 0},  {80, 0, 80, 0, 18918},
+                             {-5, 32767, -32768, 32767, kBillion},         {0, 0, 0, 0, -kBillion}};
+  auto check = [&](const GlyphTransform& t) {
+    const PointPlacer p = MakePointPlacer(t);
+    for (int32_t x : coordinates) {
+      for (int32_t y : coordinates) {
+        const RasterPoint v = TransformPoint(t, x, y);
+        const RasterPoint want{std::clamp(v.x, 0, kMaxStoredCoordinate), std::clamp(v.y, 0, kMaxStoredCoordinate)};
+        auto same = [&](RasterPoint got) { return got.x == want.x && got.y == want.y; };
+        ASSERT_TRUE(same(PlacePoint<false, false>(p, x, y))) << t.a << " " << t.offsetX << " " << x << " " << y;
+        ASSERT_TRUE(!p.wholeStore || same(PlacePoint<false, true>(p, x, y)));
+        ASSERT_TRUE(!p.upright || same(PlacePoint<true, false>(p, x, y)));
+        ASSERT_TRUE(!p.upright || !p.wholeStore || same(PlacePoint<true, true>(p, x, y)));
+      }
+    }
+  };
+  for (const Matrix& m : matrices) {
+    for (int32_t ox : offsets) {
+      for (int32_t oy : offsets) {
+        GlyphTransform t;
+        t.a = m.a;
+        t.b = m.b;
+        t.c = m.c;
+        t.d = m.d;
+        t.slant = m.slant;
+        t.offsetX = ox;
+        t.offsetY = oy;
+        check(t);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
 }
 
 // One unit per font unit, so that the stream places points exactly.
