@@ -49,7 +49,7 @@ void BoundPairs(const int16_t* p, int32_t words, Bounds& b) {
   }
 }
 
-template <bool kUpright, bool kWholeStore>
+template <PlacerForm kForm, bool kWholeStore>
 class ChainBuilder {
  public:
   ChainBuilder(RenderState& rs, const PointPlacer& placer)
@@ -64,11 +64,11 @@ class ChainBuilder {
   // A move closes the contour in progress; a line after a part marker
   // starts one, as every step does when none is open.
   bool Move(int64_t x, int64_t y) {
-    const RasterPoint p = PlacePoint<kUpright, kWholeStore>(placer_, x, y);
+    const RasterPoint p = PlacePoint<kForm, kWholeStore>(placer_, x, y);
     return Close(true) && StepTo(p.x, p.y);
   }
   bool Line(int64_t x, int64_t y) {
-    const RasterPoint p = PlacePoint<kUpright, kWholeStore>(placer_, x, y);
+    const RasterPoint p = PlacePoint<kForm, kWholeStore>(placer_, x, y);
     return StepTo(p.x, p.y);
   }
   bool Part(int32_t kind) {
@@ -156,9 +156,9 @@ class ChainBuilder {
   Bounds bounds_{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
 };
 
-template <bool kUpright, bool kWholeStore>
+template <PlacerForm kForm, bool kWholeStore>
 bool Build(RenderState& rs, const PointPlacer& placer, std::span<const uint8_t> outline) {
-  ChainBuilder<kUpright, kWholeStore> b(rs, placer);
+  ChainBuilder<kForm, kWholeStore> b(rs, placer);
   const bool built = ReadOutline(outline, b) == OutlineEnd::End && b.Finish();
   b.WriteBack(rs);
   return built;
@@ -170,8 +170,16 @@ bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8
   const PointPlacer placer = MakePointPlacer(t);
   // Only offsets of a billion units and more leave the whole store: the
   // slowest form serves them.
-  if (!placer.wholeStore) return Build<false, false>(rs, placer, outline);
-  return placer.upright ? Build<true, true>(rs, placer, outline) : Build<false, true>(rs, placer, outline);
+  if (!placer.wholeStore) return Build<PlacerForm::Rotated, false>(rs, placer, outline);
+  switch (placer.form) {
+    case PlacerForm::Upright:
+      return Build<PlacerForm::Upright, true>(rs, placer, outline);
+    case PlacerForm::Slanted:
+      return Build<PlacerForm::Slanted, true>(rs, placer, outline);
+    case PlacerForm::Rotated:
+      break;
+  }
+  return Build<PlacerForm::Rotated, true>(rs, placer, outline);
 }
 
 int32_t FirstLineY(const RenderState& rs) {

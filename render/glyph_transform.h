@@ -77,15 +77,21 @@ inline constexpr int32_t kMaxStoredCoordinate = 32767;
 // the three clamps of an axis (the vector's, the point's, the store's) into
 // one range, which is exact because clamping to nested ranges in turn is
 // clamping to their overlap, or to the store's nearer end when they do not
-// overlap. Upright transforms (no slant, no rotation) take x alone to X and
-// y alone to Y. For any offset short of 2^30 units the range is the whole
-// store, and a point is tested once against it and clamped only when it
-// falls outside.
+// overlap. Without rotation (b = d = 0) Y comes from y alone, and without
+// slant as well X from x alone. For any offset short of 2^30 units the
+// range is the whole store, and a point is tested once against it and
+// clamped only when it falls outside.
+enum class PlacerForm : uint8_t {
+  Upright,  // no slant, no rotation
+  Slanted,  // no rotation
+  Rotated,  // any
+};
+
 struct PointPlacer {
   int64_t a, b, c, d, slant;
   int64_t offsetX, offsetY;  // × 256
   int64_t minX, maxX, minY, maxY;
-  bool upright;
+  PlacerForm form;
   bool wholeStore;  // the range is 0..kMaxStoredCoordinate on both axes
 };
 
@@ -95,21 +101,27 @@ struct PointPlacer {
     lo = offset - kLimit < 0 ? 0 : offset - kLimit > kMaxStoredCoordinate ? kMaxStoredCoordinate : offset - kLimit;
     hi = offset + kLimit < 0 ? 0 : offset + kLimit > kMaxStoredCoordinate ? kMaxStoredCoordinate : offset + kLimit;
   };
-  PointPlacer p{t.a, t.b, t.c, t.d, t.slant, int64_t{t.offsetX} * 256, int64_t{t.offsetY} * 256, 0, 0, 0, 0,
-                t.b == 0 && t.d == 0 && t.slant == 0, false};
+  const PlacerForm form = t.b != 0 || t.d != 0 ? PlacerForm::Rotated
+                          : t.slant != 0        ? PlacerForm::Slanted
+                                                : PlacerForm::Upright;
+  PointPlacer p{t.a, t.b, t.c, t.d, t.slant, int64_t{t.offsetX} * 256, int64_t{t.offsetY} * 256, 0, 0, 0, 0, form,
+                false};
   range(t.offsetX, p.minX, p.maxX);
   range(t.offsetY, p.minY, p.maxY);
   p.wholeStore = p.minX == 0 && p.minY == 0 && p.maxX == kMaxStoredCoordinate && p.maxY == kMaxStoredCoordinate;
   return p;
 }
 
-// kUpright only for a placer whose upright is set, kWholeStore only for one
-// whose wholeStore is.
-template <bool kUpright, bool kWholeStore>
+// kForm for a placer of that form or a more general one, kWholeStore only
+// for one whose wholeStore is set.
+template <PlacerForm kForm, bool kWholeStore>
 [[nodiscard]] inline RasterPoint PlacePoint(const PointPlacer& p, int64_t x, int64_t y) {
   int64_t X, Y;
-  if constexpr (kUpright) {
+  if constexpr (kForm == PlacerForm::Upright) {
     X = (x * p.a + p.offsetX) >> 8;
+    Y = (y * p.c + p.offsetY) >> 8;
+  } else if constexpr (kForm == PlacerForm::Slanted) {
+    X = ((x + ((y * p.slant + 16384) >> 15)) * p.a + p.offsetX) >> 8;
     Y = (y * p.c + p.offsetY) >> 8;
   } else {
     const int64_t xs = x + ((y * p.slant + 16384) >> 15);

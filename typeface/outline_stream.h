@@ -57,9 +57,7 @@ void AppendOutlinePair(OutlineBuffer& out, int32_t dx, int32_t dy);
 }
 [[nodiscard]] constexpr bool OutlineModeIsAbsolute(uint8_t mode) { return mode == OP_MOVE_ABS || mode == OP_LINE_ABS; }
 [[nodiscard]] constexpr bool OutlineModeMoves(uint8_t mode) { return mode == OP_MOVE_ABS || mode == OP_MOVE_REL; }
-[[nodiscard]] constexpr bool OutlineModeIsRelativeLine(uint8_t mode) {
-  return OutlinePairsPerStep(mode) == 1 && !OutlineModeIsAbsolute(mode) && !OutlineModeMoves(mode);
-}
+[[nodiscard]] constexpr bool OutlineModeIsRelativeLine(uint8_t mode) { return mode == OP_LINE_REL || mode == 0xF3; }
 // Where a step's (last) pair takes the pen.
 template <typename Coordinate>
 constexpr void MoveOutlinePen(uint8_t mode, int32_t dx, int32_t dy, Coordinate& x, Coordinate& y) {

@@ -154,10 +154,14 @@ TEST(PointPlacer, AgreesWithTransformPoint) {
         const RasterPoint v = TransformPoint(t, x, y);
         const RasterPoint want{std::clamp(v.x, 0, kMaxStoredCoordinate), std::clamp(v.y, 0, kMaxStoredCoordinate)};
         auto same = [&](RasterPoint got) { return got.x == want.x && got.y == want.y; };
-        ASSERT_TRUE(same(PlacePoint<false, false>(p, x, y))) << t.a << " " << t.offsetX << " " << x << " " << y;
-        ASSERT_TRUE(!p.wholeStore || same(PlacePoint<false, true>(p, x, y)));
-        ASSERT_TRUE(!p.upright || same(PlacePoint<true, false>(p, x, y)));
-        ASSERT_TRUE(!p.upright || !p.wholeStore || same(PlacePoint<true, true>(p, x, y)));
+        const bool upright = p.form == PlacerForm::Upright, slanted = p.form != PlacerForm::Rotated;
+        ASSERT_TRUE(same(PlacePoint<PlacerForm::Rotated, false>(p, x, y)))
+            << t.a << " " << t.offsetX << " " << x << " " << y;
+        ASSERT_TRUE(!p.wholeStore || same(PlacePoint<PlacerForm::Rotated, true>(p, x, y)));
+        ASSERT_TRUE(!slanted || same(PlacePoint<PlacerForm::Slanted, false>(p, x, y)));
+        ASSERT_TRUE(!slanted || !p.wholeStore || same(PlacePoint<PlacerForm::Slanted, true>(p, x, y)));
+        ASSERT_TRUE(!upright || same(PlacePoint<PlacerForm::Upright, false>(p, x, y)));
+        ASSERT_TRUE(!upright || !p.wholeStore || same(PlacePoint<PlacerForm::Upright, true>(p, x, y)));
       }
     }
   };
