@@ -51,19 +51,32 @@ int32_t CapHeight() {
   return h.capHeight.get();
 }
 
-void BM_Rasterise(benchmark::State& state) {
+// The glyphs 'A'..'z' at a cell height, slant and rotation.
+std::vector<quillion::GlyphJob> Jobs(const quillion::RenderState& rs, int32_t height, int32_t italic = 0,
+                                     int32_t rotation = 0) {
   using namespace quillion;
-  const int32_t height = static_cast<int32_t>(state.range(0));
-  auto rs = std::make_unique<RenderState>();
-  InitRenderState(*rs);
   std::vector<GlyphJob> jobs;
   for (uint16_t code = 'A'; code <= 'z'; ++code) {
     GlyphJob job;
     if (!FindGlyphInFace(Face(), code, job.glyph)) continue;
-    if (!SetUpTransformFor(rs->sine, height, 100, 0, 0, CapHeight(), job.transform)) continue;
+    if (!SetUpTransformFor(rs.sine, height, 100, italic, rotation, CapHeight(), job.transform)) continue;
     job.blur = 2;
     jobs.push_back(job);
   }
+  return jobs;
+}
+
+void PerGlyph(benchmark::State& state, size_t glyphs) {
+  state.counters["per_glyph"] = benchmark::Counter(static_cast<double>(glyphs),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+void BM_Rasterise(benchmark::State& state) {
+  using namespace quillion;
+  auto rs = std::make_unique<RenderState>();
+  InitRenderState(*rs);
+  std::vector<GlyphJob> jobs = Jobs(*rs, static_cast<int32_t>(state.range(0)));
   std::vector<uint8_t> out(1 << 20);
   size_t bytes = 0;
   for (auto _ : state) {
@@ -75,9 +88,25 @@ void BM_Rasterise(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(bytes);
-  state.counters["per_glyph"] = benchmark::Counter(static_cast<double>(jobs.size()),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  PerGlyph(state, jobs.size());
+}
+
+// The first step alone: decoding, transforming and chain building
+// (PrepareFace), which Rasterise includes; upright, slanted and rotated.
+void BM_PrepareFace(benchmark::State& state) {
+  using namespace quillion;
+  auto rs = std::make_unique<RenderState>();
+  InitRenderState(*rs);
+  std::vector<GlyphJob> jobs = Jobs(*rs, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                                    static_cast<int32_t>(state.range(2)));
+  int64_t points = 0;
+  for (auto _ : state) {
+    for (GlyphJob& job : jobs) {
+      if (PrepareFace(*rs, job)) points += rs->pointCount;
+    }
+  }
+  benchmark::DoNotOptimize(points);
+  PerGlyph(state, jobs.size());
 }
 
 struct PlacedOutline {
@@ -136,15 +165,14 @@ void BM_FreeTypeRender(benchmark::State& state) {
       benchmark::DoNotOptimize(buffer.data());
     }
   }
-  state.counters["per_glyph"] = benchmark::Counter(static_cast<double>(outlines.size()),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  PerGlyph(state, outlines.size());
   for (PlacedOutline& p : outlines) FT_Outline_Done(library, &p.outline);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 }
 
 BENCHMARK(BM_Rasterise)->Name("Rasterise")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareFace)->Name("PrepareFace")->Args({32, 0, 0})->Args({32, 12, 0})->Args({32, 0, 33})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeTypeRender)->Name("FreeTypeRender")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

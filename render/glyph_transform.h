@@ -68,6 +68,80 @@ struct RasterPoint {
   return {ClampRaster(int64_t{v.x} + t.offsetX), ClampRaster(int64_t{v.y} + t.offsetY)};
 }
 
+// Raster points as the chain store keeps them: TransformPoint, clamped into
+// 0..32767 so that a coordinate never reads as the contour separator.
+inline constexpr int32_t kMaxStoredCoordinate = 32767;
+
+// The same per font point in fewer steps, for the outline's every point: the
+// offset is folded into the products ((v >> 8) + o is (v + 256 o) >> 8), and
+// the three clamps of an axis (the vector's, the point's, the store's) into
+// one range, which is exact because clamping to nested ranges in turn is
+// clamping to their overlap, or to the store's nearer end when they do not
+// overlap. Without rotation (b = d = 0) Y comes from y alone, and without
+// slant as well X from x alone. For any offset short of 2^30 units the
+// range is the whole store, and a point is tested once against it and
+// clamped only when it falls outside.
+enum class PlacerForm : uint8_t {
+  Upright,  // no slant, no rotation
+  Slanted,  // no rotation
+  Rotated,  // any
+};
+
+struct PointPlacer {
+  int64_t a, b, c, d, slant;
+  int64_t offsetX, offsetY;  // × 256
+  int64_t minX, maxX, minY, maxY;
+  PlacerForm form;
+  bool wholeStore;  // the range is 0..kMaxStoredCoordinate on both axes
+};
+
+[[nodiscard]] inline PointPlacer MakePointPlacer(const GlyphTransform& t) {
+  constexpr int64_t kLimit = int64_t{1} << 30;  // ClampRaster's
+  auto range = [](int64_t offset, int64_t& lo, int64_t& hi) {
+    lo = offset - kLimit < 0 ? 0 : offset - kLimit > kMaxStoredCoordinate ? kMaxStoredCoordinate : offset - kLimit;
+    hi = offset + kLimit < 0 ? 0 : offset + kLimit > kMaxStoredCoordinate ? kMaxStoredCoordinate : offset + kLimit;
+  };
+  const PlacerForm form = t.b != 0 || t.d != 0 ? PlacerForm::Rotated
+                          : t.slant != 0        ? PlacerForm::Slanted
+                                                : PlacerForm::Upright;
+  PointPlacer p{t.a, t.b, t.c, t.d, t.slant, int64_t{t.offsetX} * 256, int64_t{t.offsetY} * 256, 0, 0, 0, 0, form,
+                false};
+  range(t.offsetX, p.minX, p.maxX);
+  range(t.offsetY, p.minY, p.maxY);
+  p.wholeStore = p.minX == 0 && p.minY == 0 && p.maxX == kMaxStoredCoordinate && p.maxY == kMaxStoredCoordinate;
+  return p;
+}
+
+// kForm for a placer of that form or a more general one, kWholeStore only
+// for one whose wholeStore is set.
+template <PlacerForm kForm, bool kWholeStore>
+[[nodiscard]] inline RasterPoint PlacePoint(const PointPlacer& p, int64_t x, int64_t y) {
+  int64_t X, Y;
+  if constexpr (kForm == PlacerForm::Upright) {
+    X = (x * p.a + p.offsetX) >> 8;
+    Y = (y * p.c + p.offsetY) >> 8;
+  } else if constexpr (kForm == PlacerForm::Slanted) {
+    X = ((x + ((y * p.slant + 16384) >> 15)) * p.a + p.offsetX) >> 8;
+    Y = (y * p.c + p.offsetY) >> 8;
+  } else {
+    const int64_t xs = x + ((y * p.slant + 16384) >> 15);
+    X = (xs * p.a + y * p.b + p.offsetX) >> 8;
+    Y = (y * p.c + xs * p.d + p.offsetY) >> 8;
+  }
+  auto clamp = [](int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; };
+  if constexpr (kWholeStore) {
+    // Both within 0..32767 exactly when their bits together are.
+    if (static_cast<uint64_t>(X | Y) > static_cast<uint64_t>(kMaxStoredCoordinate)) [[unlikely]] {
+      X = clamp(X, 0, kMaxStoredCoordinate);
+      Y = clamp(Y, 0, kMaxStoredCoordinate);
+    }
+  } else {
+    X = clamp(X, p.minX, p.maxX);
+    Y = clamp(Y, p.minY, p.maxY);
+  }
+  return {static_cast<int32_t>(X), static_cast<int32_t>(Y)};
+}
+
 // Floor division by 8 and the (v + 4) ÷ 8 rounding of pixel advances.
 [[nodiscard]] constexpr int32_t FloorDiv8(int32_t v) { return v >> 3; }
 [[nodiscard]] constexpr int32_t RoundUnitsToPixels(int32_t v) { return (v + 4) >> 3; }

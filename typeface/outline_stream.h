@@ -10,8 +10,10 @@
 // starts in OP_MOVE_REL at (0, 0) in part kind 0.
 //
 // The writer side (used by the converter) keeps every number within
-// -2046..2046 by splitting long pairs in halves; the reader side (used by the
-// rasteriser) turns a stream into move, line and part steps.
+// -2046..2046 by splitting long pairs in halves. There are two readers of
+// the same steps: OutlineReader hands out one step at a time, and
+// ReadOutline pushes a whole stream into a sink in one loop (the
+// rasteriser's chain builder, which reads every point of every glyph).
 #pragma once
 
 #include <cstddef>
@@ -48,6 +50,42 @@ void AppendOutlineNumber(OutlineBuffer& out, int32_t v);
 // b - b ÷ 2), truncating toward zero, until every value lies in -2046..2046.
 void AppendOutlinePair(OutlineBuffer& out, int32_t dx, int32_t dy);
 
+// What a mode command says about the pairs that follow it. A command byte
+// that names no mode of its own (0xF3) reads as a relative line.
+[[nodiscard]] constexpr int32_t OutlinePairsPerStep(uint8_t mode) {
+  return mode >= OP_CURVE3 ? 3 : mode >= OP_CURVE2 ? 2 : 1;
+}
+[[nodiscard]] constexpr bool OutlineModeIsAbsolute(uint8_t mode) { return mode == OP_MOVE_ABS || mode == OP_LINE_ABS; }
+[[nodiscard]] constexpr bool OutlineModeMoves(uint8_t mode) { return mode == OP_MOVE_ABS || mode == OP_MOVE_REL; }
+[[nodiscard]] constexpr bool OutlineModeIsRelativeLine(uint8_t mode) { return mode == OP_LINE_REL || mode == 0xF3; }
+// Where a step's (last) pair takes the pen.
+template <typename Coordinate>
+constexpr void MoveOutlinePen(uint8_t mode, int32_t dx, int32_t dy, Coordinate& x, Coordinate& y) {
+  if (OutlineModeIsAbsolute(mode)) {
+    x = dx;
+    y = dy;
+  } else {
+    x += dx;
+    y += dy;
+  }
+}
+
+// One number at p, checked: false when the stream ends before it does or a
+// command stands where it starts.
+[[nodiscard]] inline bool ReadOutlineNumber(const uint8_t*& p, const uint8_t* end, int32_t& v) {
+  if (p >= end || *p >= kFirstCommandByte) return false;
+  const int32_t b = *p;
+  if (b < 0xE0) {
+    v = b - 112;
+    ++p;
+    return true;
+  }
+  if (end - p < 2) return false;
+  v = (b - 232) * 256 + p[1];
+  p += 2;
+  return true;
+}
+
 enum class OutlineStep : uint8_t {
   Move,       // a new contour starts at (x, y); the one in progress is closed
   Line,       // a straight edge from the current point to (x, y)
@@ -82,18 +120,11 @@ class OutlineReader {
 };
 
 inline bool OutlineReader::ReadNumber(int32_t& v) {
-  if (pos_ >= stream_.size()) return false;
-  const uint8_t b = stream_[pos_];
-  if (b >= kFirstCommandByte) return false;
-  if (b < 0xE0) {
-    v = static_cast<int8_t>(static_cast<uint8_t>(b - 112));
-    ++pos_;
-    return true;
-  }
-  if (pos_ + 1 >= stream_.size()) return false;
-  v = static_cast<int16_t>(static_cast<uint16_t>(((b - 232) * 256 + stream_[pos_ + 1]) & 0xFFFF));
-  pos_ += 2;
-  return true;
+  const uint8_t* const begin = stream_.data();
+  const uint8_t* p = begin + pos_;
+  const bool read = ReadOutlineNumber(p, begin + stream_.size(), v);
+  pos_ = static_cast<size_t>(p - begin);
+  return read;
 }
 
 inline bool OutlineReader::ReadPair(int32_t& dx, int32_t& dy) { return ReadNumber(dx) && ReadNumber(dy); }
@@ -117,24 +148,82 @@ inline OutlineStep OutlineReader::Next() {
       mode_ = b;
       continue;
     }
-    const int pairs = (mode_ >= OP_CURVE3) ? 3 : (mode_ >= OP_CURVE2) ? 2 : 1;
+    const int32_t pairs = OutlinePairsPerStep(mode_);
     int32_t dx = 0;
     int32_t dy = 0;
     bool ok = true;
-    for (int i = 0; i < pairs && ok; ++i) ok = ReadPair(dx, dy);
+    for (int32_t i = 0; i < pairs && ok; ++i) ok = ReadPair(dx, dy);
     if (!ok) break;
-    if (mode_ == OP_MOVE_ABS || mode_ == OP_LINE_ABS) {
-      x_ = dx;
-      y_ = dy;
-    } else {
-      x_ += dx;
-      y_ += dy;
-    }
-    return (mode_ == OP_MOVE_ABS || mode_ == OP_MOVE_REL) ? OutlineStep::Move : OutlineStep::Line;
+    MoveOutlinePen(mode_, dx, dy, x_, y_);
+    return OutlineModeMoves(mode_) ? OutlineStep::Move : OutlineStep::Line;
   }
   done_ = true;
   finished_ = OutlineStep::Malformed;
   return finished_;
+}
+
+enum class OutlineEnd : uint8_t {
+  End,        // OP_END was reached
+  Malformed,  // as OutlineStep::Malformed
+  Stopped,    // the sink asked to stop
+};
+
+// Reads the whole stream into sink, step by step as OutlineReader would:
+// sink.Move(x, y), sink.Line(x, y) and sink.Part(kind) answer true to go on.
+// The reader's state stays in registers. Runs of relative lines, the bulk of
+// every outline, have a loop of their own that takes numbers without testing
+// the end while a pair's most (4 bytes) remains; other steps, and every step
+// near the end, are read with ReadOutlineNumber.
+template <typename Sink>
+[[nodiscard]] inline OutlineEnd ReadOutline(std::span<const uint8_t> stream, Sink& sink) {
+  const uint8_t* p = stream.data();
+  const uint8_t* const end = p + stream.size();
+  uint8_t mode = OP_MOVE_REL;
+  int64_t x = 0, y = 0;  // 64 bits spare the sink a widening; no stream of a glyph nears 2^31
+  // Relative lines are read while a pair's most (4 bytes) remains, each
+  // number without testing the end; false at a command.
+  const uint8_t* const roomy = stream.size() >= 4 ? end - 3 : p;
+  auto number = [&p](int64_t& v) {
+    const int64_t b = *p;
+    if (b < 0xE0) [[likely]] {
+      v = b - 112;
+      ++p;
+      return true;
+    }
+    if (b >= kFirstCommandByte) return false;
+    v = (b - 232) * 256 + p[1];
+    p += 2;
+    return true;
+  };
+  for (;;) {
+    if (OutlineModeIsRelativeLine(mode)) {
+      int64_t dx, dy;
+      while (p < roomy && number(dx)) {
+        if (!number(dy)) return OutlineEnd::Malformed;
+        x += dx;
+        y += dy;
+        if (!sink.Line(x, y)) return OutlineEnd::Stopped;
+      }
+    }
+    if (p >= end) return OutlineEnd::Malformed;
+    const uint8_t b = *p;
+    if (b >= kFirstCommandByte) {
+      ++p;
+      if (b == OP_END) return OutlineEnd::End;
+      if (b == OP_PART0 || b == OP_PART1) {
+        if (!sink.Part(b == OP_PART1 ? 1 : 0)) return OutlineEnd::Stopped;
+      } else {
+        mode = b;
+      }
+      continue;
+    }
+    int32_t dx = 0, dy = 0;
+    for (int32_t i = OutlinePairsPerStep(mode); i > 0; --i) {  // curve steps: only the last pair counts
+      if (!ReadOutlineNumber(p, end, dx) || !ReadOutlineNumber(p, end, dy)) return OutlineEnd::Malformed;
+    }
+    MoveOutlinePen(mode, dx, dy, x, y);
+    if (!(OutlineModeMoves(mode) ? sink.Move(x, y) : sink.Line(x, y))) return OutlineEnd::Stopped;
+  }
 }
 
 }  // namespace quillion

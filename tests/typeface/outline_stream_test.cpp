@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "typeface/face_file.h"
@@ -121,6 +123,59 @@ TEST(OutlineReader, RejectsStreamsThatRunOutOrBreakAPair) {
     while (r.Next() != OutlineStep::Malformed) {
     }
     EXPECT_EQ(r.Next(), OutlineStep::Malformed);  // and stays so
+  }
+}
+
+// ReadOutline pushes the steps OutlineReader hands out, and ends the same.
+struct Recorder {
+  std::vector<Step> steps;
+  size_t stopAfter = SIZE_MAX;
+  bool Add(Step s) {
+    steps.push_back(s);
+    return steps.size() < stopAfter;
+  }
+  bool Move(int32_t x, int32_t y) { return Add({OutlineStep::Move, x, y}); }
+  bool Line(int32_t x, int32_t y) { return Add({OutlineStep::Line, x, y}); }
+  bool Part(int32_t kind) { return Add({OutlineStep::Part, kind, 0}); }
+};
+
+std::vector<Step> Pulled(std::span<const uint8_t> stream, OutlineStep& last) {
+  std::vector<Step> steps;
+  OutlineReader r(stream);
+  while ((last = r.Next()) != OutlineStep::End && last != OutlineStep::Malformed) {
+    steps.push_back(last == OutlineStep::Part ? Step{last, r.kind(), 0} : Step{last, r.x(), r.y()});
+  }
+  return steps;
+}
+
+TEST(ReadOutline, PushesWhatOutlineReaderHandsOut) {
+  std::mt19937 rng(99);
+  auto pick = [&](uint32_t n) { return rng() % n; };
+  for (int i = 0; i < 20000; ++i) {
+    // Mostly numbers, some of them two bytes long, every command now and
+    // then (relative lines most, which have a loop of their own), and an end
+    // that may be missing or cut into.
+    std::vector<uint8_t> s;
+    for (uint32_t n = pick(60); n > 0; --n) {
+      const uint32_t k = pick(16);
+      if (k == 0) s.push_back(pick(2) ? uint8_t{OP_LINE_REL} : static_cast<uint8_t>(0xF1 + pick(15)));
+      else if (k < 4) s.insert(s.end(), {static_cast<uint8_t>(0xE0 + pick(16)), static_cast<uint8_t>(pick(256))});
+      else s.push_back(static_cast<uint8_t>(pick(0xE0)));
+    }
+    if (pick(4) != 0) s.push_back(OP_END);
+    if (pick(4) == 0 && !s.empty()) s.resize(pick(static_cast<uint32_t>(s.size())));
+    OutlineStep last;
+    const std::vector<Step> want = Pulled(s, last);
+    Recorder all;
+    const OutlineEnd end = ReadOutline(s, all);
+    ASSERT_EQ(all.steps, want) << i;
+    ASSERT_EQ(end, last == OutlineStep::End ? OutlineEnd::End : OutlineEnd::Malformed) << i;
+    if (want.empty()) continue;
+    // A sink that says stop is not called again.
+    Recorder some;
+    some.stopAfter = 1 + pick(static_cast<uint32_t>(want.size()));
+    ASSERT_EQ(ReadOutline(s, some), OutlineEnd::Stopped);
+    ASSERT_EQ(some.steps, std::vector<Step>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(some.stopAfter)));
   }
 }
 
