@@ -685,7 +685,8 @@ class MainWindowTest : public QObject {
     std::vector<int32_t> run;
     Window().onRunCommand = [&run](int32_t id) { run.push_back(id); };
     QCoreApplication::processEvents();
-    QCOMPARE(run, std::vector<int32_t>{ID_AUTO_SEQUENCE});
+    QCOMPARE(run.size(), size_t{1});
+    QCOMPARE(run.front(), int32_t{ID_AUTO_SEQUENCE});
     QCOMPARE(app_->session().autoSequencing, std::string("EVENING.LST"));
   }
 
@@ -700,7 +701,6 @@ class MainWindowTest : public QObject {
   }
 };
 
-Q_DECLARE_METATYPE(std::vector<FunctionCode>)
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
