@@ -205,7 +205,6 @@ void OrderChains(RenderState& rs) {
 }
 
 void ScanConvert(RenderState& rs, bool negate) {
-  OrderChains(rs);
   const int32_t n = rs.chainCount;
   int16_t* out = rs.crossings.data();
   int32_t count = 0;

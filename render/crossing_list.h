@@ -55,9 +55,10 @@ template <typename Edge>
   }
 }
 
-// Fills the CrossingList from the chains. Kind-0 contours that run
-// clockwise (as TrueType outer contours do) give a positive crossing where
-// they are entered from the left; negate flips every sign (mirrored glyphs).
+// Fills the CrossingList from the chains, which OrderChains has sorted.
+// Kind-0 contours that run clockwise (as TrueType outer contours do) give a
+// positive crossing where they are entered from the left; negate flips every
+// sign (mirrored glyphs).
 void ScanConvert(RenderState& rs, bool negate);
 
 // The y of the first CrossingList line (the highest top).

@@ -71,6 +71,7 @@ bool PrepareEdge(RenderState& rs, GlyphJob& job) {
   t.offsetX = kOriginX - (minX & ~7) + 8 * std::max(job.edge.marginLeft, 0);
   t.offsetY = kEdgeOriginY - minY;
   if (!BuildChains(rs, t, job.glyph.outline)) return false;
+  OrderChains(rs);
   ScanConvert(rs, t.flipped);
   return true;
 }

@@ -48,10 +48,7 @@ inline void FillLines(int32_t* xs, int32_t x, int32_t step) {
 // The step of the segment from each point down to the next one in its
 // contour (or the other way: the quotient is the same), at every point's
 // position in the list; a step is used only where the segment descends.
-// Points lie in 0..32767, so a quotient is below 2^31 in magnitude and at
-// least 1/32767 from the next whole number when not whole itself: the
-// double's rounding never crosses one, and truncating it gives exactly the
-// integer division.
+// The division is NextSegment's, in doubles for the same reason.
 void ComputeSegmentSteps(RenderState& rs) {
   const int16_t* pts = rs.points.data();
   int32_t* steps = rs.segmentSteps.data();

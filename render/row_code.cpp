@@ -126,12 +126,6 @@ constexpr size_t kWorstRowBytes = 4 * ColumnMask::kColumns + 1 + kColumnBlock;
 
 }  // namespace
 
-void RowWriter::Run(RunKind kind, int32_t count) {
-  CheckedBytes out{*this};
-  const uint8_t base = kind == RunKind::Transparent ? kTransparentRun : kind == RunKind::Repeat ? kRepeatRun : kFullRun;
-  PutRun(out, base, count);
-}
-
 bool ExchangeAndCodeRow(RowWriter& out, const uint8_t* add, uint8_t* sub, int16_t* sums, ColumnMask& mask,
                         int32_t exchangeFrom, int32_t exchangeTo, int32_t shift) {
   // The blocks to visit: those exchanged and those with non-zero sums.

@@ -21,8 +21,6 @@ inline constexpr uint8_t kTransparentRun = 0xA0;
 inline constexpr uint8_t kRepeatRun = 0xC0;
 inline constexpr uint8_t kFullRun = 0xE0;
 
-enum class RunKind : uint8_t { Transparent, Repeat, Full };
-
 // Writes into [pos, end); a write that does not fit sets overflowed and
 // writes nothing more.
 struct RowWriter {
@@ -38,7 +36,6 @@ struct RowWriter {
     }
     *pos++ = b;
   }
-  void Run(RunKind kind, int32_t count);
   size_t size() const { return static_cast<size_t>(pos - start); }
 };
 
