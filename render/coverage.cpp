@@ -52,15 +52,34 @@ void CloseRow(Accumulator& acc) {
   // them, over the columns either holds, and the row is coded.
   const int32_t lo = std::max<int32_t>(std::min(rs.ringFirst[fill], rs.ringFirst[old]), 0);
   const int32_t hi = std::min<int32_t>(std::max(rs.ringLast[fill], rs.ringLast[old]), kColumns - 1);
-  const int32_t from = lo <= hi ? lo / kColumnBlock : 0;
-  const int32_t to = lo <= hi ? hi / kColumnBlock + 1 : 0;
-  if (ExchangeAndCodeRow(acc.out, rs.ring[fill].data(), rs.ring[old].data(), rs.columnSums.data(), rs.columnMask,
-                         from, to, acc.profile->shift)) {
+  uint8_t* const start = acc.out.pos;
+  bool ink;
+  const bool same = lo > hi || std::memcmp(rs.ring[fill].data() + lo, rs.ring[old].data() + lo,
+                                           static_cast<size_t>(hi - lo + 1)) == 0;
+  if (same && acc.lastRow != nullptr && static_cast<size_t>(acc.out.end - acc.out.pos) >= acc.lastRowBytes) {
+    // The row joining the window is the row leaving it (a stem that runs
+    // on, or no ink at all): the sums stay as they are, and so the row codes
+    // as the last one did.
+    std::memcpy(acc.out.pos, acc.lastRow, acc.lastRowBytes);
+    acc.out.pos += acc.lastRowBytes;
+    ClearRingRow(rs, static_cast<int32_t>(old));
+    ink = acc.lastRowInk;
+  } else {
+    const int32_t from = lo <= hi ? lo / kColumnBlock : 0;
+    const int32_t to = lo <= hi ? hi / kColumnBlock + 1 : 0;
+    ink = ExchangeAndCodeRow(acc.out, rs.ring[fill].data(), rs.ring[old].data(), rs.columnSums.data(), rs.columnMask,
+                             from, to, acc.profile->shift);
+    rs.ringFirst[old] = kColumns;
+    rs.ringLast[old] = -1;
+  }
+  if (ink) {
     acc.lastInkRow = acc.rowIndex;
     acc.anyInk = true;
   }
-  rs.ringFirst[old] = kColumns;
-  rs.ringLast[old] = -1;
+  // A row cut short by the end of the room is not one to repeat.
+  acc.lastRow = acc.out.overflowed ? nullptr : start;
+  acc.lastRowBytes = static_cast<size_t>(acc.out.pos - start);
+  acc.lastRowInk = ink;
   // The oldest row leaves the sums when the next row joins them: the ring
   // has one row more than the largest window, so it is not filled before.
   acc.leaving = RingBack(acc.fill, acc.window - 1);
@@ -80,6 +99,9 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   acc.lastInkRow = acc.rowIndex;
   acc.anyInk = false;
   acc.out = RowWriter{begin, begin, end, false};
+  acc.lastRow = nullptr;
+  acc.lastRowBytes = 0;
+  acc.lastRowInk = false;
   // The last image's rows that never left the window are cleared here, and
   // its sums with them: only the words of the mask hold any.
   for (int32_t r = 0; r < kRingRows; ++r) ClearRingRow(rs, r);

@@ -6,8 +6,10 @@
 // sub-scanline closes a pixel row: in one pass the ring row joins the column
 // sums, the row that left the vertical window at the last close leaves
 // them, and one RowCode row is coded from them; a mask of the non-zero sums
-// keeps the work to the columns that hold ink. The ring has 13 rows; the
-// window is at most 12.
+// keeps the work to the columns that hold ink. When the row joining the
+// window is the same as the row leaving it (down a stem, or where there is no
+// ink), the sums do not change and the row's code is the last row's, copied.
+// The ring has 13 rows; the window is at most 12.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,10 @@ struct Accumulator {
   int32_t lastInkRow = 0;
   bool anyInk = false;
   RowWriter out;
+  // The code of the last row closed, while the output holds all of it.
+  const uint8_t* lastRow = nullptr;
+  size_t lastRowBytes = 0;
+  bool lastRowInk = false;
 };
 
 // Starts an image: blur picks the profile and window, top is the first

@@ -331,6 +331,33 @@ int32_t KeepLiveEdges(RenderState& rs, int32_t count, int32_t lines, bool resort
   return kept;
 }
 
+// Whether every edge stood upright (on a segment of one x) through all the
+// lines of the row just swept.
+bool AllUpright(const RenderState& rs, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (!rs.sweepSteady[static_cast<size_t>(i)] || rs.sweep[static_cast<size_t>(i)].step != 0) return false;
+  }
+  return true;
+}
+
+// Whether every edge stays on its segment through the eight lines from y.
+bool AllStay(const RenderState& rs, int32_t count, int32_t y) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (y - rs.sweep[static_cast<size_t>(i)].endY < 8) return false;
+  }
+  return true;
+}
+
+// Gives the empty ring row to the differences of the row from.
+void CopyRingRow(RenderState& rs, int32_t from, int32_t to) {
+  const size_t f = static_cast<size_t>(from), t = static_cast<size_t>(to);
+  const int16_t lo = rs.ringFirst[f], hi = rs.ringLast[f];
+  if (lo > hi) return;
+  std::memcpy(rs.ring[t].data() + lo, rs.ring[f].data() + lo, static_cast<size_t>(hi - lo + 1));
+  rs.ringFirst[t] = std::min(rs.ringFirst[t], lo);
+  rs.ringLast[t] = std::max(rs.ringLast[t], hi);
+}
+
 }  // namespace
 
 bool SweepApplies(const RenderState& rs, const Accumulator& acc) {
@@ -353,9 +380,14 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
   const int32_t sign0 = negate ? 1 : -1;
   int32_t nextTop = n > 0 ? FirstLineY(rs) : 0;
   int32_t y = nextTop;
+  // Whether the last row was a whole one in which every edge stood upright
+  // and every line followed the rule, and its ring row.
+  bool upright = false;
+  int32_t uprightRow = 0;
   while (y >= 1 && !acc.out.overflowed) {
     if (listed + count + 2 > kCrossingListSize) break;
     while (y == nextTop && next < n) {
+      upright = false;
       const ChainRecord& chain = rs.chains[static_cast<size_t>(rs.chainOrder[static_cast<size_t>(next++)])];
       const int32_t forward = chain.kind == 0 ? sign0 : -sign0;
       for (int32_t dir : {2, -2}) {
@@ -372,19 +404,28 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
     lines = std::min(lines, y);
     if (next < n) lines = std::min(lines, y - nextTop);
     if (listed + (count + 1) * lines + 2 > kCrossingListSize) lines = 1;
-    const bool simple = SweepLines(acc, rs, count, y, lines);
-    if (simple) {
-      WidenRingRange(acc, rs, count, lines);
+    if (upright && lines == 8 && AllStay(rs, count, y)) {
+      // The same edges cross every line at the x they crossed the last
+      // row's lines: this row's differences are the last row's.
+      CopyRingRow(rs, uprightRow, acc.fill);
+      listed += (count + 1) * lines;
     } else {
-      AddLinesByRules(acc, rs, count, lines);
+      const bool simple = SweepLines(acc, rs, count, y, lines);
+      if (simple) {
+        WidenRingRange(acc, rs, count, lines);
+      } else {
+        AddLinesByRules(acc, rs, count, lines);
+      }
+      if (rs.sweepEnded) {
+        for (int32_t i = 0; i < count; ++i) listed += rs.sweepLines[static_cast<size_t>(i)];
+      } else {
+        listed += count * lines;
+      }
+      listed += lines;
+      upright = lines == 8 && simple && !rs.sweepEnded && AllUpright(rs, count);
+      count = KeepLiveEdges(rs, count, lines, !simple);
     }
-    if (rs.sweepEnded) {
-      for (int32_t i = 0; i < count; ++i) listed += rs.sweepLines[static_cast<size_t>(i)];
-    } else {
-      listed += count * lines;
-    }
-    listed += lines;
-    count = KeepLiveEdges(rs, count, lines, !simple);
+    uprightRow = acc.fill;
     // No row closes before the chunk's last line.
     acc.counter -= lines - 1;
     EndSubScanline(acc);

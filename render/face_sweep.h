@@ -14,7 +14,10 @@
 // span's start, minus at its end; an edge that stays on one x adds it once,
 // scaled. Lines that break the rule (contours that overlap or cross, edges
 // that pass each other) are found span by span exactly as CrossingList
-// lines are, and the edges are sorted again.
+// lines are, and the edges are sorted again. A whole pixel row in which the
+// same edges stand upright (on segments of one x) as in the whole row before
+// it, every line having followed the rule, has that row's differences: they
+// are copied.
 #pragma once
 
 #include "render/coverage.h"

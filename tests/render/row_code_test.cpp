@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "render/column_sums.h"
+#include "render/coverage.h"
+#include "render/render_state.h"
 #include "render/row_code.h"
 
 namespace quillion {
@@ -264,6 +267,86 @@ TEST(RowCode, ExchangedRowsCodeAsThePlainRow) {
     const std::vector<uint8_t> want = PlainRow(state.sums, 0, ColumnMask::kColumns - 1, shift, plainInk);
     ASSERT_EQ(std::vector<uint8_t>(code.begin(), code.begin() + static_cast<long>(out.size())), want) << "row " << i;
     ASSERT_EQ(ink, plainInk) << "row " << i;
+  }
+}
+
+// Spans fed to the accumulator row after row: they run on unchanged for
+// stretches of rows (a stem: the row joining the window is the one leaving
+// it), move, vanish and come back. Every closed row codes as the plain row of
+// the sums of its window, the ring rows summed here from the phase patterns;
+// and with less room, the bytes written are the start of the same code,
+// flagged as cut short exactly when the code does not fit.
+TEST(RowCode, AccumulatedRowsCodeAsTheirWindowsSums) {
+  auto rs = std::make_unique<RenderState>();
+  InitRenderState(*rs);
+  std::mt19937 rng(11);
+  std::vector<uint8_t> code(1 << 16);
+  for (const int32_t blur : {1, 2, 5, 12}) {
+    SCOPED_TRACE(blur);
+    const BlurProfile& profile = rs->profiles[static_cast<size_t>(BlurProfileIndex(blur))];
+    const int32_t window = BlurWindowRows(blur);
+    constexpr int32_t kRows = 60;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> rowSpans;
+    std::vector<std::pair<int32_t, int32_t>> spans = {{800, 1000}, {1203, 1500}};
+    for (int32_t r = 0; r < kRows; ++r) {
+      if (rng() % 5 == 0) {
+        spans.clear();
+        int32_t x = 100 + static_cast<int32_t>(rng() % 200);
+        for (int32_t k = static_cast<int32_t>(rng() % 4); k > 0; --k) {
+          const int32_t s = x + static_cast<int32_t>(rng() % 300);
+          const int32_t e = s + 1 + static_cast<int32_t>(rng() % 400);
+          spans.push_back({s, e});
+          x = e + 1;
+        }
+      }
+      rowSpans.push_back(spans);
+    }
+    // The plain sums: each row's differences byte by byte, read as signed.
+    std::vector<std::vector<uint8_t>> ring(kRows + static_cast<size_t>(window), std::vector<uint8_t>(kColumns, 0));
+    for (int32_t r = 0; r < kRows; ++r) {
+      for (const auto& [s, e] : rowSpans[static_cast<size_t>(r)]) {
+        for (int32_t line = 0; line < 8; ++line) {
+          for (const auto& [x, sign] : {std::pair{s, 1}, std::pair{e, -1}}) {
+            const PhasePattern& p = profile.phases[static_cast<size_t>(x & 7)];
+            for (int32_t j = 0; j < p.length; ++j) {
+              uint8_t& at = ring[static_cast<size_t>(r)][static_cast<size_t>((x >> 3) + p.offset + j)];
+              at = static_cast<uint8_t>(at + sign * p.values[static_cast<size_t>(j)]);
+            }
+          }
+        }
+      }
+    }
+    std::vector<uint8_t> want;
+    for (int32_t r = 0; r < kRows + window - 1; ++r) {
+      std::vector<int16_t> sums(kColumns, 0);
+      for (int32_t k = std::max(0, r - window + 1); k <= r; ++k) {
+        for (int32_t c = 0; c < kColumns; ++c) {
+          sums[static_cast<size_t>(c)] = static_cast<int16_t>(
+              sums[static_cast<size_t>(c)] + static_cast<int8_t>(ring[static_cast<size_t>(k)][static_cast<size_t>(c)]));
+        }
+      }
+      bool ink = false;
+      const std::vector<uint8_t> row = PlainRow(sums, 0, kColumns - 1, profile.shift, ink);
+      want.insert(want.end(), row.begin(), row.end());
+    }
+    for (const size_t room : {code.size(), want.size(), want.size() - 1, want.size() / 2, size_t{40}, size_t{0}}) {
+      SCOPED_TRACE(room);
+      std::fill(code.begin(), code.end(), uint8_t{0xEE});
+      Accumulator acc;
+      StartAccumulator(acc, *rs, blur, 8 * kRows, code.data(), code.data() + room);
+      for (int32_t r = 0; r < kRows; ++r) {
+        for (int32_t line = 0; line < 8; ++line) {
+          for (const auto& [s, e] : rowSpans[static_cast<size_t>(r)]) AddSpan(acc, s, e);
+          EndSubScanline(acc);
+        }
+      }
+      DrainAccumulator(acc);
+      ASSERT_EQ(acc.out.overflowed, room < want.size());
+      ASSERT_LE(acc.out.size(), want.size());
+      ASSERT_EQ(std::vector<uint8_t>(code.begin(), code.begin() + static_cast<long>(acc.out.size())),
+                std::vector<uint8_t>(want.begin(), want.begin() + static_cast<long>(acc.out.size())));
+      ASSERT_TRUE(std::all_of(code.begin() + static_cast<long>(room), code.end(), [](uint8_t b) { return b == 0xEE; }));
+    }
   }
 }
 
