@@ -1,6 +1,7 @@
 #include "render/blur_profile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillion {
 namespace {
@@ -62,6 +63,27 @@ void BuildBlurProfiles(BlurProfiles& profiles) {
           profile.scaled[1][m][k][j] = static_cast<uint8_t>(v);
           profile.scaled[0][m][k][j] = static_cast<uint8_t>(-v);
         }
+      }
+    }
+    // The padded patterns as they are and one pixel on (the longest is 14
+    // bytes, so nothing falls off the end).
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    Bytes16 at[2][8];
+    for (size_t k = 0; k < 8; ++k) {
+      std::array<uint8_t, kMaxPatternLength> on{};
+      std::copy(profile.padded[k].begin(), profile.padded[k].end() - 1, on.begin() + 1);
+      std::memcpy(&at[0][k], profile.padded[k].data(), sizeof at[0][k]);
+      std::memcpy(&at[1][k], on.data(), sizeof at[1][k]);
+    }
+    for (size_t phase = 0; phase < 8; ++phase) {
+      for (uint32_t steps = 0; steps < 128; ++steps) {
+        Bytes16 sum{};
+        size_t x = phase;
+        for (uint32_t line = 0; line < 8; ++line) {
+          sum += at[x >> 3][x & 7];
+          x += (steps >> line) & 1;
+        }
+        std::memcpy(profile.rowSums[phase][steps].data(), &sum, sizeof sum);
       }
     }
   }

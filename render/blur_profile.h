@@ -34,7 +34,15 @@ struct BlurProfile {
   // at one x on m sub-scanlines add one of them whatever their direction.
   using Pattern = std::array<uint8_t, kMaxPatternLength>;
   std::array<std::array<std::array<Pattern, 8>, 8>, 2> scaled{};
+  // rowSums[phase][steps]: the added padded patterns of one edge's crossings
+  // on the eight lines of a pixel row, the first at this phase of its pixel
+  // and each next one at the same x or one unit on (bit i of steps set: line
+  // i + 1 is one unit right of line i). At most seven units on, they reach
+  // one pixel further than a single pattern, which every profile leaves room
+  // for in the 16 bytes.
+  std::array<std::array<Pattern, 128>, 8> rowSums{};
 };
+static_assert(kMaxPatternLength >= 15, "the longest padded pattern is 14 bytes, a row's sum one more");
 
 using BlurProfiles = std::array<BlurProfile, kBlurProfileCount>;
 void BuildBlurProfiles(BlurProfiles& profiles);

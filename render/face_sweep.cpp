@@ -5,6 +5,10 @@
 
 #include "render/crossing_list.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillion {
 namespace {
 
@@ -133,6 +137,63 @@ inline void AddEdgeCrossings(uint8_t* row, const uint8_t* patterns, int32_t offs
   }
 }
 
+// Seven line-to-line steps reversed: a row whose x falls unit by unit, read
+// from its last line up.
+constexpr std::array<uint8_t, 128> kReversedSteps = [] {
+  std::array<uint8_t, 128> t{};
+  for (uint32_t m = 0; m < 128; ++m) {
+    for (uint32_t i = 0; i < 7; ++i) t[m] = static_cast<uint8_t>(t[m] | (((m >> i) & 1) << (6 - i)));
+  }
+  return t;
+}();
+
+// The crossings of an edge on all eight lines of a pixel row (x in the
+// lanes), when each line's x is the last one's or one unit right of it (or
+// each the last one's or one unit left of it), add their patterns from the
+// profile's row sums in one add: the sum is the same whichever way the edge
+// runs, read from its leftmost crossing. False when a step is larger.
+inline bool AddRowSum(uint8_t* row, const BlurProfile& profile, const Lanes& first, const Lanes& second,
+                      int32_t sign) {
+  int32_t same, up, down;
+#if defined(__SSE2__)
+  const __m128i x = _mm_packs_epi32(reinterpret_cast<const __m128i&>(first), reinterpret_cast<const __m128i&>(second));
+  const __m128i d = _mm_sub_epi16(_mm_srli_si128(x, 2), x);  // lanes 0..6: the next line's x less this line's
+  const __m128i zero = _mm_setzero_si128();
+  const int32_t sameOrUp =
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d, zero), _mm_cmpeq_epi16(d, _mm_set1_epi16(1))));
+  same = sameOrUp & 0x7F;
+  up = (sameOrUp >> 8) & 0x7F;
+  down = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d, _mm_set1_epi16(-1)), zero)) & 0x7F;
+#else
+  same = up = down = 0;
+  for (int32_t i = 0; i < 7; ++i) {
+    const int32_t d = (i < 3 ? first[i + 1] : second[i - 3]) - (i < 4 ? first[i] : second[i - 4]);
+    same |= static_cast<int32_t>(d == 0) << i;
+    up |= static_cast<int32_t>(d == 1) << i;
+    down |= static_cast<int32_t>(d == -1) << i;
+  }
+#endif
+  int32_t leftmost, steps;
+  if ((same | up) == 0x7F) {
+    leftmost = first[0];
+    steps = up;
+  } else if ((same | down) == 0x7F) {
+    leftmost = second[3];
+    steps = kReversedSteps[static_cast<size_t>(down)];
+  } else {
+    return false;
+  }
+  const uint8_t* sum = profile.rowSums[static_cast<size_t>(leftmost & 7)][static_cast<size_t>(steps)].data();
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  Bytes16 a, b;
+  uint8_t* at = row + ((leftmost >> 3) + profile.paddedOffset);
+  std::memcpy(&a, at, sizeof a);
+  std::memcpy(&b, sum, sizeof b);
+  a = sign > 0 ? a + b : a - b;
+  std::memcpy(at, &a, sizeof a);
+  return true;
+}
+
 // Whether every line, its crossings taken in table order (an edge that
 // ended is absent from the lines after its end), is sorted by x and takes
 // the winding only between 0 and 1, ending at 0. Four lines at a time.
@@ -189,6 +250,7 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
   for (int32_t i = 0; i < count; ++i) {
     SweepEdge& e = edges[i];
     int32_t* xs = rs.sweepX[static_cast<size_t>(i)].data();
+    Lanes first, second;
     if (y - e.endY >= lines) {
       // The common edge: on one segment throughout the lines.
       EightLines v = Lines(e.x, e.step);
@@ -198,7 +260,8 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
       }
       std::memcpy(xs, &v.first, sizeof v.first);
       std::memcpy(xs + 4, &v.second, sizeof v.second);
-      const Lanes first = Lanes(v.first), second = Lanes(v.second);
+      first = Lanes(v.first);
+      second = Lanes(v.second);
       outOfOrder[0] |= first < previous[0];
       outOfOrder[1] |= second < previous[1];
       previous[0] = first;
@@ -230,7 +293,6 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
       rs.sweepSteady[static_cast<size_t>(i)] = 0;
       rs.sweepLines[static_cast<size_t>(i)] = lasted;
       ended |= lasted < lines;
-      Lanes first, second;
       std::memcpy(&first, xs, sizeof first);
       std::memcpy(&second, xs + 4, sizeof second);
       outOfOrder[0] |= first < previous[0];
@@ -240,7 +302,10 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
     }
     winding += e.sign;
     simple &= static_cast<uint32_t>(winding) <= 1;
-    AddEdgeCrossings(row, patterns, offset, rs, i, false);
+    if (rs.sweepLines[static_cast<size_t>(i)] < 8 || first[0] == second[3] ||
+        !AddRowSum(row, profile, first, second, e.sign)) {
+      AddEdgeCrossings(row, patterns, offset, rs, i, false);
+    }
   }
   {
     const Lanes any = outOfOrder[0] | outOfOrder[1];

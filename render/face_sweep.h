@@ -12,7 +12,8 @@
 // span, as in any glyph whose contours neither overlap nor cross), each
 // crossing adds its softness pattern straight to the ring row: plus at a
 // span's start, minus at its end; an edge that stays on one x adds it once,
-// scaled. Lines that break the rule (contours that overlap or cross, edges
+// scaled, and one whose x moves by at most a unit from line to line adds the
+// profile's row sum for its steps. Lines that break the rule (contours that overlap or cross, edges
 // that pass each other) are found span by span exactly as CrossingList
 // lines are, and the edges are sorted again. A whole pixel row in which the
 // same edges stand upright (on segments of one x) as in the whole row before

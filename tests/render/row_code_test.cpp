@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <cstdint>
 #include <random>
@@ -267,6 +268,32 @@ TEST(RowCode, ExchangedRowsCodeAsThePlainRow) {
     const std::vector<uint8_t> want = PlainRow(state.sums, 0, ColumnMask::kColumns - 1, shift, plainInk);
     ASSERT_EQ(std::vector<uint8_t>(code.begin(), code.begin() + static_cast<long>(out.size())), want) << "row " << i;
     ASSERT_EQ(ink, plainInk) << "row " << i;
+  }
+}
+
+// An edge's crossings on the eight lines of a pixel row, each at the last
+// one's x or one unit on, add their phase patterns as the row sum for their
+// steps does, in every profile.
+TEST(RowCode, RowSumsAreThePatternsOfTheirCrossings) {
+  auto rs = std::make_unique<RenderState>();
+  InitRenderState(*rs);
+  for (const BlurProfile& profile : rs->profiles) {
+    for (int32_t phase = 0; phase < 8; ++phase) {
+      for (uint32_t steps = 0; steps < 128; ++steps) {
+        std::array<uint8_t, kMaxPatternLength> want{};
+        int32_t x = phase;
+        for (uint32_t line = 0; line < 8; ++line) {
+          const PhasePattern& p = profile.phases[static_cast<size_t>(x & 7)];
+          for (int32_t j = 0; j < p.length; ++j) {
+            uint8_t& at = want[static_cast<size_t>((x >> 3) + p.offset - profile.paddedOffset + j)];
+            at = static_cast<uint8_t>(at + p.values[static_cast<size_t>(j)]);
+          }
+          x += static_cast<int32_t>((steps >> line) & 1);
+        }
+        ASSERT_EQ(profile.rowSums[static_cast<size_t>(phase)][steps], want)
+            << "shift " << profile.shift << " phase " << phase << " steps " << steps;
+      }
+    }
   }
 }
 
