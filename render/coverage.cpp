@@ -87,6 +87,19 @@ void CloseRow(Accumulator& acc) {
   ++acc.rowIndex;
 }
 
+bool RepeatLastRow(Accumulator& acc) {
+  if (acc.lastRow == nullptr || static_cast<size_t>(acc.out.end - acc.out.pos) < acc.lastRowBytes) return false;
+  std::memcpy(acc.out.pos, acc.lastRow, acc.lastRowBytes);
+  acc.lastRow = acc.out.pos;
+  acc.out.pos += acc.lastRowBytes;
+  if (acc.lastRowInk) {
+    acc.lastInkRow = acc.rowIndex;
+    acc.anyInk = true;
+  }
+  ++acc.rowIndex;
+  return true;
+}
+
 void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t top, uint8_t* begin, uint8_t* end) {
   acc.rs = &rs;
   acc.profile = &rs.profiles[static_cast<size_t>(BlurProfileIndex(blur))];

@@ -58,6 +58,11 @@ void AddSpan(Accumulator& acc, int32_t s, int32_t e);
 // Closes a pixel row: the ring row joins the window, one row is coded, the
 // oldest row leaves.
 void CloseRow(Accumulator& acc);
+// Closes a pixel row whose ring row, like every row of the window, is the
+// same as the last row closed (the caller knows): the sums stay, so the row
+// codes as the last one did and the ring is left as it is. False, and
+// nothing done, when the last row's code is not at hand or would not fit.
+bool RepeatLastRow(Accumulator& acc);
 // Ends one sub-scanline (and a pixel row after every eighth).
 inline void EndSubScanline(Accumulator& acc) {
   if ((--acc.counter & 7) == 0) CloseRow(acc);

@@ -449,6 +449,7 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
   // and every line followed the rule, and its ring row.
   bool upright = false;
   int32_t uprightRow = 0;
+  int32_t copies = 0;  // whole rows copied from it since
   while (y >= 1 && !acc.out.overflowed) {
     if (listed + count + 2 > kCrossingListSize) break;
     while (y == nextTop && next < n) {
@@ -472,8 +473,16 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
     if (upright && lines == 8 && AllStay(rs, count, y)) {
       // The same edges cross every line at the x they crossed the last
       // row's lines: this row's differences are the last row's.
-      CopyRingRow(rs, uprightRow, acc.fill);
       listed += (count + 1) * lines;
+      if (copies >= acc.window - 1 && RepeatLastRow(acc)) {
+        // And the window holds nothing but that row: the row codes as the
+        // last one, and the ring stays as it is.
+        acc.counter -= lines;
+        y -= lines;
+        continue;
+      }
+      CopyRingRow(rs, uprightRow, acc.fill);
+      ++copies;
     } else {
       const bool simple = SweepLines(acc, rs, count, y, lines);
       if (simple) {
@@ -488,6 +497,7 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
       }
       listed += lines;
       upright = lines == 8 && simple && !rs.sweepEnded && AllUpright(rs, count);
+      copies = 0;
       count = KeepLiveEdges(rs, count, lines, !simple);
     }
     uprightRow = acc.fill;
