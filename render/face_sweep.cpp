@@ -43,11 +43,6 @@ inline EightLines Lines(int32_t x, int32_t step) {
   const LanesU second = first + (one << 2);
   return {first >> 16, second >> 16};
 }
-inline void FillLines(int32_t* xs, int32_t x, int32_t step) {
-  const EightLines v = Lines(x, step);
-  std::memcpy(xs, &v.first, sizeof v.first);
-  std::memcpy(xs + 4, &v.second, sizeof v.second);
-}
 
 // The step of the segment from each point down to the next one in its
 // contour (or the other way: the quotient is the same), at every point's
@@ -242,8 +237,9 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
   bool ended = false;
   // Lanes at or past the lines' count hold no crossing and read as far
   // right.
+  const Lanes lane[2] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
   const Lanes lineCount = Lanes{} + lines;
-  const Lanes absent[2] = {Lanes{0, 1, 2, 3} >= lineCount, Lanes{4, 5, 6, 7} >= lineCount};
+  const Lanes absent[2] = {lane[0] >= lineCount, lane[1] >= lineCount};
   const LanesU far = LanesU{} + static_cast<uint32_t>(INT32_MAX);
   Lanes outOfOrder[2] = {};
   Lanes previous[2] = {Lanes{} + INT32_MIN, Lanes{} + INT32_MIN};
@@ -270,11 +266,18 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
       rs.sweepSteady[static_cast<size_t>(i)] = 1;
       rs.sweepLines[static_cast<size_t>(i)] = lines;
     } else {
+      // Each segment's lines, from the line it starts on, kept in registers
+      // (stored once at the end).
       int32_t lasted = lines;
       int32_t x = e.x;
       int32_t j = 0;
+      LanesU held[2] = {};
       for (;;) {
-        FillLines(xs + j, x, e.step);
+        const uint32_t start = static_cast<uint32_t>(x) - static_cast<uint32_t>(j) * static_cast<uint32_t>(e.step);
+        const EightLines v = Lines(static_cast<int32_t>(start), e.step);
+        const LanesU on[2] = {LanesU(lane[0] >= j), LanesU(lane[1] >= j)};
+        held[0] = (v.first & on[0]) | (held[0] & ~on[0]);
+        held[1] = (v.second & on[1]) | (held[1] & ~on[1]);
         const int32_t n = y - e.endY;  // lines j < n lie on this segment
         if (n >= lines) {
           x = static_cast<int32_t>(static_cast<uint32_t>(x) +
@@ -289,12 +292,19 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
         x = e.x;
       }
       e.x = x;
-      for (int32_t k = lasted; k < 8; ++k) xs[k] = INT32_MAX;
+      // The lanes past the edge's end hold no crossing and read as far right.
+      first = Lanes(held[0]);
+      second = Lanes(held[1]);
+      if (lasted < 8) {
+        const Lanes gone[2] = {lane[0] >= lasted, lane[1] >= lasted};
+        first = (first & ~gone[0]) | ((Lanes{} + INT32_MAX) & gone[0]);
+        second = (second & ~gone[1]) | ((Lanes{} + INT32_MAX) & gone[1]);
+      }
+      std::memcpy(xs, &first, sizeof first);
+      std::memcpy(xs + 4, &second, sizeof second);
       rs.sweepSteady[static_cast<size_t>(i)] = 0;
       rs.sweepLines[static_cast<size_t>(i)] = lasted;
       ended |= lasted < lines;
-      std::memcpy(&first, xs, sizeof first);
-      std::memcpy(&second, xs + 4, sizeof second);
       outOfOrder[0] |= first < previous[0];
       outOfOrder[1] |= second < previous[1];
       previous[0] = first;

@@ -124,9 +124,7 @@ struct RenderState {
   std::array<int32_t, kPointListWords> segmentSteps{};
   // The x of every sweep edge on each line of the pixel row being swept,
   // and how many of those lines the edge lasted.
-  // Eight more lanes of room: a segment that ends within the row writes
-  // eight lanes from where the next one starts.
-  std::array<std::array<int32_t, 16>, kActiveEdgeLimit> sweepX{};
+  std::array<std::array<int32_t, 8>, kActiveEdgeLimit> sweepX{};
   std::array<int32_t, kActiveEdgeLimit> sweepLines{};
   std::array<uint8_t, kActiveEdgeLimit> sweepSteady{};  // on one segment throughout
   bool sweepEnded = false;                              // some edge ended in the row
