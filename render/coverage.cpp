@@ -54,8 +54,9 @@ void CloseRow(Accumulator& acc) {
   const int32_t hi = std::min<int32_t>(std::max(rs.ringLast[fill], rs.ringLast[old]), kColumns - 1);
   uint8_t* const start = acc.out.pos;
   bool ink;
-  const bool same = lo > hi || std::memcmp(rs.ring[fill].data() + lo, rs.ring[old].data() + lo,
-                                           static_cast<size_t>(hi - lo + 1)) == 0;
+  const bool same = lo > hi || (acc.mayRepeat && std::memcmp(rs.ring[fill].data() + lo, rs.ring[old].data() + lo,
+                                                             static_cast<size_t>(hi - lo + 1)) == 0);
+  acc.mayRepeat = true;
   if (same && acc.lastRow != nullptr && static_cast<size_t>(acc.out.end - acc.out.pos) >= acc.lastRowBytes) {
     // The row joining the window is the row leaving it (a stem that runs
     // on, or no ink at all): the sums stay as they are, and so the row codes
@@ -115,6 +116,7 @@ void StartAccumulator(Accumulator& acc, RenderState& rs, int32_t blur, int32_t t
   acc.lastRow = nullptr;
   acc.lastRowBytes = 0;
   acc.lastRowInk = false;
+  acc.mayRepeat = true;
   // The last image's rows that never left the window are cleared here, and
   // its sums with them: only the words of the mask hold any.
   for (int32_t r = 0; r < kRingRows; ++r) ClearRingRow(rs, r);

@@ -47,6 +47,10 @@ struct Accumulator {
   const uint8_t* lastRow = nullptr;
   size_t lastRowBytes = 0;
   bool lastRowInk = false;
+  // Whether the row being filled may be the row leaving the window, so that
+  // the close compares them; a writer that knows it is not clears it for
+  // the row, and every close sets it again.
+  bool mayRepeat = true;
 };
 
 // Starts an image: blur picks the profile and window, top is the first

@@ -494,6 +494,10 @@ void SweepFace(Accumulator& acc, RenderState& rs, bool negate) {
       CopyRingRow(rs, uprightRow, acc.fill);
       ++copies;
     } else {
+      // Edges that move, or lines that break the rule, leave a row unlike
+      // the one leaving the window (but for a rare edge so steep that its
+      // x stays put for rows: that row is coded in full).
+      acc.mayRepeat = false;
       const bool simple = SweepLines(acc, rs, count, y, lines);
       if (simple) {
         WidenRingRange(acc, rs, count, lines);
