@@ -13,12 +13,12 @@
 // crossing adds its softness pattern straight to the ring row: plus at a
 // span's start, minus at its end; an edge that stays on one x adds it once,
 // scaled, and one whose x moves by at most a unit from line to line adds the
-// profile's row sum for its steps. Lines that break the rule (contours that overlap or cross, edges
-// that pass each other) are found span by span exactly as CrossingList
-// lines are, and the edges are sorted again. A whole pixel row in which the
-// same edges stand upright (on segments of one x) as in the whole row before
-// it, every line having followed the rule, has that row's differences: they
-// are copied.
+// profile's row sum for its steps. Lines that break the rule (contours that
+// overlap or cross, edges that pass each other) are found span by span
+// exactly as CrossingList lines are, and the edges are sorted again. A whole
+// pixel row in which the same edges stand upright (on segments of one x) as
+// in the whole row before it, every line having followed the rule, has that
+// row's differences: they are copied.
 #pragma once
 
 #include "render/coverage.h"
