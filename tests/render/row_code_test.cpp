@@ -302,7 +302,9 @@ TEST(RowCode, RowSumsAreThePatternsOfTheirCrossings) {
 // it), move, vanish and come back. Every closed row codes as the plain row of
 // the sums of its window, the ring rows summed here from the phase patterns;
 // and with less room, the bytes written are the start of the same code,
-// flagged as cut short exactly when the code does not fit.
+// flagged as cut short exactly when the code does not fit. The same holds
+// when a row whose window holds nothing but its own spans is closed as a
+// repeat of the last row, as the sweep closes the rows of a stem.
 TEST(RowCode, AccumulatedRowsCodeAsTheirWindowsSums) {
   auto rs = std::make_unique<RenderState>();
   InitRenderState(*rs);
@@ -356,23 +358,32 @@ TEST(RowCode, AccumulatedRowsCodeAsTheirWindowsSums) {
       const std::vector<uint8_t> row = PlainRow(sums, 0, kColumns - 1, profile.shift, ink);
       want.insert(want.end(), row.begin(), row.end());
     }
-    for (const size_t room : {code.size(), want.size(), want.size() - 1, want.size() / 2, size_t{40}, size_t{0}}) {
-      SCOPED_TRACE(room);
-      std::fill(code.begin(), code.end(), uint8_t{0xEE});
-      Accumulator acc;
-      StartAccumulator(acc, *rs, blur, 8 * kRows, code.data(), code.data() + room);
-      for (int32_t r = 0; r < kRows; ++r) {
-        for (int32_t line = 0; line < 8; ++line) {
-          for (const auto& [s, e] : rowSpans[static_cast<size_t>(r)]) AddSpan(acc, s, e);
-          EndSubScanline(acc);
+    for (const bool repeat : {false, true}) {
+      for (const size_t room : {code.size(), want.size(), want.size() - 1, want.size() / 2, size_t{40}, size_t{0}}) {
+        SCOPED_TRACE(testing::Message() << "room " << room << (repeat ? ", repeating" : ""));
+        std::fill(code.begin(), code.end(), uint8_t{0xEE});
+        Accumulator acc;
+        StartAccumulator(acc, *rs, blur, 8 * kRows, code.data(), code.data() + room);
+        int32_t same = 0;  // rows before r with r's spans, back to the last change
+        for (int32_t r = 0; r < kRows; ++r) {
+          same = r > 0 && rowSpans[static_cast<size_t>(r)] == rowSpans[static_cast<size_t>(r - 1)] ? same + 1 : 0;
+          if (repeat && same >= window && RepeatLastRow(acc)) {
+            acc.counter -= 8;
+            continue;
+          }
+          for (int32_t line = 0; line < 8; ++line) {
+            for (const auto& [s, e] : rowSpans[static_cast<size_t>(r)]) AddSpan(acc, s, e);
+            EndSubScanline(acc);
+          }
         }
+        DrainAccumulator(acc);
+        ASSERT_EQ(acc.out.overflowed, room < want.size());
+        ASSERT_LE(acc.out.size(), want.size());
+        ASSERT_EQ(std::vector<uint8_t>(code.begin(), code.begin() + static_cast<long>(acc.out.size())),
+                  std::vector<uint8_t>(want.begin(), want.begin() + static_cast<long>(acc.out.size())));
+        ASSERT_TRUE(
+            std::all_of(code.begin() + static_cast<long>(room), code.end(), [](uint8_t b) { return b == 0xEE; }));
       }
-      DrainAccumulator(acc);
-      ASSERT_EQ(acc.out.overflowed, room < want.size());
-      ASSERT_LE(acc.out.size(), want.size());
-      ASSERT_EQ(std::vector<uint8_t>(code.begin(), code.begin() + static_cast<long>(acc.out.size())),
-                std::vector<uint8_t>(want.begin(), want.begin() + static_cast<long>(acc.out.size())));
-      ASSERT_TRUE(std::all_of(code.begin() + static_cast<long>(room), code.end(), [](uint8_t b) { return b == 0xEE; }));
     }
   }
 }
