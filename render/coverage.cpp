@@ -40,6 +40,28 @@ void ClearRingRow(RenderState& rs, int32_t ring) {
 
 int32_t RingBack(int32_t ring, int32_t back) { return ring >= back ? ring - back : ring - back + kRingRows; }
 
+// Writes the last row's code once more, when it is at hand and fits.
+bool CodeLastRowAgain(Accumulator& acc) {
+  if (acc.lastRow == nullptr || static_cast<size_t>(acc.out.end - acc.out.pos) < acc.lastRowBytes) return false;
+  std::memcpy(acc.out.pos, acc.lastRow, acc.lastRowBytes);
+  acc.out.pos += acc.lastRowBytes;
+  return true;
+}
+
+// The row coded from start on is done: its ink is noted, and it is the last
+// row from now on (one cut short by the end of the room is not one to
+// repeat).
+void FinishRow(Accumulator& acc, const uint8_t* start, bool ink) {
+  if (ink) {
+    acc.lastInkRow = acc.rowIndex;
+    acc.anyInk = true;
+  }
+  acc.lastRow = acc.out.overflowed ? nullptr : start;
+  acc.lastRowBytes = static_cast<size_t>(acc.out.pos - start);
+  acc.lastRowInk = ink;
+  ++acc.rowIndex;
+}
+
 }  // namespace
 
 static_assert(BlurWindowRows(255) < kRingRows, "the row leaving the window must not be the next one filled");
@@ -52,17 +74,15 @@ void CloseRow(Accumulator& acc) {
   // them, over the columns either holds, and the row is coded.
   const int32_t lo = std::max<int32_t>(std::min(rs.ringFirst[fill], rs.ringFirst[old]), 0);
   const int32_t hi = std::min<int32_t>(std::max(rs.ringLast[fill], rs.ringLast[old]), kColumns - 1);
-  uint8_t* const start = acc.out.pos;
+  const uint8_t* const start = acc.out.pos;
   bool ink;
   const bool same = lo > hi || (acc.mayRepeat && std::memcmp(rs.ring[fill].data() + lo, rs.ring[old].data() + lo,
                                                              static_cast<size_t>(hi - lo + 1)) == 0);
   acc.mayRepeat = true;
-  if (same && acc.lastRow != nullptr && static_cast<size_t>(acc.out.end - acc.out.pos) >= acc.lastRowBytes) {
+  if (same && CodeLastRowAgain(acc)) {
     // The row joining the window is the row leaving it (a stem that runs
     // on, or no ink at all): the sums stay as they are, and so the row codes
     // as the last one did.
-    std::memcpy(acc.out.pos, acc.lastRow, acc.lastRowBytes);
-    acc.out.pos += acc.lastRowBytes;
     ClearRingRow(rs, static_cast<int32_t>(old));
     ink = acc.lastRowInk;
   } else {
@@ -73,31 +93,17 @@ void CloseRow(Accumulator& acc) {
     rs.ringFirst[old] = kColumns;
     rs.ringLast[old] = -1;
   }
-  if (ink) {
-    acc.lastInkRow = acc.rowIndex;
-    acc.anyInk = true;
-  }
-  // A row cut short by the end of the room is not one to repeat.
-  acc.lastRow = acc.out.overflowed ? nullptr : start;
-  acc.lastRowBytes = static_cast<size_t>(acc.out.pos - start);
-  acc.lastRowInk = ink;
+  FinishRow(acc, start, ink);
   // The oldest row leaves the sums when the next row joins them: the ring
   // has one row more than the largest window, so it is not filled before.
   acc.leaving = RingBack(acc.fill, acc.window - 1);
   acc.fill = acc.fill + 1 == kRingRows ? 0 : acc.fill + 1;
-  ++acc.rowIndex;
 }
 
 bool RepeatLastRow(Accumulator& acc) {
-  if (acc.lastRow == nullptr || static_cast<size_t>(acc.out.end - acc.out.pos) < acc.lastRowBytes) return false;
-  std::memcpy(acc.out.pos, acc.lastRow, acc.lastRowBytes);
-  acc.lastRow = acc.out.pos;
-  acc.out.pos += acc.lastRowBytes;
-  if (acc.lastRowInk) {
-    acc.lastInkRow = acc.rowIndex;
-    acc.anyInk = true;
-  }
-  ++acc.rowIndex;
+  const uint8_t* const start = acc.out.pos;
+  if (!CodeLastRowAgain(acc)) return false;
+  FinishRow(acc, start, acc.lastRowInk);
   return true;
 }
 
