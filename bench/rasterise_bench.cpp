@@ -10,12 +10,20 @@
 // per_glyph is the time for one glyph.
 //
 //   build/bench/bench/rasterise_bench [FONT.TTF]   (default: DejaVu Sans)
+//
+// For the ratio of the two, run the repetitions of both interleaved, so
+// that a stretch of a busy host slows both alike, and compare the minima:
+//
+//   rasterise_bench --benchmark_filter='^(Rasterise|FreeTypeRender)/'
+//       --benchmark_repetitions=12 --benchmark_enable_random_interleaving=true
+//       --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -171,9 +179,24 @@ void BM_FreeTypeRender(benchmark::State& state) {
   FT_Done_FreeType(library);
 }
 
-BENCHMARK(BM_Rasterise)->Name("Rasterise")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PrepareFace)->Name("PrepareFace")->Args({32, 0, 0})->Args({32, 12, 0})->Args({32, 0, 33})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FreeTypeRender)->Name("FreeTypeRender")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+// With repetitions, the least time of each benchmark beside the mean and
+// median: on a shared host a repetition only ever runs slow, never fast.
+double Least(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_Rasterise)->Name("Rasterise")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_PrepareFace)
+    ->Name("PrepareFace")
+    ->Args({32, 0, 0})
+    ->Args({32, 12, 0})
+    ->Args({32, 0, 33})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_FreeTypeRender)
+    ->Name("FreeTypeRender")
+    ->Arg(32)
+    ->Arg(128)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);
 
 }  // namespace
 
