@@ -53,7 +53,7 @@ struct SweepEdge {
   int32_t position;
   int32_t direction;
   int32_t sign;
-  int32_t patterns;  // byte offset into BlurProfile::signedPadded
+  int32_t patterns;  // byte offset into BlurProfile::scaled[0]: 0 subtracts, scaled[1] adds
 };
 
 struct Bounds {
