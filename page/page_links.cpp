@@ -95,10 +95,26 @@ void ForEachCellKey(uint16_t (*visit)(uint16_t key, void* context), void* contex
   }
 }
 
+// Every cell of every row, by the blocks the row holds. A crawl line is
+// rendered as row 0 whichever row entry holds its cells.
+void ForEachRowCell(bool (*visit)(uint8_t typeface, uint16_t& key, void* context), void* context) {
+  const bool crawl = IsCrawlPage();
+  for (int32_t row = 0; row < kRowCount; ++row) {
+    bool redraw = false;
+    for (uint16_t number : Row(row).blocks) {
+      CellBlock* block = number > 0 && number < kBlockCount ? g_engine.text.blockTable[number] : nullptr;
+      if (block == nullptr) continue;
+      for (CharCell& cell : block->cells) redraw |= visit(cell.typeface, cell.cacheKey, context);
+    }
+    if (redraw) MarkRowChanged(crawl ? 0 : row, 1);
+  }
+}
+
 }  // namespace
 
 void ConnectTypefaceMemory() {
-  g_engine.typefaceMemory.page = TypefacePageLink{MarkAllRowsChanged, ClearAllRowChanges, LayOutPage, ForEachCellKey};
+  g_engine.typefaceMemory.page = TypefacePageLink{MarkAllRowsChanged, ClearAllRowChanges, LayOutPage, ForEachCellKey,
+                                                   ForEachRowCell};
 }
 
 }  // namespace quillion::page_link

@@ -64,6 +64,16 @@ int32_t TypefaceSlotFor(const TypefaceMemory& tm, int32_t typefaceNumber) {
   return -1;
 }
 
+uint32_t TypefacesDrawingFrom(const TypefaceMemory& tm, int32_t slot) {
+  if (slot < 0 || slot >= kTypefaceSlotCount) return 0;
+  uint32_t typefaces = TypefaceBit(slot + 1);
+  for (int32_t above = slot + 1; above < kTypefaceSlotCount && tm.slots[static_cast<size_t>(above)].data == nullptr;
+       ++above) {
+    typefaces |= TypefaceBit(above + 1);
+  }
+  return typefaces;
+}
+
 std::span<const uint8_t> SlotBytes(const TypefaceSlot& slot) {
   if (slot.data == nullptr || slot.size <= 0) return {};
   return {reinterpret_cast<const uint8_t*>(slot.data), 2 * static_cast<size_t>(slot.size)};

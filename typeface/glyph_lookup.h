@@ -34,6 +34,11 @@ struct GlyphView {
 // The slot a typeface number 1..10 draws from (stepping down past empty
 // slots), or -1.
 [[nodiscard]] int32_t TypefaceSlotFor(const TypefaceMemory& tm, int32_t typefaceNumber);
+// The typeface numbers (a set of TypefaceBit) whose cells draw from the
+// typeface slot, or would if it were loaded: its own number and those of the
+// empty slots right above it, which step down to it. Empty for a picture
+// slot.
+[[nodiscard]] uint32_t TypefacesDrawingFrom(const TypefaceMemory& tm, int32_t slot);
 // The slot's block as bytes (empty when the slot is empty).
 [[nodiscard]] std::span<const uint8_t> SlotBytes(const TypefaceSlot& slot);
 

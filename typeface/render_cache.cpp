@@ -28,6 +28,21 @@ struct KeepList {
   std::array<bool, kCacheKeyCount> kept{};
 };
 
+struct DropList {
+  TypefaceMemory* tm;
+  uint32_t typefaces;
+};
+
+bool DropCellImages(uint8_t typeface, uint16_t& key, void* context) {
+  auto& list = *static_cast<DropList*>(context);
+  if (typeface >= 32 || (list.typefaces & TypefaceBit(typeface)) == 0) return false;
+  // The key goes with the images: a key whose layers are all empty counts
+  // as free and may be handed to another cell.
+  ReleaseCacheKey(*list.tm, key);
+  key = 0;
+  return true;
+}
+
 uint16_t KeepLiveKey(uint16_t key, void* context) {
   auto& list = *static_cast<KeepList*>(context);
   if (!ValidKey(key) || !KeyInUse(*list.cache, key)) return 0;
@@ -131,6 +146,12 @@ void CollectCacheKeys(TypefaceMemory& tm) {
     if (!list.kept[key]) ReleaseCacheKey(tm, key);
   }
   CompactMemory(tm, CompactMode::Reset);
+}
+
+void DropTypefaceImages(TypefaceMemory& tm, uint32_t typefaces) {
+  if (typefaces == 0 || tm.page.forEachRowCell == nullptr) return;
+  DropList list{&tm, typefaces};
+  tm.page.forEachRowCell(DropCellImages, &list);
 }
 
 bool DropOldestCacheEntries(TypefaceMemory& tm) {

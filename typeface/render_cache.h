@@ -60,4 +60,11 @@ void CollectCacheKeys(TypefaceMemory& tm);
 // when fewer than three entries were in use.
 bool DropOldestCacheEntries(TypefaceMemory& tm);
 
+// A set of typeface numbers (0..14): bit n stands for number n.
+[[nodiscard]] inline constexpr uint32_t TypefaceBit(int32_t number) { return 1u << number; }
+// Every cell of the page whose typeface number is in the set loses its key
+// and the images under it, and its row is marked for redraw (also when it
+// had no images: its glyphs may exist only now).
+void DropTypefaceImages(TypefaceMemory& tm, uint32_t typefaces);
+
 }  // namespace quillion

@@ -37,6 +37,9 @@ int32_t UnloadTypefaceCommand() {
   if (slot < 0) return 0;
   TypefaceMemory& tm = g_engine.typefaceMemory;
   RemoveSlot(tm, slot);
+  // The file goes with the typeface: pages saved from now on name none for
+  // the slot, so opening one does not load it again.
+  tm.slots[static_cast<size_t>(slot)].path[0] = '\0';
   SetStatus(ST_TYPEFACE_SLOT, slot + 1 >= kTypefaceSlotCount ? 1 : slot + 2);
   RefreshStatus(ST_TYPEFACE);
   if (tm.page.layOutPage != nullptr) tm.page.layOutPage();

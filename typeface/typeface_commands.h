@@ -12,7 +12,8 @@ namespace quillion {
 // SET_LOAD_TYPEFACE (".FAC") and SET_LOAD_TYPEFACE_FNT (".FNT", which then
 // also asks the shell for the cue name, callback 6).
 int32_t LoadTypefaceCommand(bool fntFile);
-// SET_UNLOAD_TYPEFACE: empties the current slot and moves on to the next.
+// SET_UNLOAD_TYPEFACE: empties the current slot, forgets its path and moves
+// on to the next.
 int32_t UnloadTypefaceCommand();
 // SET_LOAD_TEXTURE: texture n = 1..4 into picture slot 9 + n.
 int32_t LoadTextureCommand(int32_t n);

@@ -9,6 +9,7 @@
 #include "engine/file_io.h"
 #include "engine/status.h"
 #include "typeface/face_file.h"
+#include "typeface/glyph_lookup.h"
 
 namespace quillion {
 namespace {
@@ -21,6 +22,10 @@ constexpr int32_t kShortFileWords = 1000;  // the length assumed for a file of 4
 void MarkAllRows(const TypefaceMemory& tm) {
   if (tm.page.markAllRowsChanged != nullptr) tm.page.markAllRowsChanged();
 }
+
+// The slot's content changed: what was drawn from it (or, stepping down,
+// from a slot below it) is stale.
+void DropSlotImages(TypefaceMemory& tm, int32_t index) { DropTypefaceImages(tm, TypefacesDrawingFrom(tm, index)); }
 
 void EmptySlot(TypefaceSlot& slot, bool clearPath) {
   slot.data = nullptr;
@@ -161,6 +166,7 @@ void LoadSlotFile(TypefaceMemory& tm, int32_t index, const char* extension) {
     return;
   }
   (void)TakeFreeBytes(tm, static_cast<size_t>(bytes));
+  DropSlotImages(tm, index);
 
   if (index < kTypefaceSlotCount) {
     RefreshStatus(ST_TYPEFACE);
@@ -177,6 +183,7 @@ void RemoveSlot(TypefaceMemory& tm, int32_t index) {
   TypefaceSlot& slot = tm.slots[static_cast<size_t>(index)];
   if (slot.data == nullptr) return;
   EmptySlot(slot, false);
+  DropSlotImages(tm, index);  // before compacting, which then closes their holes too
   CompactMemory(tm, CompactMode::Full);
 }
 

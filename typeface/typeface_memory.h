@@ -67,6 +67,10 @@ struct TypefacePageLink {
   // Calls visit once for every cell of the text buffer that holds a cache
   // key, and stores visit's answer as the cell's new key.
   void (*forEachCellKey)(uint16_t (*visit)(uint16_t key, void* context), void* context) = nullptr;
+  // Calls visit once for every cell of the page's rows with the cell's
+  // typeface number and its cache key, which visit may change; a row in
+  // which visit answers true for some cell is marked for redraw.
+  void (*forEachRowCell)(bool (*visit)(uint8_t typeface, uint16_t& key, void* context), void* context) = nullptr;
 };
 
 struct TypefaceMemory {
@@ -89,7 +93,9 @@ void InitTypefaceMemory(TypefaceMemory& tm, std::byte* pool, uint32_t size);
 // extension (".FAC", ".FNT", ".TXR"), into the slot at the free pointer,
 // trying the typeface directory when the path itself cannot be read.
 void LoadSlotFile(TypefaceMemory& tm, int32_t slot, const char* extension);
-// Empties the slot (its path stays) and compacts the pool.
+// Empties the slot (its path stays) and compacts the pool. Loading and
+// removing both drop the images of the cells that draw from the slot and
+// mark their rows for redraw, so the page shows the slot's new content.
 void RemoveSlot(TypefaceMemory& tm, int32_t slot);
 // Empties slots 13 down to 0 without compacting; the pool is about to go.
 void ReleaseSlots(TypefaceMemory& tm);

@@ -23,6 +23,7 @@
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/host.h"
+#include "page/text_buffer.h"
 #include "platform/platform.h"
 #include "tests/typeface/ttf_builder.h"
 #include "typeface/face_file.h"
@@ -166,7 +167,7 @@ TEST_F(TypefaceCommands, RemovedSlotsStepDownToTheNextLoadedOne) {
   EXPECT_EQ(UI_Command(SET_UNLOAD_TYPEFACE, 0, nullptr), 0);
   EXPECT_EQ(Current(), 4);
   EXPECT_EQ(tm().slots[2].data, nullptr);
-  EXPECT_STREQ(tm().slots[2].path, Sample().c_str());  // the path stays
+  EXPECT_EQ(tm().slots[2].path[0], '\0');  // the path is forgotten with the typeface
   // The pool was packed: slot 4's block moved down into the hole.
   EXPECT_EQ(tm().slots[3].data, tm().slots[1].data + face_.size());
   EXPECT_EQ(TypefaceSlotFor(tm(), 4), 3);
@@ -178,6 +179,38 @@ TEST_F(TypefaceCommands, RemovedSlotsStepDownToTheNextLoadedOne) {
   ASSERT_TRUE(FindGlyph(tm(), 4, 0x414, g));
   EXPECT_EQ(g.advance, 640);
   EXPECT_FALSE(FindGlyph(tm(), 0, 'A', g));
+}
+
+// A page names the typefaces its text uses by their slots' paths, and
+// opening it loads every named slot that is empty. A page saved while the
+// typeface was still loaded brings it back; one saved after it was unloaded
+// names no file for the slot, which stays empty.
+TEST_F(TypefaceCommands, AnUnloadedTypefaceStaysUnloadedWhenALaterPageIsOpened) {
+  Load(1, Sample());
+  Load(2, Sample());
+  host_.tables().status[ST_TYPEFACE].value = 2;
+  ASSERT_EQ(UI_Command(KEY_CHAR, 'A', nullptr), 0);
+  auto page = [&](FunctionCode code, const char* name) {
+    std::string path = (dir_ / name).string();
+    EXPECT_EQ(UI_Command(code, 0, path.data()), 0) << name;
+  };
+  page(PAGE_SAVE, "BEFORE.PAG");
+  host_.tables().status[ST_TYPEFACE_SLOT].value = 2;
+  ASSERT_EQ(UI_Command(SET_UNLOAD_TYPEFACE, 0, nullptr), 0);
+  EXPECT_EQ(tm().slots[1].data, nullptr);
+  EXPECT_EQ(tm().slots[1].path[0], '\0');
+  page(PAGE_SAVE, "AFTER.PAG");
+
+  struct Case {
+    const char* page;
+    bool loaded;
+  };
+  for (const Case& c : {Case{"AFTER.PAG", false}, Case{"BEFORE.PAG", true}}) {
+    page(PAGE_OPEN, c.page);
+    EXPECT_EQ(tm().slots[1].data != nullptr, c.loaded) << c.page;
+    EXPECT_STREQ(tm().slots[1].path, c.loaded ? Sample().c_str() : "") << c.page;
+    EXPECT_EQ(CellAt(0, 0)->typeface, 2) << c.page;
+  }
 }
 
 TEST_F(TypefaceCommands, AMissingFileIsLookedForInTheTypefaceDirectory) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "typeface/glyph_lookup.h"
 #include "typeface/render_cache.h"
 
 namespace quillion {
@@ -208,6 +209,99 @@ TEST(RenderCache, KeysAreHandedOutReleasedAndRefusedWhenFull) {
   EXPECT_FALSE(CommitCacheBlock(*p.tm, c, 0));
   for (auto& layers : p.tm->cache.keyMap) layers[2] = 1;
   EXPECT_EQ(AllocateCacheKey(*p.tm, false), 0);
+}
+
+// Cells of a pretend page, each in a row, for dropping a typeface's images.
+struct PageCell {
+  int32_t row;
+  uint8_t typeface;
+  uint16_t key;
+};
+std::vector<PageCell> g_page;
+std::vector<int32_t> g_marked;
+void ForEachRowCell(bool (*visit)(uint8_t, uint16_t&, void*), void* context) {
+  for (PageCell& cell : g_page) {
+    if (visit(cell.typeface, cell.key, context)) g_marked.push_back(cell.row);
+  }
+}
+
+TEST(RenderCache, DroppingATypefacesImagesLeavesHolesOnlyWhereItsCellsWere) {
+  TestPool p(4096);
+  p.tm->page.forEachRowCell = ForEachRowCell;
+  // Row 0 in typeface 1, row 1 in typefaces 2 and 3 (one cell never drawn),
+  // row 2 in typeface 1 again; each drawn cell has a face and an edge.
+  g_page = {{0, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 3, 0}, {2, 1, 0}};
+  g_marked.clear();
+  p.AddSlot(0, 100, 0xA0);
+  for (size_t i = 0; i < g_page.size(); ++i) {
+    if (i == 3) continue;
+    const uint8_t tag = static_cast<uint8_t>(0x10 * (i + 1));
+    ASSERT_TRUE(p.AddCache(g_page[i].key, 0, 20, tag));
+    ASSERT_TRUE(p.AddCache(g_page[i].key, 1, 10, tag + 1));
+  }
+  const uint16_t dropped1 = g_page[1].key, dropped2 = g_page[2].key;
+  const uint32_t freeBefore = p.tm->freeSize;
+
+  DropTypefaceImages(*p.tm, TypefaceBit(2) | TypefaceBit(3));
+  EXPECT_EQ(g_marked, (std::vector<int32_t>{1, 1, 1}));
+  for (size_t i : {1, 2, 3}) EXPECT_EQ(g_page[i].key, 0) << i;
+  for (uint16_t key : {dropped1, dropped2}) {
+    for (int32_t layer = 0; layer < kCacheLayerCount; ++layer) EXPECT_EQ(CachedBlock(p.tm->cache, key, layer), nullptr);
+  }
+  // Their keys are free again; the cells of typeface 1 keep theirs.
+  EXPECT_EQ(AllocateCacheKey(*p.tm, false), std::min(dropped1, dropped2));
+  EXPECT_EQ(p.tm->freeSize, freeBefore);  // holes until compaction closes them
+
+  ASSERT_TRUE(CompactMemory(*p.tm, CompactMode::Full));
+  EXPECT_EQ(p.tm->freeSize, freeBefore + 2 * 2 * (20 + 10));
+  EXPECT_EQ(TestPool::Tag(p.tm->slots[0].data, 0), 0xA0);
+  for (size_t i : {0, 4}) {
+    const uint8_t tag = static_cast<uint8_t>(0x10 * (i + 1));
+    EXPECT_EQ(TestPool::Tag(CachedBlock(p.tm->cache, g_page[i].key, 0)), tag) << i;
+    EXPECT_EQ(TestPool::Tag(CachedBlock(p.tm->cache, g_page[i].key, 1)), tag + 1) << i;
+  }
+  // What stays is packed above the slot in entry order, which is still
+  // address order.
+  const std::byte* previous = p.tm->slots[0].data;
+  for (int32_t e = 1; e < p.tm->cache.nextEntry; ++e) {
+    if (p.tm->cache.entries[e] == nullptr) continue;
+    EXPECT_LT(previous, p.tm->cache.entries[e]);
+    previous = p.tm->cache.entries[e];
+  }
+  EXPECT_EQ(p.Offset(p.tm->freePointer), 2u * (100 + 2 * (20 + 10)));
+
+  // An empty set drops nothing and marks nothing.
+  g_marked.clear();
+  DropTypefaceImages(*p.tm, 0);
+  EXPECT_TRUE(g_marked.empty());
+  EXPECT_NE(g_page[0].key, 0);
+  p.tm->page = {};
+}
+
+// Which cells a slot's content reaches: its own typeface number and the
+// numbers of the empty slots right above it, which step down to it.
+TEST(TypefaceSlots, ASlotIsDrawnFromByTheEmptySlotsAboveIt) {
+  TestPool p(4096);
+  for (int32_t slot : {0, 3, 9}) p.AddSlot(slot, 30, static_cast<uint8_t>(slot));
+  auto numbers = [](std::initializer_list<int32_t> list) {
+    uint32_t set = 0;
+    for (int32_t n : list) set |= TypefaceBit(n);
+    return set;
+  };
+  struct Case {
+    int32_t slot;
+    uint32_t typefaces;
+  };
+  for (const Case& c : {Case{0, numbers({1, 2, 3})}, Case{1, numbers({2, 3})}, Case{3, numbers({4, 5, 6, 7, 8, 9})},
+                        Case{8, numbers({9})}, Case{9, numbers({10})}, Case{10, 0}, Case{-1, 0}}) {
+    EXPECT_EQ(TypefacesDrawingFrom(*p.tm, c.slot), c.typefaces) << c.slot;
+    // For a loaded slot the glyph lookup agrees: exactly those numbers draw
+    // from it.
+    if (c.slot < 0 || c.slot >= kTypefaceSlotCount || p.tm->slots[static_cast<size_t>(c.slot)].data == nullptr) continue;
+    for (int32_t n = 1; n <= kTypefaceSlotCount; ++n) {
+      EXPECT_EQ(TypefaceSlotFor(*p.tm, n) == c.slot, (c.typefaces & TypefaceBit(n)) != 0) << c.slot << " " << n;
+    }
+  }
 }
 
 }  // namespace
