@@ -243,6 +243,63 @@ TEST(Converter, ContoursKeepTheirStartAndMeetAtMidpoints) {
   }
 }
 
+// A glyph's place in the glyph data may be 0 when the glyphs before it have
+// no outline: only glyph 0 stands for no glyph. A glyph at place 0 is drawn
+// by itself and as a component; one whose next place is also 0 is empty.
+TEST(Converter, GlyphsAtTheStartOfTheGlyphDataAreKept) {
+  TtfFont font;
+  font.fullName = "Front Loaded";
+  TtfGlyph notdef;
+  notdef.empty = true;
+  TtfGlyph blank;  // glyph 1: place 0, and so is glyph 2's
+  blank.empty = true;
+  blank.advance = 250;
+  TtfGlyph bang;  // glyph 2: the first outline data in the font
+  bang.contours = {test::Square(100, 200, 160, 700), test::Square(100, 0, 160, 80)};
+  bang.advance = 260;
+  TtfGlyph pair;  // glyph 3: two of glyph 2
+  pair.components = {{2, 0, 0}, {2, 250, 0, true}};
+  pair.advance = 510;
+  TtfGlyph onNotdef;  // glyph 4: glyph 2 beside glyph 0, which adds nothing
+  onNotdef.components = {{0, 0, 0}, {2, 0, 0}};
+  font.glyphs = {notdef, blank, bang, pair, onNotdef};
+  test::TtfCmap unicode;
+  unicode.map = {{'!', 2}, {0xA0, 1}, {0x1C3, 4}, {0x203C, 3}};
+  font.cmaps = {unicode};
+  const std::vector<uint8_t> ttf = BuildTtf(font);
+  // The fixture is what it says: glyphs 1 and 2 both at place 0, glyph 3 after.
+  const size_t loca = TableOffset(ttf, "loca");
+  auto place = [&](size_t glyph) {
+    const uint8_t* e = &ttf[loca + 4 * glyph];
+    return (uint32_t{e[0]} << 24) | (uint32_t{e[1]} << 16) | (uint32_t{e[2]} << 8) | e[3];
+  };
+  ASSERT_EQ(place(1), 0u);
+  ASSERT_EQ(place(2), 0u);
+  ASSERT_GT(place(3), 0u);
+  const Converted c = ConvertBytes(ttf);
+  ASSERT_EQ(c.error, nullptr);
+
+  const Points stem{{100, 200}, {100, 700}, {160, 700}, {160, 200}, {100, 200}};
+  const Points dot{{100, 0}, {100, 80}, {160, 80}, {160, 0}, {100, 0}};
+  auto moved = [](Points p, int32_t dx) {
+    for (auto& [x, y] : p) x += dx;
+    return p;
+  };
+  ASSERT_TRUE(c.Has('!'));
+  EXPECT_EQ(c.Glyph('!').advance, 260);
+  EXPECT_EQ(Contours(c.Glyph('!')), (std::vector<Points>{stem, dot}));
+  ASSERT_TRUE(c.Has(0x203C));
+  EXPECT_EQ(Contours(c.Glyph(0x203C)), (std::vector<Points>{stem, dot, moved(stem, 250), moved(dot, 250)}));
+  ASSERT_TRUE(c.Has(0x1C3));
+  EXPECT_EQ(Contours(c.Glyph(0x1C3)), (std::vector<Points>{stem, dot}));
+  // Glyph 1's place and the next are both 0: an empty record with its width.
+  ASSERT_TRUE(c.Has(0xA0));
+  EXPECT_EQ(c.Glyph(0xA0).advance, 250);
+  EXPECT_TRUE(Contours(c.Glyph(0xA0)).empty());
+  // "!" gives the space its width.
+  EXPECT_EQ(c.Glyph(' ').advance, 260);
+}
+
 TEST(Converter, PlacesCompositeComponents) {
   Converted c = ConvertFontSpec(test::SampleFont());
   ASSERT_EQ(c.error, nullptr);

@@ -25,7 +25,15 @@
 namespace quillion {
 namespace {
 
-const std::string kFontDirectory = "/usr/share/fonts/truetype/dejavu/";
+// A font installed by scripts/bootstrap, and the package that brings it.
+struct InstalledFont {
+  const char* path;
+  const char* package;
+  // Whether each glyph header's box is the box of the points FreeType loads.
+  // Liberation's leave out stray control points (U+25D0 and U+25D5 hold a
+  // two-point contour whose control point lies at the origin).
+  bool pointBoxes = true;
+};
 
 // How far a flattened point may lie from the true outline, in font units.
 // A piece of a curve is drawn straight once the flatness test passes; the
@@ -158,7 +166,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class FreeTypeReference : public ::testing::TestWithParam<std::string> {
+void PrintTo(const InstalledFont& font, std::ostream* out) { *out << font.path; }
+
+class FreeTypeReference : public ::testing::TestWithParam<InstalledFont> {
  protected:
   void SetUp() override { ASSERT_EQ(FT_Init_FreeType(&library_), 0); }
   void TearDown() override { FT_Done_FreeType(library_); }
@@ -166,9 +176,9 @@ class FreeTypeReference : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
-  const std::string path = kFontDirectory + GetParam();
+  const std::string path = GetParam().path;
   const std::vector<uint8_t> font = ReadFile(path);
-  ASSERT_FALSE(font.empty()) << path << " is not installed (fonts-dejavu-core)";
+  ASSERT_FALSE(font.empty()) << path << " is not installed (" << GetParam().package << ")";
   MemoryFaceSink sink;
   ASSERT_EQ(ConvertFont(font, sink, "Reference", BlankPreviewPicture()), nullptr);
   const std::span<const uint8_t> faceFile(sink.bytes());
@@ -206,13 +216,15 @@ TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
     // from the points, so they may differ by up to kHeaderSlack units from
     // FreeType's box of the points it loads (and its bearing, which is that
     // box's left edge).
-    FT_BBox box;
-    FT_Outline_Get_CBox(&o, &box);
-    ASSERT_NEAR(g.xMin, box.xMin, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.yMin, box.yMin, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.yMax, box.yMax, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.rightExtent, box.xMax, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.leftBearing, slot->metrics.horiBearingX, kHeaderSlack) << "code " << code;
+    if (GetParam().pointBoxes) {
+      FT_BBox box;
+      FT_Outline_Get_CBox(&o, &box);
+      ASSERT_NEAR(g.xMin, box.xMin, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.yMin, box.yMin, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.yMax, box.yMax, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.rightExtent, box.xMax, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.leftBearing, slot->metrics.horiBearingX, kHeaderSlack) << "code " << code;
+    }
     ASSERT_EQ(g.rightBearing, g.advance - g.rightExtent - g.leftBearing) << "code " << code;
 
     const std::vector<std::vector<Vec>> contours = FaceContours(g);
@@ -241,18 +253,37 @@ TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
   }
   FT_Done_Face(face);
   RecordProperty("glyphs", glyphs);
-  std::printf("%s: %d glyphs, %d outline points, largest distance %.2f units\n", GetParam().c_str(), glyphs,
+  std::printf("%s: %d glyphs, %d outline points, largest distance %.2f units\n", path.c_str(), glyphs,
               checkedPoints, worst);
   EXPECT_GT(glyphs, 1000);
 }
 
+std::string FontName(const ::testing::TestParamInfo<InstalledFont>& info) {
+  std::string name = std::filesystem::path(info.param.path).stem().string();
+  name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(DejaVu, FreeTypeReference,
-                         ::testing::Values("DejaVuSans.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSansMono-Bold.ttf"),
-                         [](const auto& info) {
-                           std::string name = info.param.substr(0, info.param.find('.'));
-                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name;
-                         });
+                         ::testing::Values(InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                         "fonts-dejavu-core"},
+                                           InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf",
+                                                         "fonts-dejavu-core"},
+                                           InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+                                                         "fonts-dejavu-core"}),
+                         FontName);
+
+// Their first glyphs are empty, so "!" starts the glyph data at place 0.
+INSTANTIATE_TEST_SUITE_P(
+    Liberation, FreeTypeReference,
+    ::testing::Values(
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf", "fonts-liberation2", false}),
+    FontName);
 
 }  // namespace
 }  // namespace quillion
