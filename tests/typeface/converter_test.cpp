@@ -230,9 +230,10 @@ TEST(Converter, ContoursKeepTheirStartAndMeetAtMidpoints) {
   EXPECT_EQ(o.outline[0], OP_PART0);
   const std::vector<Points> contours = Contours(o);
   ASSERT_EQ(contours.size(), 2u);
-  // The outer contour starts at its first point, although it is off the curve.
-  EXPECT_EQ(contours[0].front(), std::make_pair(300, 0));
-  EXPECT_EQ(contours[0].back(), std::make_pair(300, 0));
+  // The outer contour's first and last points are both off the curve: it
+  // starts and closes midway between them.
+  EXPECT_EQ(contours[0].front(), std::make_pair(450, 0));
+  EXPECT_EQ(contours[0].back(), std::make_pair(450, 0));
   // Two off-curve points in a row, (500, 100) and (500, 600), meet at (500, 350).
   EXPECT_TRUE(Contains(contours[1], {500, 350}));
   // The curves are flattened into many short steps, all on the ring.
@@ -240,6 +241,46 @@ TEST(Converter, ContoursKeepTheirStartAndMeetAtMidpoints) {
   for (const auto& [x, y] : contours[1]) {
     EXPECT_GE(x, 100);
     EXPECT_LE(x, 500);
+  }
+}
+
+// A contour whose first point is off the curve starts at its last point
+// when that one is on the curve, and otherwise at the point midway between
+// the two (truncated toward zero). Every control point here lies on the line
+// between its neighbours, so each curve is one straight step and the points
+// show where the contour starts and in which order it runs.
+TEST(Converter, ContoursThatStartOffTheCurve) {
+  using P = test::TtfPoint;
+  struct Case {
+    const char* what;
+    std::vector<P> contour;
+    Points expected;
+  } cases[] = {
+      {"last point on the curve",
+       {{100, 0, false}, {200, 0}, {200, 200}, {0, 200}, {0, 0}},
+       {{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 0}}},
+      {"first and last off, start between them",
+       {{100, 0, false}, {200, 0}, {0, 200}, {-200, 0}, {-100, 0, false}},
+       {{0, 0}, {200, 0}, {0, 200}, {-200, 0}, {0, 0}}},
+      {"midpoint x (-101 + 100) / 2 truncates to 0",
+       {{100, 0, false}, {200, 0}, {0, 200}, {-200, 0}, {-101, 0, false}},
+       {{0, 0}, {200, 0}, {0, 200}, {-200, 0}, {0, 0}}},
+      {"midpoint y (-4 + 1) / 2 truncates to -1",
+       {{0, 1, false}, {0, 300}, {-300, 0}, {0, -300}, {0, -4, false}},
+       {{0, -1}, {0, 300}, {-300, 0}, {0, -300}, {0, -1}}},
+      {"two off-curve points lead, the last on the curve",
+       {{100, 0, false}, {300, 0, false}, {400, 0}, {400, 100}, {0, 100}, {0, 0}},
+       {{0, 0}, {200, 0}, {400, 0}, {400, 100}, {0, 100}, {0, 0}}},
+      {"a start on the curve stays the start",
+       {{0, 0}, {100, 0, false}, {200, 0}, {200, 200}},
+       {{0, 0}, {200, 0}, {200, 200}, {0, 0}}},
+  };
+  for (const Case& k : cases) {
+    TtfFont font = test::SampleFont();
+    font.glyphs[1].contours = {k.contour};
+    const Converted c = ConvertFontSpec(font);
+    ASSERT_EQ(c.error, nullptr) << k.what;
+    EXPECT_EQ(Contours(c.Glyph('!')), std::vector<Points>{k.expected}) << k.what;
   }
 }
 
