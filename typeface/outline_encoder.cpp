@@ -99,8 +99,43 @@ bool PieceIsFlat(CurvePoint s, CurvePoint m, CurvePoint e) {
   return d == -1 || d == 0;
 }
 
-void EncodeContour(OutlineBuffer& out, std::span<const ContourPoint> points) {
-  if (points.empty()) return;
+// The contour in the order it is walked: a start on the curve, then the
+// points that follow it. A first point on the curve is the start. Otherwise
+// the last point is, when it lies on the curve (last, first, second, ...,
+// second to last); when both lie off it, the start is the point midway
+// between them, each coordinate truncated toward zero, and every point
+// follows it.
+class WalkOrder {
+ public:
+  explicit WalkOrder(std::span<const ContourPoint> points) : points_(points) {
+    const ContourPoint& first = points.front();
+    const ContourPoint& last = points.back();
+    if (first.onCurve) {
+      start_ = first;
+      next_ = 1;
+      size_ = points.size();
+    } else if (last.onCurve) {
+      start_ = last;
+      size_ = points.size();
+    } else {
+      start_ = {static_cast<int16_t>((first.x + last.x) / 2), static_cast<int16_t>((first.y + last.y) / 2), true};
+      size_ = points.size() + 1;
+    }
+  }
+  size_t size() const { return size_; }
+  // Point k of the walk; 0 is the start.
+  const ContourPoint& operator[](size_t k) const { return k == 0 ? start_ : points_[next_ + k - 1]; }
+
+ private:
+  std::span<const ContourPoint> points_;
+  ContourPoint start_;
+  size_t next_ = 0;  // the index in points_ of the walk's point 1
+  size_t size_ = 0;
+};
+
+void EncodeContour(OutlineBuffer& out, std::span<const ContourPoint> contour) {
+  if (contour.empty()) return;
+  const WalkOrder points(contour);
   const int32_t sx = points[0].x;
   const int32_t sy = points[0].y;
   out.Put(OP_MOVE_ABS);
@@ -113,12 +148,10 @@ void EncodeContour(OutlineBuffer& out, std::span<const ContourPoint> points) {
 
   SegmentWriter writer{out, sx, sy};
   const size_t last = points.size() - 1;
-  // The start counts as on the curve wherever it is looked at.
-  auto onCurve = [&](size_t i) { return i == 0 || points[i].onCurve; };
   size_t i = 0;
   while (i < last) {
     const size_t n = i + 1;
-    if (onCurve(n)) {
+    if (points[n].onCurve) {
       writer.LineTo(points[n].x, points[n].y);
       i = n;
       continue;
@@ -126,7 +159,7 @@ void EncodeContour(OutlineBuffer& out, std::span<const ContourPoint> points) {
     const CurvePoint control{points[n].x, points[n].y};
     const size_t endIndex = (i + 2 > last) ? 0 : i + 2;
     CurvePoint end{points[endIndex].x, points[endIndex].y};
-    if (!onCurve(endIndex)) {
+    if (!points[endIndex].onCurve) {
       end = {(control.x + end.x) / 2, (control.y + end.y) / 2};
       i = n;
     } else {

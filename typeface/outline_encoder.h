@@ -3,7 +3,8 @@
 // A contour is a closed run of points, each on or off the curve. Two points
 // on the curve are joined by a straight segment; a point off the curve is the
 // control point of a quadratic curve, and two such points in a row meet at
-// their midpoint. The contour's first point always counts as on the curve.
+// their midpoint. A contour whose first point lies off the curve starts at
+// its last point, or midway between the two when both lie off it.
 // Curves are flattened into at most 64 segments by subdividing at parameter
 // midpoints until a piece passes the flatness test, all in exact integer
 // arithmetic on font units, so the same contours always give the same bytes.

@@ -283,7 +283,8 @@ const char* OutlineReaderWork::ReadComposite(ByteCursor& c, int32_t depth) {
 const char* OutlineReaderWork::ReadComponentGlyph(uint16_t glyph, int32_t depth) {
   if (depth > kMaxComponentDepth) return kGlyphRead;
   GlyphLocation at;
-  // A component outside the font, or without outline data, adds nothing.
+  // A component outside the font, glyph 0 or a glyph without outline data
+  // adds nothing.
   if (!LocateGlyph(font_.loca, font_.longLoca, font_.numGlyphs, glyph, at) || at.empty) return nullptr;
   size_t position = 0;
   if (!CheckedAdd(font_.glyf, at.offset, position) || position > font_.file.size()) return kComponentSeek;

@@ -126,7 +126,9 @@ uint16_t CharacterLookup::Format4(uint32_t code) {
 
 bool LocateGlyph(std::span<const uint8_t> loca, bool longOffsets, uint32_t numGlyphs, uint32_t glyph,
                  GlyphLocation& out) {
-  if (glyph >= numGlyphs) return false;
+  // Glyph 0 is the font's own stand-in for a missing character: never drawn.
+  // Any other glyph may start at place 0, when the glyphs before it are empty.
+  if (glyph == 0 || glyph >= numGlyphs) return false;
   ByteCursor c(loca);
   uint32_t here = 0;
   uint32_t next = 0;
@@ -139,7 +141,7 @@ bool LocateGlyph(std::span<const uint8_t> loca, bool longOffsets, uint32_t numGl
     here = 2u * c.U16BE();
     next = 2u * c.U16BE();
   }
-  if (!c.ok() || here == 0) return false;
+  if (!c.ok()) return false;
   out.offset = here;
   out.empty = next == here;
   return true;

@@ -48,8 +48,8 @@ class CharacterLookup {
   uint32_t lastCode_ = 0;
 };
 
-// The glyph's data range inside "glyf"; false when the index lies outside
-// the font or its location entry is 0.
+// The glyph's data range inside "glyf"; false for glyph 0 and for an index
+// outside the font.
 struct GlyphLocation {
   uint32_t offset = 0;  // from the start of "glyf"
   bool empty = false;   // the next entry is the same: no outline data

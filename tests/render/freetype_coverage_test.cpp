@@ -27,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "render/rasteriser.h"
 #include "render/render_support.h"
@@ -51,6 +52,13 @@ const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // at 128 (worst 0.094 and 0.037), so they do tell shapes and positions apart.
 constexpr double kMeanTolerance[2] = {0.065, 0.022};
 constexpr double kInkTolerance = 0.01;
+// Against FreeType's rendering of the font's own outline at 128 pixels, one
+// pixel differs by the errors above and by the grid moving its edge by up to
+// 1/8 pixel: measured worst 0.25 over DejaVu Sans "A".."z" and 0.28 over
+// FreeSerif's "O", "a" and the glyphs tested below. A contour started at its
+// off-curve first point instead cuts a corner up to 149 font units deep into
+// FreeSerif's "0" (1.0 there, 0.87 in "°", 0.73 in "&").
+constexpr double kOutlinePixelTolerance = 0.30;
 
 std::vector<uint8_t> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -215,81 +223,140 @@ TEST(FreeTypeGrid, BarTopDropsToTheGridAndNothingElseDiffers) {
   FT_Done_FreeType(lib);
 }
 
+// Our row r averages the two FreeType rows that meet at the row's lower edge
+// (y = -r - 1 above the baseline); our column x mixes FreeType's x - 1, x,
+// x + 1 as 1/4, 1/2, 1/4. The difference over the pixels inked in either.
+struct Difference {
+  double mean = 0;
+  double worst = 0;  // in any one pixel
+};
+Difference Compare(const test::Raster& ours, const FtImage& ft) {
+  auto windowed = [&](int32_t x, int32_t r) {
+    const int32_t j = x + ft.left;
+    const int32_t i0 = ft.height - ft.baseline + r;  // FreeType's row just above y = -r - 1
+    double sum = 0;
+    for (int32_t row : {i0, i0 + 1}) {
+      sum += 0.25 * ft.At(j - 1, row) + 0.5 * ft.At(j, row) + 0.25 * ft.At(j + 1, row);
+    }
+    return sum / 2;
+  };
+  double diff = 0, worst = 0;
+  int32_t inked = 0;
+  for (int32_t r = -ft.height; r < ft.height; ++r) {
+    for (int32_t x = -ft.left; x < ft.width - ft.left; ++x) {
+      const double a = ours.At(x, r) / 128.0, b = windowed(x, r);
+      if (a == 0 && b < 1e-9) continue;
+      diff += std::abs(a - b);
+      worst = std::max(worst, std::abs(a - b));
+      ++inked;
+    }
+  }
+  return {inked ? diff / inked : 0, worst};
+}
+
+// A TrueType font converted by us and opened by FreeType.
+struct BothFaces {
+  std::vector<uint8_t> font;
+  std::vector<uint8_t> faceFile;
+  int16_t capHeight = 0;
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  std::unique_ptr<RenderState> rs = std::make_unique<RenderState>();
+
+  // Fails the test when the font is not installed.
+  void Open(const char* path, const char* package) {
+    font = ReadFile(path);
+    ASSERT_FALSE(font.empty()) << path << " is not installed (" << package << ")";
+    MemoryFaceSink sink;
+    ASSERT_EQ(ConvertFont(font, sink, "Reference", BlankPreviewPicture()), nullptr);
+    faceFile = sink.bytes();
+    FaceHeader header;
+    std::memcpy(&header, faceFile.data(), sizeof header);
+    capHeight = header.capHeight.get();
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    ASSERT_EQ(FT_New_Memory_Face(lib, font.data(), static_cast<FT_Long>(font.size()), 0, &face), 0);
+    InitRenderState(*rs);
+  }
+  ~BothFaces() {
+    if (face) FT_Done_Face(face);
+    if (lib) FT_Done_FreeType(lib);
+  }
+};
+
+// One glyph at one height, rasterised by us and by FreeType.
+struct GlyphComparison {
+  double mean = 0;       // against FreeType's rendering of the polygon we drew
+  double exactMean = 0;  // against its rendering of the font's own outline
+  double exactWorst = 0;
+  double inkError = 0;   // our ink against FreeType's of the same polygon, relative
+  double shift = 0;      // the ink the grid moved: the polygon's against the outline's
+  double perimeter = 0;  // of our polygon, in pixels
+  double exactInk = 0;
+};
+
+void CompareGlyph(BothFaces& both, uint16_t code, int32_t height, GlyphComparison& out) {
+  GlyphJob job;
+  ASSERT_TRUE(FindGlyphInFace(both.faceFile, code, job.glyph)) << "code " << code;
+  ASSERT_TRUE(SetUpTransformFor(both.rs->sine, height, 100, 0, 0, both.capHeight, job.transform));
+  job.blur = 2;
+  Rendered rendered;
+  ASSERT_TRUE(Rasterise(*both.rs, job, rendered)) << "code " << code;
+  const test::Raster& ours = rendered.raster;
+  Polygon polygon = OurPolygon(*both.rs, job.transform);
+  const FtImage ft = RenderPolygon(both.lib, polygon);
+  const FtImage exact = RenderFontOutline(both.lib, both.face, FT_Get_Char_Index(both.face, code), job.transform);
+  out.mean = Compare(ours, ft).mean;
+  const Difference fromOutline = Compare(ours, exact);
+  out.exactMean = fromOutline.mean;
+  out.exactWorst = fromOutline.worst;
+  out.inkError = std::abs(ours.Ink() - ft.Ink()) / ft.Ink();
+  out.shift = std::abs(ft.Ink() - exact.Ink());
+  out.perimeter = polygon.perimeter;
+  out.exactInk = exact.Ink();
+}
+
 class FreeTypeCoverage : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(FreeTypeCoverage, DejaVuSansAgrees) {
   const int32_t height = GetParam();
-  const std::vector<uint8_t> font = ReadFile(kFont);
-  ASSERT_FALSE(font.empty()) << kFont << " is not installed (fonts-dejavu-core)";
-  MemoryFaceSink sink;
-  ASSERT_EQ(ConvertFont(font, sink, "DejaVu", BlankPreviewPicture()), nullptr);
-  const std::span<const uint8_t> faceFile(sink.bytes());
-  FaceHeader header;
-  std::memcpy(&header, faceFile.data(), sizeof header);
-
-  FT_Library lib;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  FT_Face face;
-  ASSERT_EQ(FT_New_Memory_Face(lib, font.data(), static_cast<FT_Long>(font.size()), 0, &face), 0);
-  auto rs = std::make_unique<RenderState>();
-  InitRenderState(*rs);
+  BothFaces both;
+  ASSERT_NO_FATAL_FAILURE(both.Open(kFont, "fonts-dejavu-core"));
 
   double worstMean = 0, worstInk = 0, worstShift = 0;
   int32_t worstCode = 0;
   for (uint16_t code = 'A'; code <= 'z'; ++code) {
-    GlyphJob job;
-    ASSERT_TRUE(FindGlyphInFace(faceFile, code, job.glyph));
-    ASSERT_TRUE(SetUpTransformFor(rs->sine, static_cast<int32_t>(height), 100, 0, 0, header.capHeight.get(), job.transform));
-    job.blur = 2;
-    Rendered rendered;
-    ASSERT_TRUE(Rasterise(*rs, job, rendered));
-    const test::Raster& ours = rendered.raster;
-    Polygon polygon = OurPolygon(*rs, job.transform);
-    const FtImage ft = RenderPolygon(lib, polygon);
-    const FtImage exact = RenderFontOutline(lib, face, FT_Get_Char_Index(face, code), job.transform);
-
-    // Our row r averages the two FreeType rows that meet at the row's lower
-    // edge (y = -r - 1 above the baseline); our column x mixes FreeType's x - 1, x, x + 1 as 1/4, 1/2, 1/4.
-    auto windowed = [&](int32_t x, int32_t r) {
-      const int32_t j = x + ft.left;
-      const int32_t i0 = ft.height - ft.baseline + r;  // FreeType's row just above y = -r - 1
-      double sum = 0;
-      for (int32_t row : {i0, i0 + 1}) {
-        sum += 0.25 * ft.At(j - 1, row) + 0.5 * ft.At(j, row) + 0.25 * ft.At(j + 1, row);
-      }
-      return sum / 2;
-    };
-    const double inkError = std::abs(ours.Ink() - ft.Ink()) / ft.Ink();
-    double diff = 0;
-    int32_t inked = 0;
-    for (int32_t r = -ft.height; r < ft.height; ++r) {
-      for (int32_t x = -ft.left; x < ft.width - ft.left; ++x) {
-        const double a = ours.At(x, r) / 128.0, b = windowed(x, r);
-        if (a == 0 && b < 1e-9) continue;
-        diff += std::abs(a - b);
-        ++inked;
-      }
-    }
-    const double mean = inked ? diff / inked : 0;
-    EXPECT_LT(inkError, kInkTolerance) << "code " << code << " at " << height;
-    EXPECT_LT(mean, kMeanTolerance[height > 64]) << "code " << code << " at " << height;
+    GlyphComparison c;
+    ASSERT_NO_FATAL_FAILURE(CompareGlyph(both, code, height, c));
+    EXPECT_LT(c.inkError, kInkTolerance) << "code " << code << " at " << height;
+    EXPECT_LT(c.mean, kMeanTolerance[height > 64]) << "code " << code << " at " << height;
     // Every point drops by less than a unit in x and in y, so no edge moves
     // further than the diagonal of a unit: the ink changes by at most the
     // perimeter times that. The converter's flattening lies well inside it.
-    const double shift = std::abs(ft.Ink() - exact.Ink());
-    EXPECT_LT(shift, polygon.perimeter * std::sqrt(2.0) / 8) << "code " << code << " at " << height;
-    if (mean > worstMean) {
-      worstMean = mean;
+    EXPECT_LT(c.shift, c.perimeter * std::sqrt(2.0) / 8) << "code " << code << " at " << height;
+    if (c.mean > worstMean) {
+      worstMean = c.mean;
       worstCode = code;
     }
-    worstInk = std::max(worstInk, inkError);
-    worstShift = std::max(worstShift, shift / exact.Ink());
+    worstInk = std::max(worstInk, c.inkError);
+    worstShift = std::max(worstShift, c.shift / c.exactInk);
   }
   RecordProperty("worst_mean_difference", std::to_string(worstMean));
   std::printf("height %d: worst mean difference %.4f (code %d), worst ink error %.4f, worst ink moved by the grid %.4f\n",
               height, worstMean, worstCode, worstInk, worstShift);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
+}
+
+// FreeSerif's "0", "&", "!", "§" and "°" each hold a contour whose first and
+// last points lie off the curve: it starts midway between them. Against FreeType's rendering of the
+// font's own outline at 128 pixels, no pixel differs by more than
+// kOutlinePixelTolerance.
+TEST(FreeTypeOutline, FreeSerifContoursThatStartOffTheCurve) {
+  BothFaces both;
+  ASSERT_NO_FATAL_FAILURE(both.Open("/usr/share/fonts/truetype/freefont/FreeSerif.ttf", "fonts-freefont-ttf"));
+  for (const uint16_t code : {uint16_t{'0'}, uint16_t{'&'}, uint16_t{'!'}, uint16_t{0xA7}, uint16_t{0xB0}}) {
+    GlyphComparison c;
+    ASSERT_NO_FATAL_FAILURE(CompareGlyph(both, code, 128, c));
+    EXPECT_LT(c.exactWorst, kOutlinePixelTolerance) << "code " << code;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FreeTypeCoverage, ::testing::Values(32, 128));

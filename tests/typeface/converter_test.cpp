@@ -230,9 +230,10 @@ TEST(Converter, ContoursKeepTheirStartAndMeetAtMidpoints) {
   EXPECT_EQ(o.outline[0], OP_PART0);
   const std::vector<Points> contours = Contours(o);
   ASSERT_EQ(contours.size(), 2u);
-  // The outer contour starts at its first point, although it is off the curve.
-  EXPECT_EQ(contours[0].front(), std::make_pair(300, 0));
-  EXPECT_EQ(contours[0].back(), std::make_pair(300, 0));
+  // The outer contour's first and last points are both off the curve: it
+  // starts and closes midway between them.
+  EXPECT_EQ(contours[0].front(), std::make_pair(450, 0));
+  EXPECT_EQ(contours[0].back(), std::make_pair(450, 0));
   // Two off-curve points in a row, (500, 100) and (500, 600), meet at (500, 350).
   EXPECT_TRUE(Contains(contours[1], {500, 350}));
   // The curves are flattened into many short steps, all on the ring.
@@ -241,6 +242,103 @@ TEST(Converter, ContoursKeepTheirStartAndMeetAtMidpoints) {
     EXPECT_GE(x, 100);
     EXPECT_LE(x, 500);
   }
+}
+
+// A contour whose first point is off the curve starts at its last point
+// when that one is on the curve, and otherwise at the point midway between
+// the two (truncated toward zero). Every control point here lies on the line
+// between its neighbours, so each curve is one straight step and the points
+// show where the contour starts and in which order it runs.
+TEST(Converter, ContoursThatStartOffTheCurve) {
+  using P = test::TtfPoint;
+  struct Case {
+    const char* what;
+    std::vector<P> contour;
+    Points expected;
+  } cases[] = {
+      {"last point on the curve",
+       {{100, 0, false}, {200, 0}, {200, 200}, {0, 200}, {0, 0}},
+       {{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 0}}},
+      {"first and last off, start between them",
+       {{100, 0, false}, {200, 0}, {0, 200}, {-200, 0}, {-100, 0, false}},
+       {{0, 0}, {200, 0}, {0, 200}, {-200, 0}, {0, 0}}},
+      {"midpoint x (-101 + 100) / 2 truncates to 0",
+       {{100, 0, false}, {200, 0}, {0, 200}, {-200, 0}, {-101, 0, false}},
+       {{0, 0}, {200, 0}, {0, 200}, {-200, 0}, {0, 0}}},
+      {"midpoint y (-4 + 1) / 2 truncates to -1",
+       {{0, 1, false}, {0, 300}, {-300, 0}, {0, -300}, {0, -4, false}},
+       {{0, -1}, {0, 300}, {-300, 0}, {0, -300}, {0, -1}}},
+      {"two off-curve points lead, the last on the curve",
+       {{100, 0, false}, {300, 0, false}, {400, 0}, {400, 100}, {0, 100}, {0, 0}},
+       {{0, 0}, {200, 0}, {400, 0}, {400, 100}, {0, 100}, {0, 0}}},
+      {"a start on the curve stays the start",
+       {{0, 0}, {100, 0, false}, {200, 0}, {200, 200}},
+       {{0, 0}, {200, 0}, {200, 200}, {0, 0}}},
+  };
+  for (const Case& k : cases) {
+    TtfFont font = test::SampleFont();
+    font.glyphs[1].contours = {k.contour};
+    const Converted c = ConvertFontSpec(font);
+    ASSERT_EQ(c.error, nullptr) << k.what;
+    EXPECT_EQ(Contours(c.Glyph('!')), std::vector<Points>{k.expected}) << k.what;
+  }
+}
+
+// A glyph's place in the glyph data may be 0 when the glyphs before it have
+// no outline: only glyph 0 stands for no glyph. A glyph at place 0 is drawn
+// by itself and as a component; one whose next place is also 0 is empty.
+TEST(Converter, GlyphsAtTheStartOfTheGlyphDataAreKept) {
+  TtfFont font;
+  font.fullName = "Front Loaded";
+  TtfGlyph notdef;
+  notdef.empty = true;
+  TtfGlyph blank;  // glyph 1: place 0, and so is glyph 2's
+  blank.empty = true;
+  blank.advance = 250;
+  TtfGlyph bang;  // glyph 2: the first outline data in the font
+  bang.contours = {test::Square(100, 200, 160, 700), test::Square(100, 0, 160, 80)};
+  bang.advance = 260;
+  TtfGlyph pair;  // glyph 3: two of glyph 2
+  pair.components = {{2, 0, 0}, {2, 250, 0, true}};
+  pair.advance = 510;
+  TtfGlyph onNotdef;  // glyph 4: glyph 2 beside glyph 0, which adds nothing
+  onNotdef.components = {{0, 0, 0}, {2, 0, 0}};
+  font.glyphs = {notdef, blank, bang, pair, onNotdef};
+  test::TtfCmap unicode;
+  unicode.map = {{'!', 2}, {0xA0, 1}, {0x1C3, 4}, {0x203C, 3}};
+  font.cmaps = {unicode};
+  const std::vector<uint8_t> ttf = BuildTtf(font);
+  // The fixture is what it says: glyphs 1 and 2 both at place 0, glyph 3 after.
+  const size_t loca = TableOffset(ttf, "loca");
+  auto place = [&](size_t glyph) {
+    const uint8_t* e = &ttf[loca + 4 * glyph];
+    return (uint32_t{e[0]} << 24) | (uint32_t{e[1]} << 16) | (uint32_t{e[2]} << 8) | e[3];
+  };
+  ASSERT_EQ(place(1), 0u);
+  ASSERT_EQ(place(2), 0u);
+  ASSERT_GT(place(3), 0u);
+  const Converted c = ConvertBytes(ttf);
+  ASSERT_EQ(c.error, nullptr);
+
+  const Points stem{{100, 200}, {100, 700}, {160, 700}, {160, 200}, {100, 200}};
+  const Points dot{{100, 0}, {100, 80}, {160, 80}, {160, 0}, {100, 0}};
+  auto moved = [](Points p, int32_t dx) {
+    for (auto& [x, y] : p) x += dx;
+    return p;
+  };
+  ASSERT_TRUE(c.Has('!'));
+  EXPECT_EQ(c.Glyph('!').advance, 260);
+  EXPECT_EQ(Contours(c.Glyph('!')), (std::vector<Points>{stem, dot}));
+  ASSERT_TRUE(c.Has(0x203C));
+  EXPECT_EQ(Contours(c.Glyph(0x203C)), (std::vector<Points>{stem, dot, moved(stem, 250), moved(dot, 250)}));
+  ASSERT_TRUE(c.Has(0x1C3));
+  EXPECT_EQ(Contours(c.Glyph(0x1C3)), (std::vector<Points>{stem, dot}));
+  // Glyph 1's place and the next are both 0: an empty record with its width.
+  ASSERT_TRUE(c.Has(0xA0));
+  EXPECT_EQ(c.Glyph(0xA0).advance, 250);
+  EXPECT_TRUE(Contours(c.Glyph(0xA0)).empty());
+  // "!" gives the space its width.
+  EXPECT_EQ(c.Glyph(' ').advance, 260);
 }
 
 TEST(Converter, PlacesCompositeComponents) {

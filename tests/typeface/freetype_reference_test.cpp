@@ -1,7 +1,7 @@
 // Converts installed TrueType fonts and checks every FACE record against
 // FreeType's reading of the same font: which codes have a glyph, the advance,
-// the left side bearing, the bounding box, and that the flattened outline
-// lies on FreeType's outline.
+// the left side bearing, the bounding box, and that each flattened contour
+// starts where FreeType's reading of it starts and lies on its outline.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -25,7 +25,15 @@
 namespace quillion {
 namespace {
 
-const std::string kFontDirectory = "/usr/share/fonts/truetype/dejavu/";
+// A font installed by scripts/bootstrap, and the package that brings it.
+struct InstalledFont {
+  const char* path;
+  const char* package;
+  // Whether each glyph header's box is the box of the points FreeType loads.
+  // Liberation's leave out stray control points (U+25D0 and U+25D5 hold a
+  // two-point contour whose control point lies at the origin).
+  bool pointBoxes = true;
+};
 
 // How far a flattened point may lie from the true outline, in font units.
 // A piece of a curve is drawn straight once the flatness test passes; the
@@ -81,42 +89,42 @@ struct Follower {
   }
 };
 
-// FreeType's contour as a closed polyline: quadratic curves between on-curve
-// points, a midpoint between two off-curve points, the first point counting
-// as on the curve (as the converter treats it).
-std::vector<Vec> ReferenceContour(const FT_Outline& o, int first, int last) {
-  std::vector<Vec> line;
-  auto P = [&](int i) { return Vec{double(o.points[i].x), double(o.points[i].y)}; };
-  auto On = [&](int i) { return i == first || (FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON); };
-  Vec current = P(first);
-  line.push_back(current);
-  int i = first;
-  while (i < last) {
-    const int n = i + 1;
-    if (On(n)) {
-      current = P(n);
-      line.push_back(current);
-      i = n;
-      continue;
-    }
-    const Vec c = P(n);
-    const int e = (i + 2 > last) ? first : i + 2;
-    Vec end = P(e);
-    if (!On(e)) {
-      end = {(c.x + end.x) / 2, (c.y + end.y) / 2};
-      i = n;
-    } else {
-      i += 2;
-    }
+// FreeType's own reading of the outline, each contour a closed polyline
+// from the point FreeType starts it at, its curves in 32 pieces each.
+struct Decomposed {
+  std::vector<std::vector<Vec>> contours;
+
+  static int MoveTo(const FT_Vector* to, void* user) {
+    static_cast<Decomposed*>(user)->contours.push_back({Vec{double(to->x), double(to->y)}});
+    return 0;
+  }
+  static int LineTo(const FT_Vector* to, void* user) {
+    static_cast<Decomposed*>(user)->contours.back().push_back({double(to->x), double(to->y)});
+    return 0;
+  }
+  static int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+    std::vector<Vec>& line = static_cast<Decomposed*>(user)->contours.back();
+    const Vec p0 = line.back();
+    const Vec c{double(control->x), double(control->y)};
+    const Vec p2{double(to->x), double(to->y)};
     for (int k = 1; k <= 32; ++k) {
       const double t = k / 32.0;
-      line.push_back({(1 - t) * (1 - t) * current.x + 2 * t * (1 - t) * c.x + t * t * end.x,
-                      (1 - t) * (1 - t) * current.y + 2 * t * (1 - t) * c.y + t * t * end.y});
+      line.push_back({(1 - t) * (1 - t) * p0.x + 2 * t * (1 - t) * c.x + t * t * p2.x,
+                      (1 - t) * (1 - t) * p0.y + 2 * t * (1 - t) * c.y + t * t * p2.y});
     }
-    current = end;
+    return 0;
   }
-  line.push_back(P(first));
-  return line;
+  static int CubicTo(const FT_Vector*, const FT_Vector*, const FT_Vector*, void*) {
+    return 1;  // TrueType outlines have none
+  }
+};
+
+Decomposed Decompose(FT_Outline& o) {
+  Decomposed d;
+  const FT_Outline_Funcs funcs{&Decomposed::MoveTo, &Decomposed::LineTo, &Decomposed::ConicTo,
+                               &Decomposed::CubicTo, 0, 0};
+  EXPECT_EQ(FT_Outline_Decompose(&o, &funcs, &d), 0);
+  return d;
 }
 
 // The FACE outline's contours that draw anything. A contour without a
@@ -136,10 +144,14 @@ std::vector<std::vector<Vec>> FaceContours(const GlyphView& g) {
   return contours;
 }
 
-// FreeType's contours that have more than one distinct point, as first and
-// last point indices.
-std::vector<std::pair<int, int>> DrawnContours(const FT_Outline& o) {
-  std::vector<std::pair<int, int>> out;
+// FreeType's contours that have more than one distinct point: their index
+// and first and last point indices.
+struct DrawnContour {
+  size_t index;
+  int first, last;
+};
+std::vector<DrawnContour> DrawnContours(const FT_Outline& o) {
+  std::vector<DrawnContour> out;
   int first = 0;
   for (int c = 0; c < o.n_contours; ++c) {
     const int last = o.contours[c];
@@ -147,7 +159,7 @@ std::vector<std::pair<int, int>> DrawnContours(const FT_Outline& o) {
     for (int i = first + 1; i <= last; ++i) {
       distinct = distinct || o.points[i].x != o.points[first].x || o.points[i].y != o.points[first].y;
     }
-    if (distinct) out.emplace_back(first, last);
+    if (distinct) out.push_back({static_cast<size_t>(c), first, last});
     first = last + 1;
   }
   return out;
@@ -158,7 +170,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class FreeTypeReference : public ::testing::TestWithParam<std::string> {
+void PrintTo(const InstalledFont& font, std::ostream* out) { *out << font.path; }
+
+class FreeTypeReference : public ::testing::TestWithParam<InstalledFont> {
  protected:
   void SetUp() override { ASSERT_EQ(FT_Init_FreeType(&library_), 0); }
   void TearDown() override { FT_Done_FreeType(library_); }
@@ -166,9 +180,9 @@ class FreeTypeReference : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
-  const std::string path = kFontDirectory + GetParam();
+  const std::string path = GetParam().path;
   const std::vector<uint8_t> font = ReadFile(path);
-  ASSERT_FALSE(font.empty()) << path << " is not installed (fonts-dejavu-core)";
+  ASSERT_FALSE(font.empty()) << path << " is not installed (" << GetParam().package << ")";
   MemoryFaceSink sink;
   ASSERT_EQ(ConvertFont(font, sink, "Reference", BlankPreviewPicture()), nullptr);
   const std::span<const uint8_t> faceFile(sink.bytes());
@@ -206,21 +220,31 @@ TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
     // from the points, so they may differ by up to kHeaderSlack units from
     // FreeType's box of the points it loads (and its bearing, which is that
     // box's left edge).
-    FT_BBox box;
-    FT_Outline_Get_CBox(&o, &box);
-    ASSERT_NEAR(g.xMin, box.xMin, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.yMin, box.yMin, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.yMax, box.yMax, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.rightExtent, box.xMax, kHeaderSlack) << "code " << code;
-    ASSERT_NEAR(g.leftBearing, slot->metrics.horiBearingX, kHeaderSlack) << "code " << code;
+    if (GetParam().pointBoxes) {
+      FT_BBox box;
+      FT_Outline_Get_CBox(&o, &box);
+      ASSERT_NEAR(g.xMin, box.xMin, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.yMin, box.yMin, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.yMax, box.yMax, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.rightExtent, box.xMax, kHeaderSlack) << "code " << code;
+      ASSERT_NEAR(g.leftBearing, slot->metrics.horiBearingX, kHeaderSlack) << "code " << code;
+    }
     ASSERT_EQ(g.rightBearing, g.advance - g.rightExtent - g.leftBearing) << "code " << code;
 
     const std::vector<std::vector<Vec>> contours = FaceContours(g);
-    const std::vector<std::pair<int, int>> reference = DrawnContours(o);
-    ASSERT_EQ(contours.size(), reference.size()) << "code " << code;
-    for (size_t c = 0; c < reference.size(); ++c) {
-      const auto [first, last] = reference[c];
-      const std::vector<Vec> reference = ReferenceContour(o, first, last);
+    const std::vector<DrawnContour> drawn = DrawnContours(o);
+    const Decomposed decomposed = Decompose(o);
+    ASSERT_EQ(decomposed.contours.size(), static_cast<size_t>(o.n_contours)) << "code " << code;
+    ASSERT_EQ(contours.size(), drawn.size()) << "code " << code;
+    for (size_t c = 0; c < drawn.size(); ++c) {
+      const auto [index, first, last] = drawn[c];
+      const std::vector<Vec>& reference = decomposed.contours[index];
+      // The contour starts where FreeType starts it: at its first point, at
+      // its last when only that one is on the curve, or midway between them
+      // (within the unit by which a composite's placement may move it).
+      const Vec start = contours[c].front();
+      ASSERT_LE(std::abs(start.x - reference.front().x), kOnCurveTolerance) << "code " << code << " contour " << c;
+      ASSERT_LE(std::abs(start.y - reference.front().y), kOnCurveTolerance) << "code " << code << " contour " << c;
       // Every point the FACE outline passes lies on the true outline...
       Follower onReference{reference};
       for (const Vec& p : contours[c]) {
@@ -232,7 +256,7 @@ TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
       // ...and every on-curve point of the true outline is on the FACE one.
       Follower onFace{contours[c]};
       for (int i = first; i <= last; ++i) {
-        if (i != first && FT_CURVE_TAG(o.tags[i]) != FT_CURVE_TAG_ON) continue;
+        if (FT_CURVE_TAG(o.tags[i]) != FT_CURVE_TAG_ON) continue;
         const Vec p{double(o.points[i].x), double(o.points[i].y)};
         ASSERT_LE(onFace.Distance(p, kOnCurveTolerance), kOnCurveTolerance)
             << "code " << code << " contour " << c << " on-curve point " << i;
@@ -241,18 +265,37 @@ TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
   }
   FT_Done_Face(face);
   RecordProperty("glyphs", glyphs);
-  std::printf("%s: %d glyphs, %d outline points, largest distance %.2f units\n", GetParam().c_str(), glyphs,
+  std::printf("%s: %d glyphs, %d outline points, largest distance %.2f units\n", path.c_str(), glyphs,
               checkedPoints, worst);
   EXPECT_GT(glyphs, 1000);
 }
 
+std::string FontName(const ::testing::TestParamInfo<InstalledFont>& info) {
+  std::string name = std::filesystem::path(info.param.path).stem().string();
+  name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(DejaVu, FreeTypeReference,
-                         ::testing::Values("DejaVuSans.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSansMono-Bold.ttf"),
-                         [](const auto& info) {
-                           std::string name = info.param.substr(0, info.param.find('.'));
-                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name;
-                         });
+                         ::testing::Values(InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                         "fonts-dejavu-core"},
+                                           InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf",
+                                                         "fonts-dejavu-core"},
+                                           InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+                                                         "fonts-dejavu-core"}),
+                         FontName);
+
+// Their first glyphs are empty, so "!" starts the glyph data at place 0.
+INSTANTIATE_TEST_SUITE_P(
+    Liberation, FreeTypeReference,
+    ::testing::Values(
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf", "fonts-liberation2", false}),
+    FontName);
 
 }  // namespace
 }  // namespace quillion
