@@ -202,17 +202,32 @@ class StreamReader {
     row_ = col_ = 0;
     s.currentLayer = 0;
     EraseToPageEnd(0, 0);
+    storeFull_ = false;  // every block is free again
     fineX_ = fineY_ = 0;
     Row(0).layer = 0;
   }
 
-  // The cell at the reading position, or null where the line has no room.
+  // The cell at the reading position, or null where the line has no room or
+  // the cell store none. Once the store has been found full, only cells whose
+  // block the page already holds are written: asking for a block again would
+  // sweep every row for each further character of a long file, and find none.
   CharCell* TargetCell() {
     if (col_ >= LineColumns()) return nullptr;
-    CharCell* cell = CellForWrite(row_, col_);
-    if (cell == nullptr) return nullptr;
+    CharCell* cell = storeFull_ ? AllocatedCell(row_, col_) : CellForWrite(row_, col_);
+    if (cell == nullptr) {
+      if (!storeFull_ && LastWriteFailedForLackOfBlocks()) StoreFull();
+      return nullptr;
+    }
     if (cell->cacheKey != 0) page_link::ReleaseCacheKey(cell->cacheKey);
     return cell;
+  }
+
+  // The rest of what the read places is dropped, as far as it needs new
+  // blocks; the operator is told once.
+  void StoreFull() {
+    storeFull_ = true;
+    if (!fullReported_) ReportBufferFull();
+    fullReported_ = true;
   }
 
   void Advance() {
@@ -547,6 +562,8 @@ class StreamReader {
   int32_t shadowSelect_ = 2;  // 2, 1, or 0 for none
   bool presetsChanged_ = false;
   bool backgroundChanged_ = false;
+  bool storeFull_ = false;     // the cell store had no block for a character
+  bool fullReported_ = false;  // "TEXT BUFFER FULL" has been shown by this read
   int32_t row_ = 0;
   int32_t col_ = 0;
   int16_t fineX_ = 0;

@@ -117,33 +117,51 @@ void Step(int32_t attribute, void* data) {
   WalkRange(range, [&](CharCell& cell) {
     if (!HoldsCharacter(cell)) return;
     const int32_t old = CellAttribute(cell, attribute);
-    int32_t value = old + delta;
+    // In 64 bits: a delta near the ends of the range must not wrap past the bounds.
+    int64_t value = int64_t{old} + delta;
     if (value > maximum) {
       value = maximum;
     } else if (value < minimum) {
       value = minimum;
     }
-    SetCellAttribute(cell, attribute, value);
+    SetCellAttribute(cell, attribute, static_cast<int32_t>(value));
     if (CellAttribute(cell, attribute) != old) cell.changedMask |= bits;
   });
 }
 
+// Drag points and the handle are raster positions; beyond this distance
+// from the origin (far past any raster) they are held at it, which keeps the
+// distances between them and the scale factors made from them in range.
+constexpr int32_t kPointLimit = 1 << 20;
+
+int32_t HeldPoint(int32_t v) { return std::clamp(v, -kPointLimit, kPointLimit); }
+
 // The overlay's bottom-left corner, where the scaling handle sits.
 void HandlePoint(int32_t& x, int32_t& y) {
   const CursorOverlay& o = g_engine.keys.overlay;
-  x = o.startX;
-  y = o.firstBottom;
+  x = HeldPoint(o.startX);
+  y = HeldPoint(o.firstBottom);
+}
+
+// The drag point of a scaling command; false without one.
+bool ReadDragPoint(void* data, int32_t& x, int32_t& y) {
+  int32_t point[2] = {};
+  if (!ReadWords(data, point, 2)) return false;
+  x = HeldPoint(point[0]);
+  y = HeldPoint(point[1]);
+  return true;
 }
 
 void ScaleBegin(void* data) {
-  int32_t point[2] = {};
-  if (!ReadWords(data, point, 2)) return;
+  int32_t px = 0;
+  int32_t py = 0;
+  if (!ReadDragPoint(data, px, py)) return;
   int32_t hx = 0;
   int32_t hy = 0;
   HandlePoint(hx, hy);
   AttributeState& a = g_engine.attributes;
-  a.scaleReferenceY = hy - point[1];
-  a.scaleReferenceX = point[0] - (hx + 6);
+  a.scaleReferenceY = hy - py;
+  a.scaleReferenceX = px - (hx + 6);
   const CellRange range = Selection();
   g_engine.undo.SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col,
                                kHeightBit | kWidthBit, 0);
@@ -154,21 +172,25 @@ void ScaleBegin(void* data) {
   });
 }
 
+// A factor beyond (limit + 1) x 65536 gives the same size as that bound for
+// every base, so holding it there keeps the product within 64 bits.
 int64_t ScaledSize(int64_t factor, int32_t base, int32_t limit) {
-  const int64_t m = factor * base;
+  const int64_t bound = (int64_t{limit} + 1) * 65536;
+  const int64_t m = std::clamp(factor, -bound, bound) * base;
   const int64_t size = m > 655359 ? m / 65536 : 10;
   return std::min<int64_t>(size, limit);
 }
 
 void ScaleTo(int32_t bits, void* data) {
-  int32_t point[2] = {};
-  if (!ReadWords(data, point, 2)) return;
+  int32_t px = 0;
+  int32_t py = 0;
+  if (!ReadDragPoint(data, px, py)) return;
   int32_t hx = 0;
   int32_t hy = 0;
   HandlePoint(hx, hy);
   const AttributeState& a = g_engine.attributes;
-  const auto dy = static_cast<int16_t>(hy - point[1]);
-  const int32_t dx = point[0] - hx - 6;
+  const auto dy = static_cast<int16_t>(hy - py);
+  const int32_t dx = px - hx - 6;
   const int64_t refY = a.scaleReferenceY != 0 ? a.scaleReferenceY : 1;
   const int64_t refX = a.scaleReferenceX != 0 ? a.scaleReferenceX : 1;
   int64_t g = 65536;

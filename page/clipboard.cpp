@@ -112,11 +112,18 @@ int32_t ClipPaste() {
   const Position start{s.cursorRow, s.cursorCol};
   bool pastedAny = false;
   const bool crawl = IsCrawlPage();
+  // Once the store has been found full, a byte whose cell would need a new
+  // block is lost without asking for one: each request sweeps every row and
+  // shows "TEXT BUFFER FULL" again. Splitting a row may free blocks.
+  bool storeFull = false;
   for (unsigned char byte : text) {
     if (byte == 0) break;
     bool lineBreak = byte == 10;
     if (byte >= 32) {
-      InsertCell(byte);
+      if (!storeFull || AllocatedCell(s.cursorRow, s.cursorCol) != nullptr) {
+        InsertCell(byte);
+        storeFull = storeFull || LastWriteFailedForLackOfBlocks();
+      }
       CharCell* inserted = AllocatedCell(s.cursorRow, s.cursorCol);
       const bool stored = inserted != nullptr && inserted->code == byte;
       if (nextSaved < savedCells) {
@@ -138,6 +145,7 @@ int32_t ClipPaste() {
     if (!lineBreak || crawl) continue;
     if (s.cursorRow >= kRowCount - 1) break;
     s.cursorRow += 1;
+    if (s.cursorCol < RowLength(s.cursorRow - 1)) storeFull = false;
     SplitRow(s.cursorRow - 1, s.cursorCol);
     MarkRowChanged(s.cursorRow, 1);
     s.cursorCol = 0;

@@ -12,6 +12,9 @@ namespace quillion {
 namespace {
 
 constexpr int32_t kMaxFineMove = INT16_MAX;
+// The last column a position can name: row 0's columns run on through every
+// row below, so past this no cell exists for any start row.
+constexpr int32_t kLastNamedColumn = kRowCount * kRowColumns - 1;
 
 int16_t Narrow(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -98,6 +101,9 @@ void FineShift(const FinePositionRecord& given) {
   FinePositionRecord rec = given;
   rec.dx = std::clamp(rec.dx, -kMaxFineMove, kMaxFineMove);
   rec.dy = std::clamp(rec.dy, -kMaxFineMove, kMaxFineMove);
+  // The cell after the range is looked up one column on; an end past every
+  // cell has none either way.
+  rec.endCol = std::min(rec.endCol, kLastNamedColumn);
   g_engine.undo.SaveFineShift(RangeOf(rec));
   if (rec.startCol < 0) {
     ShiftWholeRows(rec);
@@ -106,13 +112,17 @@ void FineShift(const FinePositionRecord& given) {
   }
 }
 
-void FineReset(const FinePositionRecord& rec) {
-  if (!ValidStart(rec)) return;
+void FineReset(const FinePositionRecord& given) {
+  if (!ValidStart(given)) return;
+  const int32_t columns = LineColumns();
+  // An end past the line resets to the line's end, as its last column does;
+  // the undo step then keeps no more than the line either.
+  FinePositionRecord rec = given;
+  rec.endCol = std::min(rec.endCol, columns - 1);
   g_engine.undo.SaveFineReset(RangeOf(rec));
   const int32_t first = rec.startRow;
   int32_t last = rec.endRow < 0 ? LastUsedRow() : std::min(rec.endRow, kRowCount - 1);
   if (IsCrawlPage()) last = 0;  // the crawl line's row entries belong to row 0
-  const int32_t columns = LineColumns();
   int32_t sumX = 0;
   int32_t sumY = 0;
   for (int32_t r = first; r <= last; ++r) {

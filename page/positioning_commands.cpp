@@ -6,6 +6,8 @@
 // the current layer or the rows of the page. Crawl pages take no row
 // commands; roll pages, which have no page bottom, take no vertical ones.
 // Commands that do nothing on the page kind record nothing either.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/commands.h"
@@ -88,9 +90,11 @@ void ToEdge(const Rows& rows, VerticalEdge edge) {
 }
 
 // Row spacing: v changes every row's spacing above by v; 0 fits every row to
-// its content again.
-void Spacing(const Rows& rows, int32_t v) {
+// its content again. Heights and spacing are 16-bit fields: a larger change
+// is held at what they can take.
+void Spacing(const Rows& rows, int32_t given) {
   if (IsCrawlPage() || rows.last < rows.first) return;
+  const int32_t v = std::clamp<int32_t>(given, -INT16_MAX, INT16_MAX);
   Save(rows, false);
   for (int32_t r = rows.first; r <= rows.last && r < kRowCount; ++r) {
     if (v != 0) {

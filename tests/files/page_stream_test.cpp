@@ -291,6 +291,63 @@ TEST_F(PageStreamTest, RowsPastTheLastKeepAddingToIt) {
   EXPECT_EQ(RowText(kRowCount - 2), "");
 }
 
+// A file with more text than the cell store holds: the page keeps what
+// fitted, the rest is dropped with one message, and the read ends as usual.
+// Rows of 256 letters and no spaces fill every block of their row, so the
+// store runs out on row 255 after 224 columns; a few rows more show that the
+// rest is dropped.
+TEST_F(PageStreamTest, TextBeyondTheCellStoreIsDroppedWithOneMessage) {
+  constexpr int32_t kUsableBlocks = kBlockCount - 1;
+  constexpr int32_t kFullRows = kUsableBlocks / kRowSlots;
+  constexpr int32_t kLastRowColumns = kUsableBlocks % kRowSlots * kBlockCells;
+  auto line = [](int32_t row) {
+    std::string text(kRowColumns, ' ');
+    for (int32_t col = 0; col < kRowColumns; ++col) text[col] = static_cast<char>('A' + (row + col) % 26);
+    return text;
+  };
+  std::string body;
+  for (int32_t row = 0; row < kFullRows + 4; ++row) body += line(row) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string firstRow;  // what row 0 holds at the end
+    int32_t filledRows;    // rows that hold their whole line; the next holds what fitted of its own
+  };
+  const Case cases[] = {
+      {"FULL.TXT", body, line(0), kFullRows},
+      // A page file: settings lines first and an attribute change in the text.
+      {"FULL.PAG",
+       Bytes({0x0D, 0x01, 0x27, 0x14, 0x0A, 0x0D, 0x01, 0x2F, 0x00, 0x0A}) + body.substr(0, 300) +
+           Bytes({0x01, 0x01, 0x00, 0x30}) + body.substr(300) + "\x1a",
+       line(0), kFullRows},
+      // A page clear frees the store: what follows it is placed again.
+      {"CLEARED.PAG", body + "\x0c" + "AFTER\r\n\x1a", "AFTER", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch.Write(c.name, c.bytes);
+    host.callbacks.clear();
+    ASSERT_EQ(Command(PAGE_OPEN, 0, Path(c.name)), 0);
+    EXPECT_EQ(RowText(0), c.firstRow);
+    for (int32_t row = 1; row < kRowCount; ++row) {
+      const std::string expected = row < c.filledRows    ? line(row)
+                                   : row == c.filledRows ? line(row).substr(0, kLastRowColumns)
+                                                         : "";
+      ASSERT_EQ(RowText(row), expected) << "row " << row;
+    }
+    int32_t fullMessages = 0;
+    int32_t loaded = 0;
+    for (const testing::RecordedCallback& cb : host.callbacks) {
+      fullMessages += cb.code == CB_ERROR && cb.text == "TEXT BUFFER FULL";
+      loaded += cb.code == CB_PAGE_LOADED;
+    }
+    EXPECT_EQ(fullMessages, 1);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(FileErrors(), 0);
+    EXPECT_EQ(g_engine.state.cursorRow, 0);
+  }
+}
+
 TEST_F(PageStreamTest, ColourItemsReachPairsAndPalette) {
   auto item = [](int w, std::initializer_list<int> bytes) {
     std::string s = Bytes({0x01, 0x3C, w >> 8, w & 0xFF});

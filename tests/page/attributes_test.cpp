@@ -224,6 +224,62 @@ TEST_F(AttributesTest, MouseScalingScalesFromTheSizesAtTheStart) {
   EXPECT_EQ(CellAt(0, 0)->width, 100);
 }
 
+// Steps and drag points at the ends of the 32-bit range: every result stays
+// within the bounds the command gives or the sizes scaling allows.
+TEST_F(AttributesTest, ExtremeStepsAndDragPointsStayInRange) {
+  struct StepCase {
+    int32_t attribute;
+    int32_t start;
+    int32_t delta, maximum, minimum;
+    int32_t expected;
+  };
+  const StepCase steps[] = {
+      {ATTR_HEIGHT, 100, INT32_MAX, 250, 10, 250},
+      {ATTR_HEIGHT, 100, INT32_MIN, 250, 10, 10},
+      {ATTR_SHADOW1_X, -5, INT32_MIN, 60, -60, -60},
+      {ATTR_SHADOW1_X, 5, INT32_MAX, 60, -60, 60},
+      {ATTR_ROTATION, -1, INT32_MIN, 3600, -3600, -3600},
+      {ATTR_KERNING, 3, INT32_MAX - 2, 100, -100, 100},
+  };
+  Select({0, 0}, {0, 2});
+  for (const StepCase& c : steps) {
+    SCOPED_TRACE(c.attribute);
+    SetCellAttribute(*AllocatedCell(0, 1), c.attribute, c.start);
+    Cmd(ATTR_STEP, c.attribute, {c.delta, c.maximum, c.minimum, 0x100});
+    EXPECT_EQ(CellAttribute(*CellAt(0, 1), c.attribute), c.expected);
+  }
+
+  g_engine.keys.overlay.startX = 300;
+  g_engine.keys.overlay.firstBottom = 200;
+  AllocatedCell(0, 0)->height = 100;
+  AllocatedCell(0, 0)->width = 100;
+  AllocatedCell(0, 2)->width = 500;
+  const std::vector<std::vector<int32_t>> points = {
+      {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN},
+      {306, 200}, {406, 100}, {307, 199}, {307, INT32_MIN}, {INT32_MAX, 199}};
+  for (const std::vector<int32_t>& begin : points) {
+    for (const std::vector<int32_t>& to : points) {
+      SCOPED_TRACE(::testing::Message() << begin[0] << "," << begin[1] << " to " << to[0] << "," << to[1]);
+      Cmd(ATTR_SCALE_BEGIN, 0, begin);
+      Cmd(ATTR_SCALE_TO, 0x180, to);
+      for (int32_t col = 0; col < 3; ++col) {
+        EXPECT_GE(CellAt(0, col)->height, 10);
+        EXPECT_LE(CellAt(0, col)->height, 250);
+        EXPECT_GE(CellAt(0, col)->width, 10);
+        EXPECT_LE(CellAt(0, col)->width, 500);
+      }
+      Cmd(CLIP_UNDO);  // back to the sizes before the drag
+    }
+  }
+  EXPECT_EQ(CellAt(0, 0)->height, 100);
+  // An ordinary drag of both: half the height; the width is its share of the
+  // new height, twice the distance across giving four times as wide a share.
+  Cmd(ATTR_SCALE_BEGIN, 0, {406, 100});
+  Cmd(ATTR_SCALE_TO, 0x180, {506, 150});
+  EXPECT_EQ(CellAt(0, 0)->height, 50);
+  EXPECT_EQ(CellAt(0, 0)->width, 400);
+}
+
 TEST_F(AttributesTest, PresetsAreStoredFromTheCursorAndAppliedToTheScope) {
   CharCell* source = AllocatedCell(0, 4);
   const uint8_t code = static_cast<uint8_t>(source->code);

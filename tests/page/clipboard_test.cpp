@@ -178,6 +178,26 @@ TEST_F(ClipboardTest, LastRowAndCrawlPageLimits) {
   ExpectCursor(0, kCrawlColumns);
 }
 
+// A paste that runs out of cell store keeps what fitted and says so once;
+// the rest of its text is lost. Rows of 256 fill their blocks; the store is
+// left with one free block, which the paste fills at row 300.
+TEST_F(ClipboardTest, PasteIntoAFullStoreSaysSoOnce) {
+  const int32_t usable = kBlockCount - 1;
+  const std::string full(kRowColumns, 'a');
+  for (int32_t r = 0; r < usable / kRowSlots; ++r) PutRow(r, full);
+  PutRow(usable / kRowSlots, std::string((usable % kRowSlots - 1) * kBlockCells, 'a'));
+  ASSERT_EQ(BlocksInUse(), usable - 1);
+  std::string text;
+  for (int32_t line = 0; line < 20; ++line) text += std::string(40, static_cast<char>('b' + line)) + "\r\n";
+  clipboard_.PlaceForeignText(text);
+  MoveTo(300, 0);
+  EXPECT_EQ(Cmd(CLIP_PASTE), 0);
+  EXPECT_EQ(RowText(300), std::string(kBlockCells, 'b'));
+  for (int32_t r = 301; r < 330; ++r) EXPECT_EQ(RowText(r), "") << "row " << r;
+  EXPECT_EQ(host_.errors, std::vector<std::string>{"TEXT BUFFER FULL"});
+  ExpectCursor(320, 0);
+}
+
 TEST_F(ClipboardTest, UndoRemovesThePasteAndAnEmptyPasteRecordsNothing) {
   PutRow(0, "ab");
   MoveTo(0, 1);

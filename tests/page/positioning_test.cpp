@@ -322,6 +322,14 @@ class PositioningUndoTest : public PositioningTest {
  protected:
   void SetUp() override {
     PositioningTest::SetUp();
+    MakePage();
+  }
+  // The page every case starts from, made again from nothing, in the same
+  // blocks.
+  static void MakePage() {
+    EraseAllRows();
+    g_engine.text.nextBlock = 1;
+    Undo().Clear(false);
     PutRow(0, "  Lead");
     PutRow(1, "middle row");
     PutRow(2, "\tend");
@@ -414,6 +422,43 @@ TEST_F(PositioningUndoTest, EveryCommandIsUndoneExactly) {
     ExpectSame(before, Take());
     EXPECT_EQ(State().cursorRow, 1);
     EXPECT_EQ(State().cursorCol, 2);
+  }
+}
+
+// Command data at the ends of the 32-bit range does what the nearest value
+// the row and cell fields can take does: moves are held at 32767, and an end
+// column past every position acts as an end at the row's end.
+TEST_F(PositioningUndoTest, ExtremeMovesActAsTheirHeldValues) {
+  constexpr int32_t kHeld = 32767;
+  struct Case {
+    FunctionCode code;
+    int32_t value, heldValue;
+    FinePositionRecord record, heldRecord;
+  };
+  const Case cases[] = {
+      {POS_FINE_SHIFT, 0, 0, {0, 5, 1, 2, 1, INT32_MAX, 0}, {0, 5, 1, 2, 1, -1, 0}},
+      {POS_FINE_SHIFT, 0, 0, {INT32_MIN, INT32_MAX, 1, 2, 1, INT32_MAX, 0}, {-kHeld, kHeld, 1, 2, 1, -1, 0}},
+      {POS_FINE_SHIFT, 0, 0, {INT32_MAX, INT32_MIN, 1, -1, 2, INT32_MAX, 0}, {kHeld, -kHeld, 1, -1, 2, -1, 0}},
+      {POS_FINE_SHIFT, 0, 0, {INT32_MIN, 3, 0, -1, -1, INT32_MAX, 1}, {-kHeld, 3, 0, -1, -1, -1, 1}},
+      {POS_FINE_RESET, 0, 0, {0, 0, 1, 0, 1, INT32_MAX, 0}, {0, 0, 1, 0, 1, -1, 0}},
+      {POS_FINE_RESET, 0, 0, {0, 0, 0, 2, INT32_MAX, INT32_MAX, 0}, {0, 0, 0, 2, kRowCount - 1, -1, 0}},
+      {POS_SPACING_ROW, INT32_MAX, kHeld, {}, {}},
+      {POS_SPACING_ROW, INT32_MIN, -kHeld, {}, {}},
+      {POS_SPACING_LAYER, INT32_MIN, -kHeld, {}, {}},
+      {POS_SPACING_PAGE, INT32_MAX, kHeld, {}, {}},
+  };
+  auto run = [this](FunctionCode code, int32_t value, FinePositionRecord record) {
+    MakePage();
+    Cmd(code, value, code >= POS_FINE_SHIFT ? &record : nullptr);
+    EXPECT_EQ(Undo().StepCount(), 1);
+    return Take();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.code << std::dec << " value " << c.value << " end column "
+                                      << c.record.endCol);
+    const Snapshot extreme = run(c.code, c.value, c.record);
+    const Snapshot held = run(c.code, c.heldValue, c.heldRecord);
+    ExpectSame(held, extreme);
   }
 }
 
