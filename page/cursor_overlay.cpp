@@ -9,6 +9,7 @@
 #include "page/page_links.h"
 #include "page/row_spacing.h"
 #include "page/text_buffer.h"
+#include "platform/assert.h"
 
 namespace quillion {
 namespace {
@@ -26,6 +27,7 @@ Ends ReadingOrder() {
   Position a{s.cursorRow, s.cursorCol};
   Position b{s.anchorRow, s.anchorCol};
   if (b.row < a.row || (b.row == a.row && b.col < a.col)) std::swap(a, b);
+  QUILLION_ASSERT(a.row >= 0 && b.row < kRowCount && a.col >= 0);
   return {a, b};
 }
 

@@ -64,9 +64,9 @@ void TypeCharacter(int32_t value) {
 void GoToLayerStart() {
   EngineState& s = State();
   UndoRollScrolling();
-  int32_t target = LayerFirstRow(s.currentLayer);
-  if (s.currentLayer != 0 && s.cursorRow == target) target = LayerFirstRow(0);
-  PlaceCursor(std::max(target, 0), 0);
+  int32_t target = CursorRowForLayer(s.currentLayer);
+  if (s.currentLayer != 0 && s.cursorRow == target) target = CursorRowForLayer(0);
+  PlaceCursor(target, 0);
   if (IsCrawlPage()) {
     Row(0).left = s.leftMargin;
     MarkRowChanged(0, 1);

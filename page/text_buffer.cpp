@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/status.h"
 #include "page/page_links.h"
+#include "platform/assert.h"
 
 namespace quillion {
 namespace {
@@ -120,7 +121,10 @@ bool ResolvePosition(int32_t row, int32_t col, Position& out) {
   return true;
 }
 
-RowRecord& Row(int32_t row) { return Buffer().rows[static_cast<size_t>(row)]; }
+RowRecord& Row(int32_t row) {
+  QUILLION_ASSERT(row >= 0 && row < kRowCount);
+  return Buffer().rows[static_cast<size_t>(row)];
+}
 
 const CharCell* CellAt(int32_t row, int32_t col) {
   Position p;
@@ -311,6 +315,15 @@ int32_t LayerFirstRow(int32_t layer) {
     if (Row(r).layer == layer) return r;
   }
   return -1;
+}
+
+int32_t CursorRowForLayer(int32_t layer) {
+  const int32_t first = LayerFirstRow(layer);
+  if (first >= 0) return first;
+  for (int32_t r = 0; r < kRowCount; ++r) {
+    if (Row(r).layer >= 0) return r;
+  }
+  return 0;
 }
 
 int32_t LayerLastRow(int32_t layer) {

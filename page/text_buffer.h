@@ -122,6 +122,10 @@ inline int32_t LayerCount() { return 1; }
 inline int32_t LayerNumber(int32_t) { return 0; }
 inline int32_t LayerAtPoint(int32_t, int32_t) { return -1; }
 int32_t LayerFirstRow(int32_t layer);
+// Where the cursor goes for the start of a layer: the layer's first row;
+// when the layer has no row, the first row in use in any layer; on a page
+// without any, row 0. Never -1.
+int32_t CursorRowForLayer(int32_t layer);
 int32_t LayerLastRow(int32_t layer);
 int32_t FirstTextColumn(int32_t row);
 int32_t RowTop(int32_t row);
