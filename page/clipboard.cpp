@@ -1,5 +1,7 @@
 #include "page/clipboard.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -74,6 +76,77 @@ size_t WriteCells(std::string_view text, CharCell* cells) {
   return stored;
 }
 
+// What a paste needs to know of a row to tell whether its insertions push a
+// cell off the row's end: which cells are empty (the push stops at the
+// first of them), which hold a code and which text (RowLength's count).
+class RowShape {
+ public:
+  void Load(int32_t row) {
+    for (int32_t c = 0; c < kRowColumns; ++c) {
+      const CharCell& cell = *CellAt(row, c);
+      kinds_[static_cast<size_t>(c)] = cell.code == 0 ? (IsEmptyCell(cell) ? kEmpty : kNoCode)
+                                       : cell.code == kSpaceCode ? kSpace : kText;
+    }
+  }
+  // The cells from col on, moved to the start of an empty row (a split).
+  void KeepTailFrom(int32_t col) {
+    std::array<uint8_t, kRowColumns> tail{};
+    std::copy(kinds_.begin() + col, kinds_.end(), tail.begin());
+    kinds_ = tail;
+  }
+  int32_t Length() const { return LastAtLeast(kText); }
+  // One cell inserted at col; false when the row's last cell would fall off.
+  bool Insert(int32_t col, unsigned char byte) {
+    int32_t stop = col;
+    while (stop < kRowColumns && kinds_[static_cast<size_t>(stop)] != kEmpty) ++stop;
+    if (stop == kRowColumns) return false;
+    std::copy_backward(kinds_.begin() + col, kinds_.begin() + stop, kinds_.begin() + stop + 1);
+    kinds_[static_cast<size_t>(col)] = byte == kSpaceCode ? kSpace : kText;
+    return true;
+  }
+
+ private:
+  static constexpr uint8_t kEmpty = 0, kNoCode = 1, kSpace = 2, kText = 3;
+  int32_t LastAtLeast(uint8_t kind) const {
+    for (int32_t c = kRowColumns; c > 0; --c) {
+      if (kinds_[static_cast<size_t>(c - 1)] >= kind) return c;
+    }
+    return 0;
+  }
+  std::array<uint8_t, kRowColumns> kinds_{};
+};
+
+// Walks the paste over the rows it would fill, as ClipPaste does, without
+// changing anything: false when some insertion would push a cell past
+// column 255 of a still or roll page.
+bool PasteFits(std::string_view text) {
+  const EngineState& s = g_engine.state;
+  int32_t row = s.cursorRow;
+  int32_t col = s.cursorCol;
+  int32_t below = row + 1;  // the next row of the page as it is now
+  RowShape shape;
+  shape.Load(row);
+  for (unsigned char byte : text) {
+    if (byte == 0) break;
+    bool lineBreak = byte == 10;
+    if (byte >= 32) {
+      if (col >= kRowColumns || !shape.Insert(col, byte)) return false;
+      col += 1;
+      lineBreak = col >= kRowColumns;
+    }
+    if (!lineBreak) continue;
+    if (row >= kRowCount - 1) break;
+    if (col < shape.Length()) {
+      shape.KeepTailFrom(col);
+    } else {
+      shape.Load(below++);
+    }
+    row += 1;
+    col = 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t ClipCopy() {
@@ -108,10 +181,16 @@ int32_t ClipPaste() {
   size_t nextSaved = 0;
 
   EngineState& s = g_engine.state;
+  const bool crawl = IsCrawlPage();
+  // A paste that would push cells off a row's end is refused whole: the page
+  // and the undo history stay as they are.
+  if (!crawl && !PasteFits(text)) {
+    ReportRowFull();
+    return 0;
+  }
   MarkRowChanged(s.cursorRow, 1);
   const Position start{s.cursorRow, s.cursorCol};
   bool pastedAny = false;
-  const bool crawl = IsCrawlPage();
   for (unsigned char byte : text) {
     if (byte == 0) break;
     bool lineBreak = byte == 10;

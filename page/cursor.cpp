@@ -163,6 +163,8 @@ void SetCellChar(uint16_t code, CharCell& cell) {
 
 bool OverwriteCell(uint16_t code) {
   const EngineState& s = State();
+  // Past column 255 a still or roll page's position is the next row's.
+  if (!IsCrawlPage() && s.cursorCol >= kRowColumns) return false;
   CharCell* cell = CellForWrite(s.cursorRow, s.cursorCol);
   if (cell == nullptr) return false;
   page_link::SaveOverwrite(s.cursorRow, s.cursorCol);

@@ -23,6 +23,7 @@ namespace {
 TextBuffer& Buffer() { return g_engine.text; }
 
 constexpr const char* kBufferFullMessage = "TEXT BUFFER FULL";
+constexpr const char* kRowFullMessage = "ROW FULL";
 
 // Takes a free block, zeroes it and enters it in the block table; 0 when the
 // store is full. wraps counts how often this search ran off the end within
@@ -174,8 +175,27 @@ void ApplyCurrentAttributes(CharCell& cell) {
   }
 }
 
+bool RowHasRoomAt(int32_t row, int32_t col) {
+  if (IsCrawlPage()) return true;
+  if (col >= kRowColumns) return false;
+  for (int32_t c = std::max(col, 0); c < kRowColumns; ++c) {
+    const CharCell* cell = CellAt(row, c);
+    if (cell != nullptr && IsEmptyCell(*cell)) return true;
+  }
+  return false;
+}
+
+void ReportRowFull() { ShowError(kRowFullMessage); }
+
+bool RefuseFullRow(int32_t row, int32_t col) {
+  if (RowHasRoomAt(row, col)) return false;
+  ReportRowFull();
+  return true;
+}
+
 void InsertCell(uint16_t code) {
   const EngineState& s = g_engine.state;
+  if (RefuseFullRow(s.cursorRow, s.cursorCol)) return;
   CharCell* at = CellForWrite(s.cursorRow, s.cursorCol);
   if (at == nullptr) {
     ShowError(kBufferFullMessage);
