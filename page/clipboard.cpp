@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "page/cursor.h"
 #include "page/editing.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
@@ -94,6 +95,7 @@ class RowShape {
     std::copy(kinds_.begin() + col, kinds_.end(), tail.begin());
     kinds_ = tail;
   }
+  void Clear() { kinds_.fill(kEmpty); }
   int32_t Length() const { return LastAtLeast(kText); }
   // One cell inserted at col; false when the row's last cell would fall off.
   bool Insert(int32_t col, unsigned char byte) {
@@ -138,8 +140,10 @@ bool PasteFits(std::string_view text) {
     if (row >= kRowCount - 1) break;
     if (col < shape.Length()) {
       shape.KeepTailFrom(col);
-    } else {
+    } else if (below < kRowCount && Row(below).layer == s.currentLayer) {
       shape.Load(below++);
+    } else {
+      shape.Clear();
     }
     row += 1;
     col = 0;
@@ -191,11 +195,13 @@ int32_t ClipPaste() {
   MarkRowChanged(s.cursorRow, 1);
   const Position start{s.cursorRow, s.cursorCol};
   bool pastedAny = false;
+  bool rowTyped = false;  // the cursor row has received characters
   for (unsigned char byte : text) {
     if (byte == 0) break;
     bool lineBreak = byte == 10;
     if (byte >= 32) {
       InsertCell(byte);
+      rowTyped = true;
       CharCell* inserted = AllocatedCell(s.cursorRow, s.cursorCol);
       const bool stored = inserted != nullptr && inserted->code == byte;
       if (nextSaved < savedCells) {
@@ -216,12 +222,26 @@ int32_t ClipPaste() {
     }
     if (!lineBreak || crawl) continue;
     if (s.cursorRow >= kRowCount - 1) break;
-    s.cursorRow += 1;
-    SplitRow(s.cursorRow - 1, s.cursorCol);
+    // A line ends as typing ends it: the row's height follows its new text
+    // as it does while typing, then, with no text after the cursor, the line
+    // goes on where Enter takes the cursor (a new row for the current layer
+    // unless the next row already belongs to it).
+    const int32_t row = s.cursorRow;
+    if (s.cursorCol < RowLength(row)) {
+      SplitRow(row, s.cursorCol);
+      if (rowTyped) (void)page_link::GrowRowForTyping(row);
+      s.cursorRow += 1;
+    } else {
+      if (rowTyped) (void)page_link::GrowRowForTyping(row);
+      s.cursorRow += 1;
+      EnterCursorRow(true);
+    }
+    rowTyped = false;
     MarkRowChanged(s.cursorRow, 1);
     s.cursorCol = 0;
     pastedAny = true;
   }
+  if (rowTyped && !crawl) (void)page_link::GrowRowForTyping(s.cursorRow);
   s.anchorRow = s.cursorRow;
   // The undo step covers exactly what was pasted. After a final line break
   // the end column is -1: undoing joins the rows again without taking the

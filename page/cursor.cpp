@@ -88,6 +88,11 @@ void CursorDown(bool newRow) {
   s.cursorRow += 1;
   s.anchorRow = s.cursorRow;
   (void)RowFits(s.cursorRow);
+  EnterCursorRow(newRow);
+}
+
+void EnterCursorRow(bool newRow) {
+  EngineState& s = State();
   const int32_t r = s.cursorRow;
   if (newRow && Row(r).layer != s.currentLayer) {
     InsertRow(r, s.currentLayer);
