@@ -272,6 +272,11 @@ TEST_F(GlyphPasteTest, PastedRowsAtThePageEndAreLaidOutAsTypedOnes) {
   UI_Command(SYS_REDRAW, 0, nullptr);
   IdleUntilDone();
   ExpectNoOverlap(2);
+
+  // Undo takes the pasted rows away again.
+  Cmd(CLIP_UNDO);
+  EXPECT_EQ(RowText(0), "Big");
+  EXPECT_EQ(LastUsedRow(), 0);
 }
 
 }  // namespace
