@@ -543,14 +543,17 @@ class StreamReader {
     EngineState& s = g_engine.state;
     TypefaceMemory& tm = g_engine.typefaceMemory;
     CompactMemory(tm, CompactMode::Full);
-    s.cursorRow = s.anchorRow = LayerFirstRow(0);
+    // On a page whose rows all belong to other layers the text layer has no
+    // first row: the cursor goes to the first row there is.
+    s.cursorRow = s.anchorRow = CursorRowForLayer(0);
     s.cursorCol = s.anchorCol = 0;
     for (int32_t slot = 0; slot < kTypefaceSlotCount; ++slot) {
       if (tm.slots[static_cast<size_t>(slot)].data == nullptr) LoadSlotFile(tm, slot, ".FAC");
     }
     if (presetsChanged_) CallBack(CB_STYLES_TYPEFACE, -1, nullptr);
     SyncLowerThird();
-    page_link::LayoutRows(0, -1);
+    page_link::LayoutRows(0, -1);  // gives row 0 the text layer when no row has it
+    s.currentLayer = std::max<int32_t>(Row(s.cursorRow).layer, 0);
     if (backgroundChanged_) page_link::LoadBackground(StatusText(ST_BACKGROUND_FILE), StatusValue(ST_BACKGROUND_OPTION));
     SetStatus(ST_DISPLAY_TYPE, s.pageType);
     SetStatus(ST_DURATION, s.pageDuration);

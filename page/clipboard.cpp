@@ -1,10 +1,13 @@
 #include "page/clipboard.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <string_view>
 
 #include "engine/engine.h"
+#include "page/cursor.h"
 #include "page/editing.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
@@ -74,6 +77,80 @@ size_t WriteCells(std::string_view text, CharCell* cells) {
   return stored;
 }
 
+// What a paste needs to know of a row to tell whether its insertions push a
+// cell off the row's end: which cells are empty (the push stops at the
+// first of them), which hold a code and which text (RowLength's count).
+class RowShape {
+ public:
+  void Load(int32_t row) {
+    for (int32_t c = 0; c < kRowColumns; ++c) {
+      const CharCell& cell = *CellAt(row, c);
+      kinds_[static_cast<size_t>(c)] = cell.code == 0 ? (IsEmptyCell(cell) ? kEmpty : kNoCode)
+                                       : cell.code == kSpaceCode ? kSpace : kText;
+    }
+  }
+  // The cells from col on, moved to the start of an empty row (a split).
+  void KeepTailFrom(int32_t col) {
+    std::array<uint8_t, kRowColumns> tail{};
+    std::copy(kinds_.begin() + col, kinds_.end(), tail.begin());
+    kinds_ = tail;
+  }
+  void Clear() { kinds_.fill(kEmpty); }
+  int32_t Length() const { return LastAtLeast(kText); }
+  // One cell inserted at col; false when the row's last cell would fall off.
+  bool Insert(int32_t col, unsigned char byte) {
+    int32_t stop = col;
+    while (stop < kRowColumns && kinds_[static_cast<size_t>(stop)] != kEmpty) ++stop;
+    if (stop == kRowColumns) return false;
+    std::copy_backward(kinds_.begin() + col, kinds_.begin() + stop, kinds_.begin() + stop + 1);
+    kinds_[static_cast<size_t>(col)] = byte == kSpaceCode ? kSpace : kText;
+    return true;
+  }
+
+ private:
+  static constexpr uint8_t kEmpty = 0, kNoCode = 1, kSpace = 2, kText = 3;
+  int32_t LastAtLeast(uint8_t kind) const {
+    for (int32_t c = kRowColumns; c > 0; --c) {
+      if (kinds_[static_cast<size_t>(c - 1)] >= kind) return c;
+    }
+    return 0;
+  }
+  std::array<uint8_t, kRowColumns> kinds_{};
+};
+
+// Walks the paste over the rows it would fill, as ClipPaste does, without
+// changing anything: false when some insertion would push a cell past
+// column 255 of a still or roll page.
+bool PasteFits(std::string_view text) {
+  const EngineState& s = g_engine.state;
+  int32_t row = s.cursorRow;
+  int32_t col = s.cursorCol;
+  int32_t below = row + 1;  // the next row of the page as it is now
+  RowShape shape;
+  shape.Load(row);
+  for (unsigned char byte : text) {
+    if (byte == 0) break;
+    bool lineBreak = byte == 10;
+    if (byte >= 32) {
+      if (col >= kRowColumns || !shape.Insert(col, byte)) return false;
+      col += 1;
+      lineBreak = col >= kRowColumns;
+    }
+    if (!lineBreak) continue;
+    if (row >= kRowCount - 1) break;
+    if (col < shape.Length()) {
+      shape.KeepTailFrom(col);
+    } else if (below < kRowCount && Row(below).layer == s.currentLayer) {
+      shape.Load(below++);
+    } else {
+      shape.Clear();
+    }
+    row += 1;
+    col = 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t ClipCopy() {
@@ -108,10 +185,17 @@ int32_t ClipPaste() {
   size_t nextSaved = 0;
 
   EngineState& s = g_engine.state;
+  const bool crawl = IsCrawlPage();
+  // A paste that would push cells off a row's end is refused whole: the page
+  // and the undo history stay as they are.
+  if (!crawl && !PasteFits(text)) {
+    ReportRowFull();
+    return 0;
+  }
   MarkRowChanged(s.cursorRow, 1);
   const Position start{s.cursorRow, s.cursorCol};
   bool pastedAny = false;
-  const bool crawl = IsCrawlPage();
+  bool rowTyped = false;  // the cursor row has received characters
   // Once the store has been found full, a byte whose cell would need a new
   // block is lost without asking for one: each request sweeps every row and
   // shows "TEXT BUFFER FULL" again. Splitting a row may free blocks.
@@ -124,6 +208,7 @@ int32_t ClipPaste() {
         InsertCell(byte);
         storeFull = storeFull || LastWriteFailedForLackOfBlocks();
       }
+      rowTyped = true;
       CharCell* inserted = AllocatedCell(s.cursorRow, s.cursorCol);
       const bool stored = inserted != nullptr && inserted->code == byte;
       if (nextSaved < savedCells) {
@@ -144,13 +229,27 @@ int32_t ClipPaste() {
     }
     if (!lineBreak || crawl) continue;
     if (s.cursorRow >= kRowCount - 1) break;
-    s.cursorRow += 1;
-    if (s.cursorCol < RowLength(s.cursorRow - 1)) storeFull = false;
-    SplitRow(s.cursorRow - 1, s.cursorCol);
+    // A line ends as typing ends it: the row's height follows its new text
+    // as it does while typing, then, with no text after the cursor, the line
+    // goes on where Enter takes the cursor (a new row for the current layer
+    // unless the next row already belongs to it).
+    const int32_t row = s.cursorRow;
+    if (s.cursorCol < RowLength(row)) {
+      storeFull = false;
+      SplitRow(row, s.cursorCol);
+      if (rowTyped) (void)page_link::GrowRowForTyping(row);
+      s.cursorRow += 1;
+    } else {
+      if (rowTyped) (void)page_link::GrowRowForTyping(row);
+      s.cursorRow += 1;
+      EnterCursorRow(true);
+    }
+    rowTyped = false;
     MarkRowChanged(s.cursorRow, 1);
     s.cursorCol = 0;
     pastedAny = true;
   }
+  if (rowTyped && !crawl) (void)page_link::GrowRowForTyping(s.cursorRow);
   s.anchorRow = s.cursorRow;
   // The undo step covers exactly what was pasted. After a final line break
   // the end column is -1: undoing joins the rows again without taking the

@@ -88,6 +88,11 @@ void CursorDown(bool newRow) {
   s.cursorRow += 1;
   s.anchorRow = s.cursorRow;
   (void)RowFits(s.cursorRow);
+  EnterCursorRow(newRow);
+}
+
+void EnterCursorRow(bool newRow) {
+  EngineState& s = State();
   const int32_t r = s.cursorRow;
   if (newRow && Row(r).layer != s.currentLayer) {
     InsertRow(r, s.currentLayer);
@@ -163,6 +168,8 @@ void SetCellChar(uint16_t code, CharCell& cell) {
 
 bool OverwriteCell(uint16_t code) {
   const EngineState& s = State();
+  // Past column 255 a still or roll page's position is the next row's.
+  if (!IsCrawlPage() && s.cursorCol >= kRowColumns) return false;
   CharCell* cell = CellForWrite(s.cursorRow, s.cursorCol);
   if (cell == nullptr) return false;
   page_link::SaveOverwrite(s.cursorRow, s.cursorCol);

@@ -31,6 +31,10 @@ struct KeyboardState {
 };
 
 void CursorDown(bool newRow);
+// What moving down does on the row the cursor has just reached: with the
+// new-row flag, a row of another layer (or one never used) gets a new row
+// for the current layer in front of it; CurrentLayer follows the row.
+void EnterCursorRow(bool newRow);
 void CursorUp();
 void CursorLeft();
 void CursorRight(bool newRow);

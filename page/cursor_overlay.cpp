@@ -9,6 +9,7 @@
 #include "page/page_links.h"
 #include "page/row_spacing.h"
 #include "page/text_buffer.h"
+#include "platform/assert.h"
 
 namespace quillion {
 namespace {
@@ -26,6 +27,7 @@ Ends ReadingOrder() {
   Position a{s.cursorRow, s.cursorCol};
   Position b{s.anchorRow, s.anchorCol};
   if (b.row < a.row || (b.row == a.row && b.col < a.col)) std::swap(a, b);
+  QUILLION_ASSERT(a.row >= 0 && b.row < kRowCount && a.col >= 0);
   return {a, b};
 }
 
@@ -52,6 +54,10 @@ void FillHorizontal(CursorOverlay& o, const Ends& e) {
 // Moves a selection end onto allocated cells: to the end of the row's
 // allocatable blocks, or up to the nearest row whose first cell can be had.
 void StandOnAllocatedCells(Position& end) {
+  // After a full row of a still or roll page the cursor stands at column
+  // 256; the overlay stays on the row's last cell instead of reaching (and
+  // allocating) the next row.
+  if (!IsCrawlPage() && end.col >= kRowColumns) end.col = kRowColumns - 1;
   if (CellForWrite(end.row, end.col) != nullptr) return;
   Position p;
   if (!ResolvePosition(end.row, end.col, p)) {

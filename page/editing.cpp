@@ -184,6 +184,11 @@ void SplitRow(int32_t row, int32_t col) {
   SplitRowAlways(row, col);
 }
 
+bool JoinFits(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
+  if (IsCrawlPage() || lastRow <= firstRow || firstRow < 0 || lastRow >= kRowCount) return true;
+  return firstCol + ContentLength(lastRow) - (lastCol + 1) <= kRowColumns;
+}
+
 void DeleteRange(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
   if (firstRow < 0 || firstRow >= kRowCount) return;
   if (lastRow <= firstRow) {
@@ -267,6 +272,7 @@ int32_t EditCommand(int32_t code, int32_t value, void*) {
     case EDIT_NEW_PAGE: NewPage(); break;
     case EDIT_INSERT_SPACE:
       // One cell is inserted: that cell is what undo takes away again.
+      if (RefuseFullRow(s.cursorRow, s.cursorCol)) break;
       Undo().SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
       InsertCell(kSpaceCode);
       MarkRowChanged(s.cursorRow, 1);
@@ -297,6 +303,10 @@ int32_t EditCommand(int32_t code, int32_t value, void*) {
       SplitRow(s.cursorRow, s.cursorCol);
       break;
     case EDIT_DELETE_SELECTION:
+      if (!JoinFits(s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol)) {
+        ReportRowFull();
+        break;
+      }
       Undo().SaveRangeDeletion(s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol);
       DeleteRange(s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol);
       AnchorToCursor();

@@ -22,6 +22,9 @@ void SplitRowAlways(int32_t row, int32_t col);
 // Removes the cells between two positions, both inclusive, joining the first
 // and last rows. A last row before the first acts on the first row alone.
 void DeleteRange(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
+// Whether what is left of the last row after such a deletion fits behind
+// the first column of the first row; the join would drop the rest.
+[[nodiscard]] bool JoinFits(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
 void EraseToRowEnd(int32_t row, int32_t col);
 // Clears the undo history and erases from (row, col) to the end of the page.
 void EraseToPageEnd(int32_t row, int32_t col);

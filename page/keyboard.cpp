@@ -22,9 +22,17 @@ bool InsertMode() { return (StatusValue(ST_INSERT_MODE) & 1) != 0; }
 int32_t CursorX() { return XAtColumn(State().cursorRow, State().cursorCol).x; }
 
 // Overwriting that failed although the position exists: the store is full,
-// and the operator is told so as when inserting.
-void OverwriteOrReport(uint16_t code) {
+// and the operator is told so as when inserting. A cursor past column 255 of
+// a still or roll page stands after a full row: a character there is refused
+// with "ROW FULL", and the answer is false.
+bool OverwriteOrReport(uint16_t code) {
+  const EngineState& s = State();
+  if (!IsCrawlPage() && s.cursorCol >= kRowColumns) {
+    (void)RefuseFullRow(s.cursorRow, s.cursorCol);
+    return false;
+  }
   if (!OverwriteCell(code) && LastWriteFailedForLackOfBlocks()) ShowError(kBufferFullMessage);
+  return true;
 }
 
 void TypeCharacter(int32_t value) {
@@ -37,7 +45,11 @@ void TypeCharacter(int32_t value) {
   const CharCell* at = CellAt(row, col);
   bool inserted = false;
   bool failed = false;
-  if (col < RowLength(row) && (InsertMode() || (at != nullptr && at->code == kTabCode))) {
+  const bool insert = col < RowLength(row) && (InsertMode() || (at != nullptr && at->code == kTabCode));
+  // What would push a cell off the row, or land past its end, is refused:
+  // the page, the cursor and the undo history stay as they are.
+  if ((insert || col >= kRowColumns) && RefuseFullRow(row, col)) return;
+  if (insert) {
     page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
     InsertCell(code);  // reports a full store itself
     inserted = true;
@@ -64,9 +76,9 @@ void TypeCharacter(int32_t value) {
 void GoToLayerStart() {
   EngineState& s = State();
   UndoRollScrolling();
-  int32_t target = LayerFirstRow(s.currentLayer);
-  if (s.currentLayer != 0 && s.cursorRow == target) target = LayerFirstRow(0);
-  PlaceCursor(std::max(target, 0), 0);
+  int32_t target = CursorRowForLayer(s.currentLayer);
+  if (s.currentLayer != 0 && s.cursorRow == target) target = CursorRowForLayer(0);
+  PlaceCursor(target, 0);
   if (IsCrawlPage()) {
     Row(0).left = s.leftMargin;
     MarkRowChanged(0, 1);
@@ -236,9 +248,10 @@ void Tab() {
   }
   const int32_t length = RowLength(s.cursorRow);
   if (s.cursorCol >= length) {
-    OverwriteOrReport(kTabCode);
+    if (!OverwriteOrReport(kTabCode)) return;
     s.cursorCol += 1;
   } else if (InsertMode()) {
+    if (RefuseFullRow(s.cursorRow, s.cursorCol)) return;
     page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
     InsertCell(kTabCode);
     MarkRowChanged(s.cursorRow, 1);
@@ -250,7 +263,7 @@ void Tab() {
       return;
     }
     while (CursorX() <= stop && s.cursorCol < length) s.cursorCol += 1;
-    if (CursorX() <= stop) OverwriteOrReport(kTabCode);  // reached the end of the text
+    if (CursorX() <= stop) (void)OverwriteOrReport(kTabCode);  // reached the end of the text
     s.cursorCol -= 1;
   }
   AnchorToCursor();

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/status.h"
 #include "page/page_links.h"
+#include "platform/assert.h"
 
 namespace quillion {
 namespace {
@@ -22,6 +23,7 @@ namespace {
 TextBuffer& Buffer() { return g_engine.text; }
 
 constexpr const char* kBufferFullMessage = "TEXT BUFFER FULL";
+constexpr const char* kRowFullMessage = "ROW FULL";
 
 // Takes a free block, zeroes it and enters it in the block table; 0 when the
 // store is full. wraps counts how often this search ran off the end within
@@ -120,7 +122,10 @@ bool ResolvePosition(int32_t row, int32_t col, Position& out) {
   return true;
 }
 
-RowRecord& Row(int32_t row) { return Buffer().rows[static_cast<size_t>(row)]; }
+RowRecord& Row(int32_t row) {
+  QUILLION_ASSERT(row >= 0 && row < kRowCount);
+  return Buffer().rows[static_cast<size_t>(row)];
+}
 
 const CharCell* CellAt(int32_t row, int32_t col) {
   Position p;
@@ -170,8 +175,27 @@ void ApplyCurrentAttributes(CharCell& cell) {
   }
 }
 
+bool RowHasRoomAt(int32_t row, int32_t col) {
+  if (IsCrawlPage()) return true;
+  if (col >= kRowColumns) return false;
+  for (int32_t c = std::max(col, 0); c < kRowColumns; ++c) {
+    const CharCell* cell = CellAt(row, c);
+    if (cell != nullptr && IsEmptyCell(*cell)) return true;
+  }
+  return false;
+}
+
+void ReportRowFull() { ShowError(kRowFullMessage); }
+
+bool RefuseFullRow(int32_t row, int32_t col) {
+  if (RowHasRoomAt(row, col)) return false;
+  ReportRowFull();
+  return true;
+}
+
 void InsertCell(uint16_t code) {
   const EngineState& s = g_engine.state;
+  if (RefuseFullRow(s.cursorRow, s.cursorCol)) return;
   CharCell* at = CellForWrite(s.cursorRow, s.cursorCol);
   if (at == nullptr) {
     ShowError(kBufferFullMessage);
@@ -311,6 +335,15 @@ int32_t LayerFirstRow(int32_t layer) {
     if (Row(r).layer == layer) return r;
   }
   return -1;
+}
+
+int32_t CursorRowForLayer(int32_t layer) {
+  const int32_t first = LayerFirstRow(layer);
+  if (first >= 0) return first;
+  for (int32_t r = 0; r < kRowCount; ++r) {
+    if (Row(r).layer >= 0) return r;
+  }
+  return 0;
 }
 
 int32_t LayerLastRow(int32_t layer) {

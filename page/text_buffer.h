@@ -97,7 +97,19 @@ int32_t LineColumns();
 // store had no free block.
 bool LastWriteFailedForLackOfBlocks();
 
-void InsertCell(uint16_t code);  // at the cursor; the cursor does not move
+// Whether a cell inserted at (row, col) of a still or roll page leaves every
+// cell of the row in it: some cell from col to column 255 is empty, so the
+// push to the right stops there. False for columns past 255, which would
+// address the next row. Always true on a crawl page, whose line the end
+// simply cuts.
+[[nodiscard]] bool RowHasRoomAt(int32_t row, int32_t col);
+// Shows "ROW FULL": what was asked would put cells past a row's end.
+void ReportRowFull();
+// When the row has no room at (row, col), shows "ROW FULL" and answers true.
+[[nodiscard]] bool RefuseFullRow(int32_t row, int32_t col);
+// At the cursor; the cursor does not move. Refused with "ROW FULL" when the
+// row has no room there, so that nothing is pushed off the row's end.
+void InsertCell(uint16_t code);
 void DeleteCell(int32_t row, int32_t col);
 void MoveCell(CharCell& from, CharCell& to);
 void ClearCell(CharCell& cell);
@@ -122,6 +134,10 @@ inline int32_t LayerCount() { return 1; }
 inline int32_t LayerNumber(int32_t) { return 0; }
 inline int32_t LayerAtPoint(int32_t, int32_t) { return -1; }
 int32_t LayerFirstRow(int32_t layer);
+// Where the cursor goes for the start of a layer: the layer's first row;
+// when the layer has no row, the first row in use in any layer; on a page
+// without any, row 0. Never -1.
+int32_t CursorRowForLayer(int32_t layer);
 int32_t LayerLastRow(int32_t layer);
 int32_t FirstTextColumn(int32_t row);
 int32_t RowTop(int32_t row);

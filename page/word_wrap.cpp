@@ -95,7 +95,10 @@ int32_t WrapWord(int32_t row, bool room) {
   if (breakCol < 1) return 0;  // one word: never broken
   const int32_t next = row + 1;
   const bool noRoom = room && (endX > 2 * s.rasterWidth || RowLength(next) + (n - breakCol) > 255);
-  const bool newRow = noRoom || Row(next).layer != Row(row).layer;
+  // A word that would push the next row's cells past its last column gets a
+  // row of its own, so that nothing falls off the end.
+  const bool wouldOverflow = ContentLength(next) + (n - breakCol) > kRowColumns;
+  const bool newRow = noRoom || wouldOverflow || Row(next).layer != Row(row).layer;
   if (newRow) {
     InsertRow(next, Row(row).layer);
     Row(next).left = Row(row).left;
@@ -140,6 +143,8 @@ int32_t UnwrapWord(int32_t row) {
   const int32_t endX = XAtColumn(row, RowLength(row)).x;
   const int32_t wordWidth = XAtColumn(next, sep + 1).x - Row(next).left;
   if (endX + wordWidth > s.rightMargin) return 0;
+  // The separator and the word must fit in the row's columns as well.
+  if (ContentLength(row) + sep + 1 > kRowColumns) return 0;
   Undo().NoteUnwrap(row);
   if (IsEmptyCell(*CellAt(next, sep))) Undo().NoteBlankSeparator();
   (void)PullWordUp(row, sep);

@@ -426,6 +426,32 @@ TEST_F(PageStreamTest, TruncatedAndHostileFilesStillLoad) {
   EXPECT_EQ(Saved("AFTER2.PAG"), saved);
 }
 
+// Every row of this page is read into layer 5, none into the text layer:
+// the cursor starts on an existing row, in that row's layer, and what is
+// typed next lands in the page.
+TEST_F(PageStreamTest, PageWithoutTextLayerRowsPutsTheCursorOnItsFirstRow) {
+  ASSERT_EQ(Command(PAGE_OPEN, 0, Fixture("other_layer.PAG")), 0);
+  const EngineState& s = g_engine.state;
+  EXPECT_EQ(s.cursorRow, 0);
+  EXPECT_EQ(s.anchorRow, 0);
+  EXPECT_EQ(s.cursorCol, 0);
+  ASSERT_GE(Row(0).layer, 0);
+  EXPECT_EQ(s.currentLayer, Row(0).layer);
+  EXPECT_EQ(RowText(0), "five");
+  EXPECT_EQ(Command(SYS_SHOW_CURSOR), 0);
+  EXPECT_EQ(Command(KEY_CHAR, 'x'), 0);
+  EXPECT_EQ(Command(KEY_CHAR, 'y'), 0);
+  EXPECT_EQ(RowText(0), "xyve");
+  EXPECT_EQ(s.cursorRow, 0);
+  EXPECT_EQ(s.cursorCol, 2);
+  // Home twice goes to the start of the layer and, with no text layer, stays there.
+  EXPECT_EQ(Command(KEY_HOME), 0);
+  EXPECT_EQ(Command(KEY_HOME), 0);
+  EXPECT_EQ(s.cursorRow, 0);
+  EXPECT_EQ(s.cursorCol, 0);
+  EXPECT_EQ(Command(SYS_SHOW_CURSOR), 0);
+}
+
 TEST_F(PageStreamTest, StillPageFixtureReadsAsWritten) {
   ASSERT_EQ(Command(PAGE_OPEN, 0, Fixture("still_page.PAG")), 0);
   EXPECT_EQ(g_engine.state.pageDuration, 30);

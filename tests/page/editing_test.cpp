@@ -317,5 +317,33 @@ TEST_F(EditingTest, UnwrapOneWordPullsUpOnlyWhatFits) {
   EXPECT_EQ(CellAt(0, 5)->height, 77);
 }
 
+// Words move between rows whole or not at all: a word wrapped in front of a
+// full row gets a row of its own, and a word that would pass column 255 when
+// pulled up stays where it is (narrow characters keep it within the margin).
+TEST_F(EditingTest, WordsMoveBetweenRowsOnlyWithAllTheirCells) {
+  const std::string full(kRowColumns, 'c');
+  PutRow(0, std::string(20, 'a') + " " + std::string(20, 'b'));
+  PutRow(1, full);
+  MoveTo(0, 0);
+  Cmd(EDIT_WRAP_WORD);
+  EXPECT_EQ(RowText(0), std::string(20, 'a'));
+  EXPECT_EQ(RowText(1), std::string(20, 'b'));
+  EXPECT_EQ(RowText(2), full);
+  Cmd(CLIP_UNDO);
+  EXPECT_EQ(RowText(0), std::string(20, 'a') + " " + std::string(20, 'b'));
+  EXPECT_EQ(RowText(1), full);
+
+  Cmd(EDIT_ERASE_PAGE);
+  PutRow(0, std::string(250, 'a'));
+  PutRow(1, std::string(10, 'b') + " cc");
+  Row(0).tracking = Row(1).tracking = -28 * 256;
+  ASSERT_LT(XAtColumn(0, 250).x + XAtColumn(1, 11).x - Row(1).left, State().rightMargin);
+  MoveTo(0, 0);
+  Cmd(EDIT_UNWRAP_WORD);
+  EXPECT_EQ(RowText(0), std::string(250, 'a'));
+  EXPECT_EQ(RowText(1), std::string(10, 'b') + " cc");
+  ExpectSelection({1, 0}, {1, 0});
+}
+
 }  // namespace
 }  // namespace quillion::testing

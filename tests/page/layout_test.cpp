@@ -2,9 +2,12 @@
 // content, grown by typing and by the height check after rendering.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "glyph_fixture.h"
 #include "page/page_links.h"
 #include "page/positioning.h"
+#include "platform/clipboard.h"
 
 namespace quillion::testing {
 namespace {
@@ -202,6 +205,78 @@ TEST_F(GlyphLayoutTest, NegativeSpacingSurvivesTheHeightCheck) {
   EXPECT_EQ(Row(1).ascent, squeezed.ascent);
   EXPECT_EQ(Row(1).spaceAbove, squeezed.spaceAbove);
   EXPECT_EQ(Row(1).baseline, squeezed.baseline);
+}
+
+// Pasting and typing through the shell's idle loop, with an in-memory
+// clipboard.
+class GlyphPasteTest : public GlyphPageTest {
+ protected:
+  void SetUp() override {
+    GlyphPageTest::SetUp();
+    InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_, &clipboard_});
+  }
+  void IdleUntilDone() {
+    for (int32_t pass = 0; pass < 200000 && EngineHasIdleWork(); ++pass) ShellIdle(host_);
+    EXPECT_FALSE(EngineHasIdleWork());
+  }
+  // A page whose first row holds large text, the cursor after it.
+  void StartWithLargeRow() {
+    Cmd(EDIT_NEW_PAGE);
+    SetStatusValue(ST_HEIGHT, 70);
+    Type("Big");
+    SetStatusValue(ST_HEIGHT, 30);
+    IdleUntilDone();
+  }
+  static void ExpectNoOverlap(int32_t last) {
+    for (int32_t r = 1; r <= last; ++r) {
+      EXPECT_GE(RowTop(r), RowBottom(r - 1)) << "row " << r << " overlaps the row above";
+    }
+  }
+  MemoryClipboard clipboard_;
+};
+
+// Rows a paste makes at the end of the page are laid out as the rows that
+// Enter and typing make: the same heights, spacing, layer and left edge,
+// and no row reaching into the one above.
+TEST_F(GlyphPasteTest, PastedRowsAtThePageEndAreLaidOutAsTypedOnes) {
+  StartWithLargeRow();
+  Key(KEY_ENTER);
+  Type("one");
+  Key(KEY_ENTER);
+  Type("two");
+  IdleUntilDone();
+  const std::array<RowRecord, 3> typed{Row(0), Row(1), Row(2)};
+  ExpectNoOverlap(2);
+
+  StartWithLargeRow();
+  clipboard_.PlaceForeignText("\r\none\r\ntwo");
+  EXPECT_EQ(Cmd(CLIP_PASTE), 0);
+  IdleUntilDone();
+  EXPECT_EQ(RowText(1), "one");
+  EXPECT_EQ(RowText(2), "two");
+  for (int32_t r = 0; r < 3; ++r) {
+    const RowRecord& pasted = Row(r);
+    SCOPED_TRACE(::testing::Message() << "row " << r);
+    EXPECT_EQ(pasted.spaceAbove, typed[r].spaceAbove);
+    EXPECT_EQ(pasted.spaceBelow, typed[r].spaceBelow);
+    EXPECT_EQ(pasted.ascent, typed[r].ascent);
+    EXPECT_EQ(pasted.descent, typed[r].descent);
+    EXPECT_EQ(pasted.baseline, typed[r].baseline);
+    EXPECT_EQ(pasted.left, typed[r].left);
+    EXPECT_EQ(pasted.layer, typed[r].layer);
+    EXPECT_EQ(pasted.tracking, typed[r].tracking);
+    EXPECT_EQ(pasted.inkAbove, typed[r].inkAbove);
+    EXPECT_EQ(pasted.inkBelow, typed[r].inkBelow);
+  }
+  ExpectNoOverlap(2);
+  UI_Command(SYS_REDRAW, 0, nullptr);
+  IdleUntilDone();
+  ExpectNoOverlap(2);
+
+  // Undo takes the pasted rows away again.
+  Cmd(CLIP_UNDO);
+  EXPECT_EQ(RowText(0), "Big");
+  EXPECT_EQ(LastUsedRow(), 0);
 }
 
 }  // namespace

@@ -116,15 +116,26 @@ TEST_F(TextBufferTest, InsertedCharacterTakesTheAttributesOfTheOneAfterIt) {
   EXPECT_EQ(CellAt(0, 3)->edge1Top, kOpaqueBlack);
 }
 
-TEST_F(TextBufferTest, InsertingIntoAFullRowLosesTheLastCharacter) {
+// A full row has nowhere to push its last character: the insertion is
+// refused as a full row, and nothing spills into the next row. One empty
+// cell anywhere after the cursor is room enough.
+TEST_F(TextBufferTest, InsertingIntoAFullRowIsRefused) {
   std::string full(kRowColumns, 'a');
   full[kRowColumns - 1] = 'z';
   PutText(0, 0, full);
   MoveTo(0, 10);
   InsertCell('X');
+  EXPECT_EQ(CellAt(0, 10)->code, 'a');
+  EXPECT_EQ(CellAt(0, 255)->code, 'z');
+  EXPECT_EQ(CellAt(1, 0)->code, 0);
+  EXPECT_EQ(host_.errors, std::vector<std::string>{"ROW FULL"});
+
+  ClearCell(*AllocatedCell(0, 100));
+  InsertCell('X');
   EXPECT_EQ(CellAt(0, 10)->code, 'X');
-  EXPECT_EQ(CellAt(0, 255)->code, 'a');
-  EXPECT_EQ(CellAt(1, 0)->code, 0);  // nothing spills into the next row
+  EXPECT_EQ(CellAt(0, 100)->code, 'a');
+  EXPECT_EQ(CellAt(0, 255)->code, 'z');
+  EXPECT_EQ(host_.errors.size(), 1u);
 }
 
 TEST_F(TextBufferTest, InsertingOnACrawlLineCrossesRowEntries) {
