@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillion {
@@ -40,9 +41,17 @@ class IniFile {
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> keyIndex;  // folded key -> its entry
   };
   const Section* FindSection(std::string_view name) const;
+  // The section's index, added at the end when there is none yet.
+  size_t SectionFor(std::string_view name);
+  static void SetIn(Section& section, std::string_view key, std::string_view value);
+
+  // Each name once: sections and keys are found through an index on their
+  // folded names, so reading a file is linear in its lines.
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> its section
 };
 
 }  // namespace quillion
