@@ -1,13 +1,13 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/replace_file.h"
 
 namespace quillion {
 namespace {
@@ -83,13 +83,13 @@ std::string IniFile::Serialize() const {
 
 bool IniFile::Save(const std::string& path) const {
   const std::string temp = path + ".new";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, Serialize()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  int fd = -1;
+  if (OpenReplacement(path, temp, fd) != 0) return false;
+  if (!WriteAll(fd, Serialize())) {
+    AbandonReplacement(fd, temp);
+    return false;
+  }
+  return CommitReplacement(fd, temp, path) == 0;
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {

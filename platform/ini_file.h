@@ -2,7 +2,8 @@
 // "KEY=value" lines. Sections and keys match without regard to case, as the
 // settings files of the original desktop did; the file keeps the order and
 // spelling it was read in. Saving writes a new file beside the old one and
-// renames it over, so a failed save leaves the old settings intact.
+// renames it over, so a failed save leaves the old settings intact; a file
+// that may not be written is not saved over (platform/replace_file.h).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class IniFile {
   bool Load(const std::string& path);
   void Parse(std::string_view text);
   std::string Serialize() const;
-  // Atomic: true only when every byte reached the disk and the rename succeeded.
+  // Atomic: true only when every byte reached the disk and the rename succeeded;
+  // false, the file untouched, when it exists and may not be written.
   [[nodiscard]] bool Save(const std::string& path) const;
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
