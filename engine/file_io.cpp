@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/callback.h"
+#include "engine/state.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
 
@@ -19,6 +20,13 @@ void StoreName(EngineFile& file, const char* name) {
   const size_t length = std::min(std::strlen(name), static_cast<size_t>(kFileNameSize));
   std::memcpy(file.name, name, length);
   file.name[length] = '\0';
+}
+
+// Stores the name and answers whether the engine takes it: a name longer
+// than kLongestPath is refused (ENAMETOOLONG) rather than cut to another file.
+bool TakeName(EngineFile& file, const char* name) {
+  StoreName(file, name);
+  return std::strlen(name) <= kLongestPath;
 }
 
 int32_t Fail(EngineFile& file, int error) {
@@ -48,14 +56,14 @@ int32_t OpenInto(EngineFile& file, const std::string& path, int flags) {
 int32_t FileOpen(EngineFile& file, const char* name, int32_t mode) {
   file.handle = 0;
   if (name == nullptr) return Fail(file, EINVAL);
-  StoreName(file, name);
+  if (!TakeName(file, name)) return Fail(file, ENAMETOOLONG);
   return OpenInto(file, SystemPath(name), mode == FILE_WRITE_TRUNCATE ? (O_WRONLY | O_TRUNC) : O_RDONLY);
 }
 
 int32_t FileCreate(EngineFile& file, const char* name) {
   file.handle = 0;
   if (name == nullptr) return Fail(file, EINVAL);
-  StoreName(file, name);
+  if (!TakeName(file, name)) return Fail(file, ENAMETOOLONG);
   return OpenInto(file, SystemPath(name), O_RDWR | O_CREAT | O_TRUNC);
 }
 
@@ -141,9 +149,8 @@ std::string ReplacementPath(const EngineFile& file) { return SystemPath(file.nam
 int32_t FileCreateReplacement(EngineFile& file, const char* name) {
   file.handle = 0;
   if (name == nullptr) return Fail(file, EINVAL);
-  // The replacement is found again from the stored name, so it must be whole.
-  StoreName(file, name);
-  if (std::strlen(name) > static_cast<size_t>(kFileNameSize)) return Fail(file, ENAMETOOLONG);
+  // The replacement is found again from the stored name, which is whole.
+  if (!TakeName(file, name)) return Fail(file, ENAMETOOLONG);
   int fd = -1;
   if (int error = OpenReplacement(SystemPath(file.name), ReplacementPath(file), fd)) return Fail(file, error);
   file.handle = fd + 1;

@@ -1,6 +1,7 @@
 // The writers that replace a whole file: pages, project settings, page lists
-// and the program's settings file. Each refuses to replace a file that may
-// not be written and keeps the mode of one it replaces.
+// and the program's settings file. Each takes its path whole up to the
+// engine's longest path and refuses a longer one; each refuses to replace a
+// file that may not be written and keeps the mode of one it replaces.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -73,6 +74,40 @@ class ReplacingFilesTest : public testing::FilesTest {
     return texts;
   }
 };
+
+TEST_F(ReplacingFilesTest, PathsAreTakenWholeUpToTheLongestAndRefusedBeyond) {
+  for (const Writer& writer : kWriters) {
+    if (writer.command == kProgramSettings) continue;  // its path is the shell's own
+    for (size_t length : {100u, 160u, 200u, 255u, 256u, 300u}) {
+      SCOPED_TRACE(std::string(writer.label) + ", " + std::to_string(length) + " bytes");
+      host.boxes.clear();
+      host.callbacks.clear();
+      const std::string path = PathOfLength(length, "election_night_results_lower_third", writer.extension);
+      ASSERT_EQ(path.size(), length);
+      const fs::path directory = fs::path(path).parent_path();
+      std::error_code ignored;
+      for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.is_regular_file()) fs::remove(entry.path(), ignored);
+      }
+      EXPECT_TRUE(Save(writer, path));
+      std::vector<std::string> files;
+      for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.is_regular_file()) files.push_back(entry.path().string());
+      }
+      if (length <= kLongestPath) {
+        EXPECT_TRUE(FileErrorTexts().empty());
+        EXPECT_EQ(files, std::vector<std::string>{path});  // the name exact, its extension kept
+      } else {
+        EXPECT_TRUE(files.empty());
+        ASSERT_EQ(FileErrorTexts().size(), 1u);
+        EXPECT_EQ(FileErrorTexts()[0].rfind(std::string(std::strerror(ENAMETOOLONG)) + "\n", 0), 0u)
+            << FileErrorTexts()[0];
+        ASSERT_EQ(host.callbacks.size(), 1u);
+        EXPECT_EQ(host.callbacks[0].value, ENAMETOOLONG);
+      }
+    }
+  }
+}
 
 TEST_F(ReplacingFilesTest, AFileThatMayNotBeWrittenIsKeptAndAWritableOneKeepsItsMode) {
   const struct {
