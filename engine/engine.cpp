@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <cstring>
 #include <memory>
 
 #include "render/compose.h"
@@ -13,6 +14,12 @@ void ResetCurrentColours(EngineState& state) {
   state.currentColours.fill(kOpaqueBlack);
   state.currentColours[0] = kOpaqueWhite;  // character face, top
   state.currentColours[1] = kOpaqueWhite;  // character face, bottom
+}
+
+void KeepInPathBuffer(EngineState& state, std::string_view path) {
+  const size_t kept = path.size() <= kLongestPath ? path.size() : 0;
+  std::memcpy(state.pathBuffer.data(), path.data(), kept);
+  state.pathBuffer[kept] = '\0';
 }
 
 void ResetEngine() {

@@ -1,17 +1,17 @@
 #include "engine/file_io.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/callback.h"
+#include "engine/state.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace quillion {
 namespace {
@@ -20,6 +20,13 @@ void StoreName(EngineFile& file, const char* name) {
   const size_t length = std::min(std::strlen(name), static_cast<size_t>(kFileNameSize));
   std::memcpy(file.name, name, length);
   file.name[length] = '\0';
+}
+
+// Stores the name and answers whether the engine takes it: a name longer
+// than kLongestPath is refused (ENAMETOOLONG) rather than cut to another file.
+bool TakeName(EngineFile& file, const char* name) {
+  StoreName(file, name);
+  return std::strlen(name) <= kLongestPath;
 }
 
 int32_t Fail(EngineFile& file, int error) {
@@ -49,14 +56,14 @@ int32_t OpenInto(EngineFile& file, const std::string& path, int flags) {
 int32_t FileOpen(EngineFile& file, const char* name, int32_t mode) {
   file.handle = 0;
   if (name == nullptr) return Fail(file, EINVAL);
-  StoreName(file, name);
+  if (!TakeName(file, name)) return Fail(file, ENAMETOOLONG);
   return OpenInto(file, SystemPath(name), mode == FILE_WRITE_TRUNCATE ? (O_WRONLY | O_TRUNC) : O_RDONLY);
 }
 
 int32_t FileCreate(EngineFile& file, const char* name) {
   file.handle = 0;
   if (name == nullptr) return Fail(file, EINVAL);
-  StoreName(file, name);
+  if (!TakeName(file, name)) return Fail(file, ENAMETOOLONG);
   return OpenInto(file, SystemPath(name), O_RDWR | O_CREAT | O_TRUNC);
 }
 
@@ -142,33 +149,26 @@ std::string ReplacementPath(const EngineFile& file) { return SystemPath(file.nam
 int32_t FileCreateReplacement(EngineFile& file, const char* name) {
   file.handle = 0;
   if (name == nullptr) return Fail(file, EINVAL);
-  // The replacement is found again from the stored name, so it must be whole.
-  if (std::strlen(name) > static_cast<size_t>(kFileNameSize)) {
-    StoreName(file, name);
-    return Fail(file, ENAMETOOLONG);
-  }
-  StoreName(file, name);
-  return OpenInto(file, ReplacementPath(file), O_RDWR | O_CREAT | O_TRUNC);
+  // The replacement is found again from the stored name, which is whole.
+  if (!TakeName(file, name)) return Fail(file, ENAMETOOLONG);
+  int fd = -1;
+  if (int error = OpenReplacement(SystemPath(file.name), ReplacementPath(file), fd)) return Fail(file, error);
+  file.handle = fd + 1;
+  file.error = 0;
+  return 0;
 }
 
 int32_t FileCommitReplacement(EngineFile& file) {
   if (file.handle <= 0) return Fail(file, EBADF);
-  const std::string temp = ReplacementPath(file);
-  int error = ::fsync(Descriptor(file.handle)) == 0 ? 0 : errno;
-  if (::close(Descriptor(file.handle)) != 0 && error == 0) error = errno;
+  const int fd = Descriptor(file.handle);
   file.handle = 0;
-  if (error == 0 && std::rename(temp.c_str(), SystemPath(file.name).c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return Fail(file, error);
-  }
+  if (int error = CommitReplacement(fd, ReplacementPath(file), SystemPath(file.name))) return Fail(file, error);
   return 0;
 }
 
 void FileAbandonReplacement(EngineFile& file) {
-  if (file.handle > 0) ::close(Descriptor(file.handle));
+  AbandonReplacement(file.handle > 0 ? Descriptor(file.handle) : -1, ReplacementPath(file));
   file.handle = 0;
-  ::unlink(ReplacementPath(file).c_str());
 }
 
 void SetWriteFailureAfter(int64_t bytes, int32_t error) {

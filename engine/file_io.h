@@ -5,7 +5,8 @@
 // themselves; ReportFileError turns a number into the "File Access Error" box.
 // Names are adapted on the way in: stored paths may use "\" separators and a
 // drive letter, and names brought from a case-insensitive filesystem may come
-// in any case (see platform/path.h).
+// in any case (see platform/path.h). A name longer than kLongestPath bytes
+// (engine/state.h) is refused with ENAMETOOLONG, never cut to another file.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,8 @@ int32_t FileClose(int32_t handle);
 // Saving without risk to the old file: the bytes go to a new file beside the
 // target, which replaces the target only when every byte was written and the
 // new file was closed. A save that fails anywhere leaves the old file as it was.
+// A target that may not be written is refused (EACCES) before anything is
+// written; a replaced target keeps its permission bits (platform/replace_file.h).
 [[nodiscard]] int32_t FileCreateReplacement(EngineFile& file, const char* name);
 [[nodiscard]] int32_t FileCommitReplacement(EngineFile& file);  // sync, close, rename; closes on failure
 void FileAbandonReplacement(EngineFile& file);                   // close and remove the new file

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/status.h"
 #include "page/colour_record.h"
@@ -14,6 +16,9 @@ inline constexpr int32_t kSequenceNames = 256;
 inline constexpr int32_t kSequenceNameSize = 100;
 inline constexpr int32_t kCueNameSize = 101;
 inline constexpr int32_t kPathBufferSize = 256;
+// The longest file path the engine and the hosts take, in bytes: what the
+// path buffer holds besides its terminator. A longer path is refused, never cut.
+inline constexpr size_t kLongestPath = kPathBufferSize - 1;
 inline constexpr int32_t kTabStopCount = 16;
 inline constexpr int32_t kCurrentColourCount = 12;
 inline constexpr int32_t kMaxRasterWidth = 1024;
@@ -59,5 +64,10 @@ struct EngineState {
 
 // The current colours every start and new project begins with.
 void ResetCurrentColours(EngineState& state);
+
+// Leaves path in the state's path buffer. A path longer than kLongestPath
+// leaves the buffer empty: it is refused when used, and a cut copy would
+// name another file.
+void KeepInPathBuffer(EngineState& state, std::string_view path);
 
 }  // namespace quillion

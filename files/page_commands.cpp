@@ -1,6 +1,6 @@
 // Command group 3: opening and saving pages, and the page's display type.
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <string>
 
 #include "engine/callback.h"
@@ -19,25 +19,21 @@ namespace quillion {
 namespace {
 
 constexpr const char* kOverwriteQuestion = "Text Page Already exists\nOverwrite it?";
-constexpr size_t kDirectoryLimit = 250;
-constexpr size_t kPageNameLimit = 100;
 
 // The data path, or the pages directory, "\" (when that is longer than 3
-// characters), the page name and ".PAG"; kept in the path buffer.
+// characters), the page name and ".PAG"; kept in the path buffer. Neither part
+// is cut: a path too long for the buffer is refused by the file routines.
 std::string PagePath(const void* data) {
   std::string path;
   if (data != nullptr) {
     path = static_cast<const char*>(data);
   } else {
-    path = std::string(StatusText(ST_PAGES_DIRECTORY)).substr(0, kDirectoryLimit);
+    path = StatusText(ST_PAGES_DIRECTORY);
     if (path.size() > 3) path += '\\';
-    path += std::string(StatusText(ST_PAGE_NAME)).substr(0, kPageNameLimit);
+    path += StatusText(ST_PAGE_NAME);
     path += ".PAG";
   }
-  auto& buffer = g_engine.state.pathBuffer;
-  const size_t kept = std::min(path.size(), buffer.size() - 1);
-  std::memcpy(buffer.data(), path.data(), kept);
-  buffer[kept] = '\0';
+  KeepInPathBuffer(g_engine.state, path);
   return path;
 }
 
@@ -57,11 +53,17 @@ void TellDisplaySettings() {
 int32_t OpenPage(const void* data) {
   EngineState& s = g_engine.state;
   const std::string path = PagePath(data);
+  EngineFile file;
+  const int32_t openError = FileOpen(file, path.c_str(), FILE_READ);
+  if (openError == ENAMETOOLONG) {
+    // A path the engine cannot hold names no page: the page stays.
+    ReportFileError(openError, file);
+    return 0;
+  }
   ResetCursorState();
   EraseToPageEnd(0, 0);
   Row(0).layer = 0;
-  EngineFile file;
-  if (FileOpen(file, path.c_str(), FILE_READ) != 0) {
+  if (openError != 0) {
     // No such page: a new blank page with the project's defaults.
     s.pageType = 0;
     SetStatus(ST_DISPLAY_TYPE, 0);

@@ -36,11 +36,7 @@ std::string DefaultPageListPath() {
   if (path.size() > 3) path += '\\';
   for (size_t i = 0; i < 256 && static_cast<unsigned char>(name[i]) >= '0'; ++i) path += name[i];
   path += ".PGL";
-  // The path buffer keeps the name only when it fits; the full path is used either way.
-  auto& buffer = g_engine.state.pathBuffer;
-  const size_t kept = std::min(path.size(), buffer.size() - 1);
-  std::memcpy(buffer.data(), path.data(), kept);
-  buffer[kept] = '\0';
+  KeepInPathBuffer(g_engine.state, path);
   return path;
 }
 

@@ -21,10 +21,10 @@ int32_t LoadSequenceList(const char* path);
 // default page-list path).
 int32_t SavePageList(const char* path);
 
-// The default page-list path, also left in the engine's path buffer: the
-// pages directory, "\" when that is longer than 3 characters, the list's name
-// up to its first character below '0', and ".PGL". Empty when the list has
-// no name.
+// The default page-list path, also left in the engine's path buffer when it
+// fits (a longer one is refused when used): the pages directory, "\" when that
+// is longer than 3 characters, the list's name up to its first character below
+// '0', and ".PGL". Empty when the list has no name.
 std::string DefaultPageListPath();
 
 }  // namespace quillion

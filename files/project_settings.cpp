@@ -16,7 +16,6 @@
 namespace quillion {
 namespace {
 
-constexpr size_t kPathLimit = 250;
 constexpr size_t kSaveNameLimit = 8;
 constexpr const char* kProjectsSection = "PROJECTS";
 
@@ -40,8 +39,8 @@ std::string SettingsFilePath(std::string name) {
 }
 
 int32_t SaveProject(const char* data) {
-  std::string path = data ? std::string(data).substr(0, kPathLimit)
-                          : std::string(StatusText(ST_PROJECT_NAME)).substr(0, kSaveNameLimit);
+  // A path too long for the engine is refused by the file routines, not cut.
+  std::string path = data ? std::string(data) : std::string(StatusText(ST_PROJECT_NAME)).substr(0, kSaveNameLimit);
   path = SettingsFilePath(path);
   EngineFile file;
   if (int32_t error = FileCreateReplacement(file, path.c_str())) {

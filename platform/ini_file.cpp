@@ -1,24 +1,25 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/replace_file.h"
 
 namespace quillion {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+// Sections and keys are looked up by their name with ASCII letters in lower
+// case, so that names that differ only in case meet.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return true;
+  return folded;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -41,7 +42,7 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 bool IniFile::Load(const std::string& path) {
-  sections_.clear();
+  Parse({});
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;
@@ -52,7 +53,8 @@ bool IniFile::Load(const std::string& path) {
 
 void IniFile::Parse(std::string_view text) {
   sections_.clear();
-  std::optional<std::string> current;  // lines before the first header are ignored
+  sectionIndex_.clear();
+  std::optional<size_t> current;  // lines before the first header are ignored
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = Trim(text.substr(0, end));
@@ -60,13 +62,12 @@ void IniFile::Parse(std::string_view text) {
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       size_t close = line.find(']');
-      current = std::string(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
-      if (FindSection(*current) == nullptr) sections_.push_back(Section{*current, {}});
+      current = SectionFor(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string_view::npos || !current) continue;
-    Set(*current, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+    SetIn(sections_[*current], Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
   }
 }
 
@@ -82,27 +83,41 @@ std::string IniFile::Serialize() const {
 
 bool IniFile::Save(const std::string& path) const {
   const std::string temp = path + ".new";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, Serialize()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  int fd = -1;
+  if (OpenReplacement(path, temp, fd) != 0) return false;
+  if (!WriteAll(fd, Serialize())) {
+    AbandonReplacement(fd, temp);
+    return false;
+  }
+  return CommitReplacement(fd, temp, path) == 0;
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
-  for (const Section& s : sections_) {
-    if (SameName(s.name, name)) return &s;
+  const auto found = sectionIndex_.find(Folded(name));
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
+
+size_t IniFile::SectionFor(std::string_view name) {
+  const auto [found, added] = sectionIndex_.try_emplace(Folded(name), sections_.size());
+  if (added) sections_.push_back(Section{std::string(name), {}, {}});
+  return found->second;
+}
+
+// A key already in the section keeps its place and spelling and takes the
+// new value.
+void IniFile::SetIn(Section& section, std::string_view key, std::string_view value) {
+  const auto [found, added] = section.keyIndex.try_emplace(Folded(key), section.entries.size());
+  if (added) {
+    section.entries.push_back(Entry{std::string(key), std::string(value)});
+  } else {
+    section.entries[found->second].value = std::string(value);
   }
-  return nullptr;
 }
 
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
   if (const Section* s = FindSection(section)) {
-    for (const Entry& e : s->entries) {
-      if (SameName(e.key, key)) return e.value;
-    }
+    const auto found = s->keyIndex.find(Folded(key));
+    if (found != s->keyIndex.end()) return s->entries[found->second].value;
   }
   return std::nullopt;
 }
@@ -124,21 +139,7 @@ int32_t IniFile::GetInt(std::string_view section, std::string_view key, int32_t 
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  Section* target = nullptr;
-  for (Section& s : sections_) {
-    if (SameName(s.name, section)) target = &s;
-  }
-  if (target == nullptr) {
-    sections_.push_back(Section{std::string(section), {}});
-    target = &sections_.back();
-  }
-  for (Entry& e : target->entries) {
-    if (SameName(e.key, key)) {
-      e.value = std::string(value);
-      return;
-    }
-  }
-  target->entries.push_back(Entry{std::string(key), std::string(value)});
+  SetIn(sections_[SectionFor(section)], key, value);
 }
 
 void IniFile::SetInt(std::string_view section, std::string_view key, int32_t value) {
@@ -146,10 +147,14 @@ void IniFile::SetInt(std::string_view section, std::string_view key, int32_t val
 }
 
 void IniFile::Remove(std::string_view section, std::string_view key) {
-  for (Section& s : sections_) {
-    if (!SameName(s.name, section)) continue;
-    std::erase_if(s.entries, [&](const Entry& e) { return SameName(e.key, key); });
-  }
+  const auto found = sectionIndex_.find(Folded(section));
+  if (found == sectionIndex_.end()) return;
+  Section& s = sections_[found->second];
+  const auto entry = s.keyIndex.find(Folded(key));
+  if (entry == s.keyIndex.end()) return;
+  s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(entry->second));
+  s.keyIndex.clear();
+  for (size_t i = 0; i < s.entries.size(); ++i) s.keyIndex.emplace(Folded(s.entries[i].key), i);
 }
 
 }  // namespace quillion

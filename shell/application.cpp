@@ -107,11 +107,14 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
   }
 
   if (!choice.pagePath.empty()) {
-    session_.host.SetStatusText(ST_PAGE_NAME, choice.pageName);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    session_.SendPath(PAGE_OPEN, 0, choice.pagePath, 80);
-    QApplication::restoreOverrideCursor();
-    session_.lastPagePath = choice.pagePath;
+    // A page path too long for the engine is refused; the program runs on without it.
+    if (!session_.RefusePath(choice.pagePath)) {
+      session_.host.SetStatusText(ST_PAGE_NAME, choice.pageName);
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      session_.SendPath(PAGE_OPEN, 0, choice.pagePath);
+      QApplication::restoreOverrideCursor();
+      session_.lastPagePath = choice.pagePath;
+    }
   } else if (choice.projectNamed) {
     session_.Send(EDIT_NEW_PAGE);
   }

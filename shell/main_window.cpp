@@ -27,8 +27,6 @@
 namespace quillion {
 namespace {
 
-constexpr size_t kPagePathLimit = 80;
-constexpr size_t kProjectPathLimit = 100;
 constexpr const char* kTitlePrefix = "Brackenfield' Quillion - ";
 constexpr const char* kIdleText = "For Help, press F1";
 constexpr int kViewWidth = 640;
@@ -473,8 +471,8 @@ bool MainWindow::SavePage() {
   const bool fromPage = path.size() > 4 && QString::fromStdString(path).endsWith(".PAG", Qt::CaseInsensitive);
   if (name.empty() || !fromPage) return SavePageAs();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int32_t result = session_.SendPath(PAGE_SAVE, -1, path, kPagePathLimit);
-  if (result >= 0) session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"), kPagePathLimit);
+  const int32_t result = session_.SendPath(PAGE_SAVE, -1, path);
+  if (result >= 0) session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
   QApplication::restoreOverrideCursor();
   if (onCommand) onCommand();
   return result >= 0;
@@ -495,10 +493,10 @@ bool MainWindow::SavePageAs() {
   const std::string newName = std::filesystem::path(path).stem().string();
   const int32_t same = newName == session_.PageName() ? 1 : 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, path, kPagePathLimit);
+  const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, path);
   QApplication::restoreOverrideCursor();
   if (result >= 0) {
-    session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"), kPagePathLimit);
+    session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
     session_.host.SetStatusText(ST_PAGE_NAME, newName);
     session_.lastPagePath = path;
   }
@@ -528,9 +526,10 @@ void MainWindow::OpenPage() {
                                                 {"Pages (*.PAG)", "Text File (*.TXT)"});
   if (chosen.isEmpty()) return;
   const std::string path = Bytes(chosen);
+  if (session_.RefusePath(path)) return;
   session_.host.SetStatusText(ST_PAGE_NAME, Bytes(QFileInfo(chosen).fileName()));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  session_.SendPath(PAGE_OPEN, 0, path, kPagePathLimit);
+  session_.SendPath(PAGE_OPEN, 0, path);
   QApplication::restoreOverrideCursor();
   session_.lastPagePath = path;
   UpdateTitle();
@@ -575,17 +574,18 @@ void MainWindow::OpenProject() {
                                       "Do you want to save the current project settings?", Buttons::YesNoCancel);
   if (answer == Answer::Cancel) return;
   if (answer == Answer::Yes && session_.engineStarted) SaveProject();
+  if (session_.RefusePath(Bytes(chosen))) return;
   const std::string title = Bytes(QFileInfo(chosen).fileName());
   session_.projectName = title.substr(0, title.find('.'));
   session_.host.SetStatusText(ST_PROJECT_NAME, session_.projectName);
-  session_.SendPath(SET_LOAD_PROJECT, 0, Bytes(chosen), kProjectPathLimit);
+  session_.SendPath(SET_LOAD_PROJECT, 0, Bytes(chosen));
   Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
   UpdateTitle();
   if (onCommand) onCommand();
 }
 
 void MainWindow::SaveProject() {
-  session_.SendPath(SET_SAVE_PROJECT, 0, ProjectSettingsPath(), kProjectPathLimit);
+  session_.SendPath(SET_SAVE_PROJECT, 0, ProjectSettingsPath());
   if (onCommand) onCommand();
 }
 
@@ -659,7 +659,7 @@ bool MainWindow::QueryClose() {
                                       "Do you want to save the current project settings?", Buttons::YesNoCancel);
   if (answer == Answer::Cancel) return false;
   if (answer == Answer::Yes && session_.engineStarted) {
-    session_.SendPath(SET_SAVE_PROJECT, 0, ProjectSettingsPath(), kProjectPathLimit);
+    session_.SendPath(SET_SAVE_PROJECT, 0, ProjectSettingsPath());
   }
   return true;
 }

@@ -1,14 +1,26 @@
 #include "shell/session.h"
 
+#include <cerrno>
 #include <vector>
+
+#include "engine/callback.h"
 
 #include "platform/platform.h"
 
 namespace quillion {
 
-int32_t Session::SendPath(FunctionCode code, int32_t value, const std::string& path, size_t limit) {
-  std::vector<char> buffer(std::max<size_t>(limit, path.size()) + 1, '\0');
-  std::copy_n(path.begin(), std::min(path.size(), limit), buffer.begin());
+bool Session::RefusePath(const std::string& path) {
+  if (path.size() <= kLongestPath) return false;
+  if (const std::optional<MessageBox> box = MessageForCallback(CB_FILE_ERROR, ENAMETOOLONG, path.c_str())) {
+    host.ShowMessage(*box);
+  }
+  return true;
+}
+
+int32_t Session::SendPath(FunctionCode code, int32_t value, const std::string& path) {
+  if (RefusePath(path)) return -1;
+  std::vector<char> buffer(path.begin(), path.end());
+  buffer.push_back('\0');
   return Send(code, value, buffer.data());
 }
 

@@ -30,8 +30,13 @@ struct Session {
   int32_t Send(FunctionCode code, int32_t value = 0, void* data = nullptr) {
     return static_cast<int16_t>(commands->Command(code, value, data) & 0xFFFF);
   }
-  // A command with a path, cut to the given length.
-  int32_t SendPath(FunctionCode code, int32_t value, const std::string& path, size_t limit);
+  // The engine takes paths of up to kLongestPath bytes. A longer one is
+  // refused as the engine refuses it, with the "File Access Error" box for
+  // ENAMETOOLONG, before the shell changes anything for it: true when refused.
+  bool RefusePath(const std::string& path);
+  // A command with a path, which goes whole; -1 and nothing sent when the
+  // path is refused.
+  int32_t SendPath(FunctionCode code, int32_t value, const std::string& path);
   std::string PageName() const { return host.StatusTextAt(ST_PAGE_NAME); }
   // The directory pages are opened from and saved to.
   std::string PageDirectory() const;

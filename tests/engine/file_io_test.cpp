@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/file_io.h"
+#include "engine/state.h"
 #include "support/test_host.h"
 
 namespace quillion {
@@ -123,6 +124,27 @@ TEST_F(FileIoTest, ReportFileErrorShowsTheNumberAndName) {
   ASSERT_EQ(host.boxes.size(), 2u);
   EXPECT_EQ(host.boxes[0].title, "File Access Error");
   EXPECT_EQ(host.boxes[0].text, std::string(std::strerror(ENOENT)) + "\nGONE.PAG");
+}
+
+TEST_F(FileIoTest, NamesLongerThanTheEngineTakesAreRefusedNotCut) {
+  fs::create_directories(dir / std::string(99, 'd') / std::string(99, 'e'));
+  const std::string directory = std::string(99, 'd') + "/" + std::string(99, 'e') + "/";
+  for (size_t length : {kLongestPath, kLongestPath + 1}) {
+    SCOPED_TRACE(length);
+    const std::string name = directory + std::string(length - directory.size() - 4, 'n') + ".FAC";
+    ASSERT_EQ(name.size(), length);
+    EngineFile f;
+    const int32_t expected = length <= kLongestPath ? 0 : ENAMETOOLONG;
+    EXPECT_EQ(FileCreate(f, name.c_str()), expected);
+    if (f.handle != 0) {
+      EXPECT_EQ(FileClose(f.handle), 0);
+    }
+    EXPECT_EQ(fs::exists(dir / name), expected == 0);
+    EXPECT_EQ(FileOpen(f, name.c_str(), FILE_READ), expected);
+    if (f.handle != 0) {
+      EXPECT_EQ(FileClose(f.handle), 0);
+    }
+  }
 }
 
 TEST_F(FileIoTest, LongNamesAreKeptToTheRecordSize) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/commands.h"
@@ -26,6 +27,20 @@ class FilesTest : public EngineTest {
   }
   int32_t Command(FunctionCode code, int32_t value = 0) { return SignedResult(UI_Command(code, value, nullptr)); }
   std::string Fixture(const std::string& name) const { return std::string(QUILLION_TEST_DATA "/files/") + name; }
+  // A path of exactly length bytes under the scratch directory, ending in
+  // name and extension: directories of 99 letters make up the length, so no
+  // component comes near the system's own limit of 255.
+  std::string PathOfLength(size_t length, const std::string& name, const std::string& extension) {
+    std::string path = scratch.path().string();
+    const size_t end = 1 + name.size() + extension.size();
+    while (path.size() + end + 100 < length) {
+      path += "/" + std::string(99, 'd');
+      std::filesystem::create_directory(path);
+    }
+    EXPECT_LE(path.size() + end, length);
+    return path + "/" + name + std::string(length - path.size() - end, 'x') + extension;
+  }
+
   int32_t FileErrors() const {
     int32_t n = 0;
     for (const RecordedCallback& c : host.callbacks) n += c.code == CB_FILE_ERROR;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -500,6 +501,44 @@ TEST_F(PageStreamTest, DefaultPathIsPagesDirectoryAndPageName) {
   EraseAllRows();
   ASSERT_EQ(Command(PAGE_OPEN), 0);
   EXPECT_EQ(RowText(0), "i");
+}
+
+TEST_F(PageStreamTest, LongPagePathsRoundTripWhole) {
+  for (size_t length : {100u, 150u, 200u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = PathOfLength(length, "election_night_results_lower_third", ".PAG");
+    const char letter = static_cast<char>('a' + length % 26);
+    EraseAllRows();
+    Put(0, 0, static_cast<uint16_t>(letter));
+    ASSERT_EQ(Command(PAGE_SAVE_AS, 1, path), 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EraseAllRows();
+    ASSERT_EQ(Command(PAGE_OPEN, 0, path), 0);
+    EXPECT_EQ(RowText(0), std::string(1, letter));
+  }
+  // The default path: the pages directory and a page name of over 100
+  // characters, neither of them cut.
+  const std::filesystem::path path = PathOfLength(255, "late_night_headlines_and_the_weather", ".PAG");
+  ASSERT_GT(path.stem().string().size(), 100u);
+  SetStatusText(ST_PAGES_DIRECTORY, path.parent_path().c_str());
+  SetStatusText(ST_PAGE_NAME, path.stem().c_str());
+  EraseAllRows();
+  Put(0, 0, 'w');
+  ASSERT_EQ(Command(PAGE_SAVE), 0);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EraseAllRows();
+  ASSERT_EQ(Command(PAGE_OPEN), 0);
+  EXPECT_EQ(RowText(0), "w");
+  EXPECT_EQ(FileErrors(), 0);
+}
+
+TEST_F(PageStreamTest, OpeningAPathTooLongForTheEngineKeepsThePage) {
+  Put(0, 0, 'k');
+  const std::string path = PathOfLength(kLongestPath + 1, "election_night_results_lower_third", ".PAG");
+  ASSERT_EQ(Command(PAGE_OPEN, 0, path), 0);
+  EXPECT_EQ(RowText(0), "k");
+  ASSERT_EQ(FileErrors(), 1);
+  EXPECT_EQ(host.callbacks.back().value, ENAMETOOLONG);
 }
 
 TEST_F(PageStreamTest, SaveAsAsksOnceBeforeReplacing) {

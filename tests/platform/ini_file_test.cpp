@@ -34,6 +34,34 @@ TEST(IniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
   EXPECT_FALSE(ini.Get("", "stray"));
 }
 
+TEST(IniFile, RepeatedSectionsAndKeysMergeIntoTheFirstInPlace) {
+  IniFile ini;
+  ini.Parse(
+      "[Window_Display]\nTOOLBAR=1\nStatusBar=1\n"
+      "[PROJECTS]\nLAST_PROJECT=A\n"
+      "[WINDOW_DISPLAY]\ntoolbar=0\nGRID=2\n");
+  EXPECT_EQ(ini.Serialize(), "[Window_Display]\nTOOLBAR=0\nStatusBar=1\nGRID=2\n\n[PROJECTS]\nLAST_PROJECT=A\n");
+
+  ini.Remove("window_display", "STATUSBAR");
+  ini.Remove("window_display", "MISSING");
+  ini.Remove("MISSING", "TOOLBAR");
+  ini.Set("WINDOW_DISPLAY", "grid", "3");        // a key after the removed one is still found
+  ini.Set("window_display", "StatusBar", "0");   // a removed key comes back at the end
+  ini.Set("New", "K", "v");
+  EXPECT_EQ(ini.Serialize(),
+            "[Window_Display]\nTOOLBAR=0\nGRID=3\nStatusBar=0\n\n[PROJECTS]\nLAST_PROJECT=A\n\n[New]\nK=v\n");
+  EXPECT_EQ(ini.GetText("new", "k", ""), "v");
+
+  IniFile copy = ini;  // a copy finds its own sections and keys
+  copy.Set("projects", "last_project", "B");
+  EXPECT_EQ(copy.GetText("PROJECTS", "LAST_PROJECT", ""), "B");
+  EXPECT_EQ(ini.GetText("PROJECTS", "LAST_PROJECT", ""), "A");
+
+  ini.Parse("[PROJECTS]\n");  // reading again starts afresh
+  EXPECT_FALSE(ini.Get("New", "K"));
+  EXPECT_EQ(ini.Serialize(), "[PROJECTS]\n");
+}
+
 TEST(IniFile, SaveIsAtomicAndReadsBack) {
   char pattern[] = "/tmp/quillion-ini-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);

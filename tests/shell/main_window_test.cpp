@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -588,6 +589,48 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowText(0), std::string("Evening"));
     QCOMPARE(RowText(1), std::string("News"));
     QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - evening"));
+  }
+
+  void longPagePathsGoWholeOrAreRefused() {
+    Start();
+    Type("News");
+    const std::string stem = "election_night_results_lower_third_" + std::string(90, 'x');
+    prompts_.fileName = dir_.filePath(QString::fromStdString(stem));
+    const std::string path = dir_.filePath(QString::fromStdString(stem + ".PAG")).toStdString();
+    QVERIFY(path.size() > 150 && path.size() <= kLongestPath);
+    Trigger(ID_SAVE_PAGE_AS);
+    QVERIFY(QFile::exists(QString::fromStdString(path)));
+    QCOMPARE(QDir(dir_.path()).entryList({"*.PAG"}), QStringList{QString::fromStdString(stem + ".PAG")});
+    QCOMPARE(Window().windowTitle(), QString::fromStdString("Brackenfield' Quillion - " + stem));
+    prompts_.answers = {Answer::Yes};
+    Trigger(ID_NEW_PAGE);
+    prompts_.fileName = QString::fromStdString(path);
+    Trigger(ID_OPEN_PAGE);
+    QCOMPARE(RowText(0), std::string("News"));
+    QCOMPARE(app_->session().lastPagePath, path);
+
+    // Past the engine's longest path: the file error box, nothing sent, the
+    // page and its path as they were.
+    const std::string tooLong = dir_.filePath(QString(260, 'y')).toStdString();
+    for (int32_t id : {ID_SAVE_PAGE_AS, ID_OPEN_PAGE}) {
+      prompts_.fileName = QString::fromStdString(tooLong);
+      prompts_.boxes.clear();
+      commands_.sent.clear();
+      Trigger(id);
+      QCOMPARE(prompts_.boxes.size(), size_t{1});
+      QCOMPARE(prompts_.boxes[0].title, QString("File Access Error"));
+      QVERIFY(prompts_.boxes[0].text.startsWith(QString(std::strerror(ENAMETOOLONG)) + "\n"));
+      for (const Sent& sent : commands_.sent) QVERIFY(sent.text.empty());
+      QCOMPARE(app_->session().lastPagePath, path);
+      QCOMPARE(RowText(0), std::string("News"));
+    }
+
+    prompts_.answers = {Answer::No};
+    QVERIFY(app_->Exit());
+    IniFile written;
+    QVERIFY(written.Load(SettingsPath().toStdString()));
+    QCOMPARE(written.GetText("PROJECTS", "LAST_PAGE_PATH", ""), path);
+    QCOMPARE(written.GetText("PROJECTS", "LAST_PAGE", ""), stem);
   }
 
   void exitAsksAndWritesTheSettings() {
