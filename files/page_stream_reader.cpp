@@ -428,7 +428,10 @@ class StreamReader {
     if (f & 0x02) put16(r.spaceBelow, in_.Word());
     if (f & 0x01) {
       const int32_t v = Scaled();
-      r.left = relative ? r.left + v : v + g_engine.state.leftMargin;
+      // Relative moves add up record by record: in 64 bits, held at the
+      // farthest a row may lie.
+      const int64_t left = relative ? int64_t{r.left} + v : int64_t{v} + g_engine.state.leftMargin;
+      r.left = static_cast<int32_t>(std::clamp<int64_t>(left, -kFarthestRowLeft, kFarthestRowLeft));
     }
     r.inkAbove = 0;
     r.inkBelow = 0;

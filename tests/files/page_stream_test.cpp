@@ -427,6 +427,32 @@ TEST_F(PageStreamTest, TruncatedAndHostileFilesStillLoad) {
   EXPECT_EQ(Saved("AFTER2.PAG"), saved);
 }
 
+// Relative row moves add up record by record: a file of many of them, each
+// the largest a word takes, leaves the row's left edge far off the raster
+// but in range, and the page opens, composes and saves as any other.
+TEST_F(PageStreamTest, RelativeRowMovesWithoutEndStayInRange) {
+  // One header line of row layout records, each moving row 0 right by 32767.
+  std::string bytes = "\r";
+  const std::string farRight{static_cast<char>(kEscapeMark), 0x3F, static_cast<char>(0x81), 0x7F, static_cast<char>(0xFF)};
+  for (int32_t i = 0; i < 70000; ++i) bytes += farRight;
+  bytes += "\nok";
+  bytes += static_cast<char>(kEndMark);
+  const std::string path = Path("FARRIGHT.PAG");
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+  }
+  ASSERT_EQ(Command(PAGE_OPEN, 0, path), 0);
+  EXPECT_EQ(RowText(0), "ok");
+  EXPECT_GT(Row(0).left, 32767);
+  EXPECT_LE(Row(0).left, kFarthestRowLeft);
+  EXPECT_EQ(Command(SYS_IDLE), 0);
+  EXPECT_FALSE(Saved("FARRIGHT2.PAG").empty());
+  EXPECT_EQ(FileErrors(), 0);
+}
+
 // Every row of this page is read into layer 5, none into the text layer:
 // the cursor starts on an existing row, in that row's layer, and what is
 // typed next lands in the page.
