@@ -51,13 +51,6 @@ constexpr size_t kFullNameLimit = 255;
 constexpr int32_t kMaxComponentDepth = 8;
 constexpr int32_t kCodeCount = 65536;
 
-constexpr uint16_t kArgsAreWords = 0x0001;
-constexpr uint16_t kArgsAreXY = 0x0002;
-constexpr uint16_t kHaveScale = 0x0008;
-constexpr uint16_t kMoreComponents = 0x0020;
-constexpr uint16_t kHaveXYScale = 0x0040;
-constexpr uint16_t kHaveTwoByTwo = 0x0080;
-
 // ---------------------------------------------------------------------------
 // The font's tables
 // ---------------------------------------------------------------------------
@@ -221,17 +214,17 @@ const char* OutlineReaderWork::ReadSimple(ByteCursor& c, int16_t contours) {
   for (size_t i = 0; i < count;) {
     const uint8_t f = w.U8();
     flags_[i++] = f;
-    if (f & 0x08) {
+    if (f & kRepeatFlag) {
       for (uint8_t repeat = w.U8(); repeat > 0 && i < count; --repeat) flags_[i++] = f;
     }
     if (!w.ok()) return kContourRead;
   }
   ContourPoint* points = &points_[base];
-  ReadCoordinates(w, count, 0x02, 0x10, [&](size_t i, int16_t x) {
+  ReadCoordinates(w, count, kXShortVector, kXSameOrPositive, [&](size_t i, int16_t x) {
     points[i].x = x;
-    points[i].onCurve = (flags_[i] & 0x01) != 0;
+    points[i].onCurve = (flags_[i] & kOnCurve) != 0;
   });
-  ReadCoordinates(w, count, 0x04, 0x20, [&](size_t i, int16_t y) { points[i].y = y; });
+  ReadCoordinates(w, count, kYShortVector, kYSameOrPositive, [&](size_t i, int16_t y) { points[i].y = y; });
   if (!w.ok()) return kContourRead;
   pointCount_ += count;
   contourCount_ += n;
