@@ -8,7 +8,6 @@
 
 #include "engine/byte_cursor.h"
 #include "engine/file_io.h"
-#include "render/preview_picture.h"
 #include "typeface/outline_encoder.h"
 #include "typeface/outline_stream.h"
 #include "typeface/truetype_font.h"
@@ -573,7 +572,8 @@ const char* ConvertFont(std::span<const uint8_t> file, FaceSink& out, const char
   return nullptr;
 }
 
-const char* Convert(const char* source, const char* destination, const char* faceName) {
+const char* Convert(const char* source, const char* destination, const char* faceName,
+                    PreviewPainter drawPreview) {
   EngineFile in;
   if (FileOpen(in, source, FILE_READ) != 0) return kOpenSource;
   EngineFile face;
@@ -588,7 +588,9 @@ const char* Convert(const char* source, const char* destination, const char* fac
   if (error == nullptr) error = ConvertFont(bytes, converted, faceName, BlankPreviewPicture());
   if (error == nullptr) {
     std::vector<uint8_t> image = converted.bytes();
-    (void)StorePreviewPicture(image);
+    // The rasteriser's painter refuses only a file too short to hold a
+    // preview, which a converted one never is.
+    if (drawPreview != nullptr) (void)drawPreview(image);
     FileFaceSink sink(face);
     if (!sink.Write(image.data(), image.size()) || !sink.Flush()) error = kOutputWrite;
   }
