@@ -28,9 +28,9 @@
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/host.h"
+#include "host/typeface_loading.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
-#include "typeface/truetype_converter.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class Page {
  public:
   Page() {
     face_ = (std::filesystem::temp_directory_path() / ("quillion-bench-" + std::to_string(::getpid()) + ".FAC")).string();
-    if (const char* error = Convert(bench::g_fontPath.c_str(), face_.c_str(), "Bench")) {
+    if (const char* error = ConvertTypeface(bench::g_fontPath.c_str(), face_.c_str(), "Bench")) {
       std::fprintf(stderr, "%s\n", error);
       std::_Exit(1);
     }

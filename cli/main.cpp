@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/exec_runner.h"
+#include "host/typeface_loading.h"
 #include "typeface/face_file.h"
 #include "typeface/truetype_converter.h"
 
@@ -41,7 +42,7 @@ int ConvertFontFile(int argc, char** argv) {
     const size_t slash = source.find_last_of('/');
     destination = (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) + base + ".FAC";
   }
-  if (const char* error = quillion::Convert(source.c_str(), destination.c_str(), base.c_str())) {
+  if (const char* error = quillion::ConvertTypeface(source.c_str(), destination.c_str(), base.c_str())) {
     std::cerr << '[' << quillion::kTrueTypeErrorTitle << "] " << error << (std::string_view(error).ends_with('\n') ? "" : "\n");
     return 1;
   }

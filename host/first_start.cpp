@@ -88,7 +88,7 @@ FirstStart PrepareFirstStart(const std::string& directory, const std::string& fo
   const fs::path face = dir / "TYPEFACE" / FaceFileName(font);
   if (ec) {
     plan.message = "Could not create the directory:\n" + (dir / "TYPEFACE").string();
-  } else if (const char* error = Convert(font.c_str(), face.c_str(), fs::path(font).stem().c_str())) {
+  } else if (const char* error = ConvertTypeface(font.c_str(), face.c_str(), fs::path(font).stem().c_str())) {
     plan.message = std::string(kTrueTypeErrorTitle) + ": " + error;
   } else {
     plan.faceFile = face.string();

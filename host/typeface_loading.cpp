@@ -5,8 +5,14 @@
 #include "engine/commands.h"
 #include "engine/engine.h"
 #include "engine/entry.h"
+#include "render/preview_picture.h"
+#include "typeface/truetype_converter.h"
 
 namespace quillion {
+
+const char* ConvertTypeface(const char* source, const char* destination, const char* faceName) {
+  return Convert(source, destination, faceName, StorePreviewPicture);
+}
 
 bool LoadTypefaceSlot(int32_t slot, const std::string& path, int16_t& result, std::string& reason) {
   if (slot < 1 || slot > kTypefaceSlotCount) {

@@ -1,12 +1,18 @@
-// Loading a FACE file into a typeface slot as the typeface dialog does: the
-// current typeface number becomes the slot, the slot's path the file, then
-// the load command.
+// Typefaces as the hosts get them: a TrueType font converted into a FACE
+// file with its preview picture, and a FACE file loaded into a typeface slot
+// as the typeface dialog does (the current typeface number becomes the slot,
+// the slot's path the file, then the load command).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace quillion {
+
+// Converts the TrueType font source into the FACE file destination, the
+// preview picture drawn by the rasteriser; null on success, else the
+// converter's message (shown under kTrueTypeErrorTitle).
+[[nodiscard]] const char* ConvertTypeface(const char* source, const char* destination, const char* faceName);
 
 // False with a reason when the slot or path cannot be used; otherwise the
 // load command's answer is in result.

@@ -8,7 +8,6 @@
 
 #include "engine/byte_cursor.h"
 #include "engine/file_io.h"
-#include "render/preview_picture.h"
 #include "typeface/outline_encoder.h"
 #include "typeface/outline_stream.h"
 #include "typeface/truetype_font.h"
@@ -50,13 +49,6 @@ constexpr size_t kGlyphBuffer = 32768;   // a whole GlyphRecord, head included
 constexpr size_t kFullNameLimit = 255;
 constexpr int32_t kMaxComponentDepth = 8;
 constexpr int32_t kCodeCount = 65536;
-
-constexpr uint16_t kArgsAreWords = 0x0001;
-constexpr uint16_t kArgsAreXY = 0x0002;
-constexpr uint16_t kHaveScale = 0x0008;
-constexpr uint16_t kMoreComponents = 0x0020;
-constexpr uint16_t kHaveXYScale = 0x0040;
-constexpr uint16_t kHaveTwoByTwo = 0x0080;
 
 // ---------------------------------------------------------------------------
 // The font's tables
@@ -221,17 +213,17 @@ const char* OutlineReaderWork::ReadSimple(ByteCursor& c, int16_t contours) {
   for (size_t i = 0; i < count;) {
     const uint8_t f = w.U8();
     flags_[i++] = f;
-    if (f & 0x08) {
+    if (f & kRepeatFlag) {
       for (uint8_t repeat = w.U8(); repeat > 0 && i < count; --repeat) flags_[i++] = f;
     }
     if (!w.ok()) return kContourRead;
   }
   ContourPoint* points = &points_[base];
-  ReadCoordinates(w, count, 0x02, 0x10, [&](size_t i, int16_t x) {
+  ReadCoordinates(w, count, kXShortVector, kXSameOrPositive, [&](size_t i, int16_t x) {
     points[i].x = x;
-    points[i].onCurve = (flags_[i] & 0x01) != 0;
+    points[i].onCurve = (flags_[i] & kOnCurve) != 0;
   });
-  ReadCoordinates(w, count, 0x04, 0x20, [&](size_t i, int16_t y) { points[i].y = y; });
+  ReadCoordinates(w, count, kYShortVector, kYSameOrPositive, [&](size_t i, int16_t y) { points[i].y = y; });
   if (!w.ok()) return kContourRead;
   pointCount_ += count;
   contourCount_ += n;
@@ -393,6 +385,152 @@ const char* WriteGlyphRecord(const FontTables& font, OutlineReaderWork& work, Fa
   return nullptr;
 }
 
+
+// ---------------------------------------------------------------------------
+// Conversion steps, in the order of the file
+// ---------------------------------------------------------------------------
+
+// The header and page 0's table as placeholders, then the preview picture.
+const char* WriteFront(FaceBuild& face, FaceSink& out, std::string_view givenName, const PreviewPicture& preview) {
+  std::memcpy(face.header.name, givenName.data(), std::min(givenName.size(), sizeof face.header.name));
+  if (!out.Write(&face.header, sizeof face.header)) return kFaceWrite;
+
+  try {
+    face.offsets.assign(kCodeCount, 0);
+  } catch (const std::bad_alloc&) {
+    return kOffsetsMemory;
+  }
+  face.directory[0] = kPageTableWord;
+  face.pageUsed[0] = true;
+  if (!WriteCharacterTable(out, face.offsets.data())) return kFaceWrite;
+
+  face.header.tableOffset.set(kPageTableWord);
+  face.header.lengthWords.set(kPreviewWord);
+  face.header.previewOffset.set(kPreviewWord);
+  const size_t declared = size_t{preview.info.size.get()} + preview.info.sizeImage.get() +
+                          4 * size_t{preview.info.clrUsed.get()};
+  const size_t previewBytes = (std::min(declared, sizeof preview) + 3) & ~size_t{3};
+  if (!out.Write(&preview, std::min(previewBytes, sizeof preview))) return kFaceWrite;
+  face.position = kPreviewWord + static_cast<int32_t>(previewBytes / 2);
+  face.header.fullNameOffset.set(face.position);
+  return nullptr;
+}
+
+// The table directory, the glyph and point counts of "maxp" and the "name"
+// table: what the file's front needs.
+const char* ReadNamingTables(FontTables& font) {
+  if (font.file.size() < 12) return kTrueTypeRead;
+  if (const char* error = ReadDirectory(font, kTrueTypeRead)) return error;
+
+  std::span<const uint8_t> maxp;
+  if (const char* error = ReadTable(font, "maxp", maxp)) return error;
+  ByteCursor c(maxp);
+  c.Seek(4);
+  font.numGlyphs = c.U16BE();
+  font.maxPoints = c.U16BE();
+  font.maxContours = c.U16BE();
+  ByteCursor late(maxp);
+  late.Seek(28);
+  font.maxComponents = late.U16BE();
+
+  return ReadTable(font, "name", font.name);
+}
+
+// The font's full name, or the given name when it has none, into the
+// header's name field and after the preview.
+const char* WriteFullName(FaceBuild& face, FaceSink& out, std::span<const uint8_t> name, std::string_view givenName) {
+  std::array<char, kFullNameLimit + 1> fullName{};
+  if (!CopyFullName(name, fullName)) {
+    fullName.fill('\0');
+    std::memcpy(fullName.data(), givenName.data(), std::min(givenName.size(), kFullNameLimit));
+  }
+  std::memcpy(face.header.name, fullName.data(), sizeof face.header.name);
+  const size_t nameBytes = (std::strlen(fullName.data()) + 1 + 3) & ~size_t{3};
+  if (!out.Write(fullName.data(), nameBytes)) return kFaceWrite;
+  face.position += static_cast<int32_t>(nameBytes / 2);
+  return nullptr;
+}
+
+// The tables the glyphs are read from: character map, locations, metrics
+// and where "glyf" starts.
+const char* ReadOutlineTables(FontTables& font) {
+  std::span<const uint8_t> head, hhea;
+  if (const char* error = ReadTable(font, "cmap", font.cmap)) return error;
+  if (const char* error = ReadTable(font, "head", head)) return error;
+  if (const char* error = ReadTable(font, "loca", font.loca)) return error;
+  if (const char* error = ReadTable(font, "hmtx", font.hmtx)) return error;
+  if (const char* error = ReadTable(font, "hhea", hhea)) return error;
+  if (head.size() < 52 || hhea.size() < 36) return kFileRead;
+  font.longLoca = ByteCursor(head.subspan(50, 2)).S16BE() != 0;
+  font.numberOfHMetrics = ByteCursor(hhea.subspan(34, 2)).U16BE();
+  const TableRecord glyf = FindTable(font.directory, font.numTables, "glyf");
+  if (!glyf.found) return kSourceSeek;
+  font.glyf = glyf.offset;
+  return nullptr;
+}
+
+// A GlyphRecord for every code the character map gives a glyph, in
+// ascending order, then the SpaceRecord that character 32 always draws. The
+// space is as wide as "!", or half an "A" when "!" gives it no width.
+const char* WriteGlyphRecords(const FontTables& font, FaceBuild& face, FaceSink& out) {
+  OutlineReaderWork work(font);
+  if (!work.Allocate()) return kPointsMemory;
+
+  CharacterLookup lookup(ChooseCharacterMap(font.cmap));
+  int16_t spaceWidth = 0;
+  for (int32_t code = 1; code < kCodeCount; ++code) {
+    const uint16_t glyph = lookup.GlyphIndex(static_cast<uint32_t>(code));
+    GlyphLocation at;
+    if (glyph == 0 || !LocateGlyph(font.loca, font.longLoca, font.numGlyphs, glyph, at)) continue;
+    face.offsets[static_cast<size_t>(code)] = static_cast<uint32_t>(face.position);
+    GlyphResult g;
+    if (const char* error = WriteGlyphRecord(font, work, face, out, glyph, at, g)) return error;
+    if (code == '!') spaceWidth = g.advance;
+    if (code == 'A') {
+      face.header.capHeight.set(g.yMax);
+      if (spaceWidth == 0) spaceWidth = static_cast<int16_t>(g.advance / 2);
+    }
+    face.pageUsed[static_cast<size_t>(code >> 8)] = true;
+  }
+
+  face.offsets[' '] = static_cast<uint32_t>(face.position);
+  GlyphRecordHead space{};
+  space.lengthWords.set(kSpaceRecordWords);
+  space.advance.set(spaceWidth);
+  space.rightExtent.set(spaceWidth);
+  const uint8_t spaceStream[2] = {OP_END, OP_END};
+  if (!out.Write(&space, sizeof space) || !out.Write(spaceStream, sizeof spaceStream)) return kSpaceWrite;
+  face.position += kSpaceRecordWords;
+  return nullptr;
+}
+
+// The CharacterTables of the used pages above 0 and the PageDirectory when
+// there are any, then the finished header and page 0's table over their
+// placeholders.
+const char* WritePageTables(FaceBuild& face, FaceSink& out) {
+  int32_t pages = 0;
+  for (size_t page = 1; page < 256; ++page) {
+    if (!face.pageUsed[page]) continue;
+    if (!WriteCharacterTable(out, face.offsets.data() + 256 * page)) return kOutputWrite;
+    face.directory[page] = static_cast<uint32_t>(face.position);
+    face.position += kCharacterTableBytes / 2;
+    ++pages;
+  }
+  if (pages > 0) {
+    if (!WriteCharacterTable(out, face.directory.data())) return kOutputWrite;
+    face.header.tableOffset.set(face.position);
+    face.header.pageCount.set(static_cast<int16_t>(pages + 1));
+    face.position += kCharacterTableBytes / 2;
+  }
+
+  face.header.lengthWords.set(face.position);
+  if (!out.Rewind()) return kOutputSeek;
+  if (!out.Write(&face.header, sizeof face.header) || !WriteCharacterTable(out, face.offsets.data())) {
+    return kOutputWrite;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -462,125 +600,22 @@ bool ReadWholeFile(EngineFile& file, std::vector<uint8_t>& bytes) {
 
 const char* ConvertFont(std::span<const uint8_t> file, FaceSink& out, const char* faceName,
                         const PreviewPicture& preview) {
-  FaceBuild face;
   const std::string_view givenName = faceName ? faceName : "";
-  std::memcpy(face.header.name, givenName.data(), std::min(givenName.size(), sizeof face.header.name));
-  if (!out.Write(&face.header, sizeof face.header)) return kFaceWrite;
-
-  try {
-    face.offsets.assign(kCodeCount, 0);
-  } catch (const std::bad_alloc&) {
-    return kOffsetsMemory;
-  }
-  face.directory[0] = kPageTableWord;
-  face.pageUsed[0] = true;
-  if (!WriteCharacterTable(out, face.offsets.data())) return kFaceWrite;
-
-  face.header.tableOffset.set(kPageTableWord);
-  face.header.lengthWords.set(kPreviewWord);
-  face.header.previewOffset.set(kPreviewWord);
-  const size_t declared = size_t{preview.info.size.get()} + preview.info.sizeImage.get() +
-                          4 * size_t{preview.info.clrUsed.get()};
-  const size_t previewBytes = (std::min(declared, sizeof preview) + 3) & ~size_t{3};
-  if (!out.Write(&preview, std::min(previewBytes, sizeof preview))) return kFaceWrite;
-  face.position = kPreviewWord + static_cast<int32_t>(previewBytes / 2);
-  face.header.fullNameOffset.set(face.position);
-
+  FaceBuild face;
   FontTables font;
   font.file = file;
-  if (file.size() < 12) return kTrueTypeRead;
-  if (const char* error = ReadDirectory(font, kTrueTypeRead)) return error;
-
-  std::span<const uint8_t> maxp, head, hhea;
-  if (const char* error = ReadTable(font, "maxp", maxp)) return error;
-  {
-    ByteCursor c(maxp);
-    c.Seek(4);
-    font.numGlyphs = c.U16BE();
-    font.maxPoints = c.U16BE();
-    font.maxContours = c.U16BE();
-    ByteCursor late(maxp);
-    late.Seek(28);
-    font.maxComponents = late.U16BE();
-  }
-
-  if (const char* error = ReadTable(font, "name", font.name)) return error;
-  std::array<char, kFullNameLimit + 1> fullName{};
-  if (!CopyFullName(font.name, fullName)) {
-    fullName.fill('\0');
-    std::memcpy(fullName.data(), givenName.data(), std::min(givenName.size(), kFullNameLimit));
-  }
-  std::memcpy(face.header.name, fullName.data(), sizeof face.header.name);
-  const size_t nameBytes = (std::strlen(fullName.data()) + 1 + 3) & ~size_t{3};
-  if (!out.Write(fullName.data(), nameBytes)) return kFaceWrite;
-  face.position += static_cast<int32_t>(nameBytes / 2);
-
-  if (const char* error = ReadTable(font, "cmap", font.cmap)) return error;
-  if (const char* error = ReadTable(font, "head", head)) return error;
-  if (const char* error = ReadTable(font, "loca", font.loca)) return error;
-  if (const char* error = ReadTable(font, "hmtx", font.hmtx)) return error;
-  if (const char* error = ReadTable(font, "hhea", hhea)) return error;
-  if (head.size() < 52 || hhea.size() < 36) return kFileRead;
-  font.longLoca = ByteCursor(head.subspan(50, 2)).S16BE() != 0;
-  font.numberOfHMetrics = ByteCursor(hhea.subspan(34, 2)).U16BE();
-  const TableRecord glyf = FindTable(font.directory, font.numTables, "glyf");
-  if (!glyf.found) return kSourceSeek;
-  font.glyf = glyf.offset;
-
-  OutlineReaderWork work(font);
-  if (!work.Allocate()) return kPointsMemory;
-
-  CharacterLookup lookup(ChooseCharacterMap(font.cmap));
-  int16_t spaceWidth = 0;
-  for (int32_t code = 1; code < kCodeCount; ++code) {
-    const uint16_t glyph = lookup.GlyphIndex(static_cast<uint32_t>(code));
-    GlyphLocation at;
-    if (glyph == 0 || !LocateGlyph(font.loca, font.longLoca, font.numGlyphs, glyph, at)) continue;
-    face.offsets[static_cast<size_t>(code)] = static_cast<uint32_t>(face.position);
-    GlyphResult g;
-    if (const char* error = WriteGlyphRecord(font, work, face, out, glyph, at, g)) return error;
-    if (code == '!') spaceWidth = g.advance;
-    if (code == 'A') {
-      face.header.capHeight.set(g.yMax);
-      if (spaceWidth == 0) spaceWidth = static_cast<int16_t>(g.advance / 2);
-    }
-    face.pageUsed[static_cast<size_t>(code >> 8)] = true;
-  }
-
-  // Character 32 always draws the SpaceRecord.
-  face.offsets[' '] = static_cast<uint32_t>(face.position);
-  GlyphRecordHead space{};
-  space.lengthWords.set(kSpaceRecordWords);
-  space.advance.set(spaceWidth);
-  space.rightExtent.set(spaceWidth);
-  const uint8_t spaceStream[2] = {OP_END, OP_END};
-  if (!out.Write(&space, sizeof space) || !out.Write(spaceStream, sizeof spaceStream)) return kSpaceWrite;
-  face.position += kSpaceRecordWords;
-
-  int32_t pages = 0;
-  for (size_t page = 1; page < 256; ++page) {
-    if (!face.pageUsed[page]) continue;
-    if (!WriteCharacterTable(out, face.offsets.data() + 256 * page)) return kOutputWrite;
-    face.directory[page] = static_cast<uint32_t>(face.position);
-    face.position += kCharacterTableBytes / 2;
-    ++pages;
-  }
-  if (pages > 0) {
-    if (!WriteCharacterTable(out, face.directory.data())) return kOutputWrite;
-    face.header.tableOffset.set(face.position);
-    face.header.pageCount.set(static_cast<int16_t>(pages + 1));
-    face.position += kCharacterTableBytes / 2;
-  }
-
-  face.header.lengthWords.set(face.position);
-  if (!out.Rewind()) return kOutputSeek;
-  if (!out.Write(&face.header, sizeof face.header) || !WriteCharacterTable(out, face.offsets.data())) {
-    return kOutputWrite;
-  }
-  return nullptr;
+  // Writing and reading interleave in the order of the file: what is wrong
+  // first is what the message names.
+  if (const char* error = WriteFront(face, out, givenName, preview)) return error;
+  if (const char* error = ReadNamingTables(font)) return error;
+  if (const char* error = WriteFullName(face, out, font.name, givenName)) return error;
+  if (const char* error = ReadOutlineTables(font)) return error;
+  if (const char* error = WriteGlyphRecords(font, face, out)) return error;
+  return WritePageTables(face, out);
 }
 
-const char* Convert(const char* source, const char* destination, const char* faceName) {
+const char* Convert(const char* source, const char* destination, const char* faceName,
+                    PreviewPainter drawPreview) {
   EngineFile in;
   if (FileOpen(in, source, FILE_READ) != 0) return kOpenSource;
   EngineFile face;
@@ -595,7 +630,9 @@ const char* Convert(const char* source, const char* destination, const char* fac
   if (error == nullptr) error = ConvertFont(bytes, converted, faceName, BlankPreviewPicture());
   if (error == nullptr) {
     std::vector<uint8_t> image = converted.bytes();
-    (void)StorePreviewPicture(image);
+    // The rasteriser's painter refuses only a file too short to hold a
+    // preview, which a converted one never is.
+    if (drawPreview != nullptr) (void)drawPreview(image);
     FileFaceSink sink(face);
     if (!sink.Write(image.data(), image.size()) || !sink.Flush()) error = kOutputWrite;
   }

@@ -48,13 +48,24 @@ class MemoryFaceSink final : public FaceSink {
 };
 
 // Converts the font held in memory. faceName (at most 16 bytes used) names
-// the typeface when the font has no full name.
+// the typeface when the font has no full name; preview is written as the
+// file's preview picture.
 [[nodiscard]] const char* ConvertFont(std::span<const uint8_t> font, FaceSink& out, const char* faceName,
                                       const PreviewPicture& preview);
 
-// Converts the TrueType file source into the FACE file destination, with
-// the preview picture drawn from the converted outlines by the rasteriser.
-[[nodiscard]] const char* Convert(const char* source, const char* destination, const char* faceName);
+// Draws the preview picture into a whole converted FACE file held in memory,
+// over the blank one the converter wrote; false when it cannot. The picture
+// is drawn from the file's own outlines, which only the finished file holds,
+// and by the rasteriser, which lies above the converter: so the caller
+// supplies the drawing.
+using PreviewPainter = bool (*)(std::span<uint8_t> face);
+
+// Converts the TrueType file source into the FACE file destination, built
+// in memory first so that drawPreview can draw the preview picture from the
+// converted outlines before the file is written; a null drawPreview leaves
+// the preview blank.
+[[nodiscard]] const char* Convert(const char* source, const char* destination, const char* faceName,
+                                  PreviewPainter drawPreview);
 
 // Reads only the font's full name (name ID 4) into buffer, at most limit - 1
 // characters and a NUL; an empty name when the font has none.

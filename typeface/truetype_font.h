@@ -63,4 +63,23 @@ struct HorizontalMetric {
 };
 HorizontalMetric GlyphMetric(std::span<const uint8_t> hmtx, uint16_t numberOfHMetrics, uint32_t glyph);
 
+// The flag byte of each point of a simple glyph. A short coordinate is one
+// unsigned byte whose same-or-positive bit gives its sign; a long one is a
+// signed 16-bit delta, left out when the same bit says "as the last point".
+constexpr uint8_t kOnCurve = 0x01;
+constexpr uint8_t kXShortVector = 0x02;
+constexpr uint8_t kYShortVector = 0x04;
+constexpr uint8_t kRepeatFlag = 0x08;  // the next byte counts further points with this flag
+constexpr uint8_t kXSameOrPositive = 0x10;
+constexpr uint8_t kYSameOrPositive = 0x20;
+constexpr uint8_t kOverlapSimple = 0x40;
+
+// The flags of each component of a composite glyph.
+constexpr uint16_t kArgsAreWords = 0x0001;
+constexpr uint16_t kArgsAreXY = 0x0002;
+constexpr uint16_t kHaveScale = 0x0008;
+constexpr uint16_t kMoreComponents = 0x0020;
+constexpr uint16_t kHaveXYScale = 0x0040;
+constexpr uint16_t kHaveTwoByTwo = 0x0080;
+
 }  // namespace quillion

@@ -55,8 +55,8 @@ TEST(PreviewPicture, ConvertWritesTheDrawnPictureEveryTime) {
   const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const auto dir = std::filesystem::temp_directory_path();
   const auto a = dir / "quillion-preview-a.FAC", b = dir / "quillion-preview-b.FAC";
-  ASSERT_EQ(Convert(font.c_str(), a.c_str(), "DejaVuSans"), nullptr);
-  ASSERT_EQ(Convert(font.c_str(), b.c_str(), "DejaVuSans"), nullptr);
+  ASSERT_EQ(Convert(font.c_str(), a.c_str(), "DejaVuSans", StorePreviewPicture), nullptr);
+  ASSERT_EQ(Convert(font.c_str(), b.c_str(), "DejaVuSans", StorePreviewPicture), nullptr);
   auto read = [](const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

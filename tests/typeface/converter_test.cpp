@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/preview_picture.h"
 #include "tests/typeface/ttf_builder.h"
 #include "typeface/face_file.h"
 #include "typeface/glyph_lookup.h"
@@ -127,7 +128,7 @@ TEST(Converter, SameFontGivesTheSameBytesThroughMemoryAndFile) {
   const std::string source = (dir / "sample.ttf").string();
   const std::string target = (dir / "SAMPLE.FAC").string();
   std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(ttf.data()), ttf.size());
-  ASSERT_EQ(Convert(source.c_str(), target.c_str(), "Given Name"), nullptr);
+  ASSERT_EQ(Convert(source.c_str(), target.c_str(), "Given Name", StorePreviewPicture), nullptr);
   std::ifstream in(target, std::ios::binary);
   const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(written, a.bytes);
@@ -136,9 +137,9 @@ TEST(Converter, SameFontGivesTheSameBytesThroughMemoryAndFile) {
   ASSERT_EQ(ReadFullName(source.c_str(), name, sizeof name), nullptr);
   EXPECT_STREQ(name, "Sample ");
   EXPECT_STREQ(ReadFullName((dir / "missing.ttf").c_str(), name, sizeof name), "Can't Open Truetype file");
-  EXPECT_STREQ(Convert((dir / "missing.ttf").c_str(), target.c_str(), "x"),
+  EXPECT_STREQ(Convert((dir / "missing.ttf").c_str(), target.c_str(), "x", StorePreviewPicture),
                "Can't Open Truetype file");
-  EXPECT_STREQ(Convert(source.c_str(), (dir / "no-such-dir/X.FAC").c_str(), "x"),
+  EXPECT_STREQ(Convert(source.c_str(), (dir / "no-such-dir/X.FAC").c_str(), "x", StorePreviewPicture),
                "Can't Create New Typeface File");
   std::filesystem::remove_all(dir);
 }
@@ -460,10 +461,12 @@ TEST(Converter, DamagedFontsEndInAMessage) {
 TEST(Converter, FixtureFilesConvertOrFailWithTheirMessage) {
   const std::string data = std::string(QUILLION_TEST_DATA) + "/typeface/";
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "quillion-fixture.FAC";
-  EXPECT_EQ(Convert((data + "sample.ttf").c_str(), out.c_str(), "x"), nullptr);
-  EXPECT_EQ(Convert((data + "symbol.ttf").c_str(), out.c_str(), "x"), nullptr);
-  EXPECT_STREQ(Convert((data + "truncated.ttf").c_str(), out.c_str(), "x"), "File Read Error");
-  EXPECT_STREQ(Convert((data + "not-a-font.ttf").c_str(), out.c_str(), "x"), "TrueType File Read Error");
+  EXPECT_EQ(Convert((data + "sample.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
+  EXPECT_EQ(Convert((data + "symbol.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
+  EXPECT_STREQ(Convert((data + "truncated.ttf").c_str(), out.c_str(), "x", StorePreviewPicture),
+               "File Read Error");
+  EXPECT_STREQ(Convert((data + "not-a-font.ttf").c_str(), out.c_str(), "x", StorePreviewPicture),
+               "TrueType File Read Error");
   std::filesystem::remove(out);
 }
 

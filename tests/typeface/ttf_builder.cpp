@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "typeface/truetype_font.h"
+
 namespace quillion::test {
 namespace {
 
@@ -84,9 +86,9 @@ std::vector<uint8_t> SimpleGlyph(const TtfGlyph& g, const Box& box) {
   Be xs, ys;
   int32_t px = 0, py = 0;
   for (const TtfPoint& p : points) {
-    uint8_t f = p.on ? 0x01 : 0x00;
-    Coordinate(p.x - px, 0x02, 0x10, f, xs);
-    Coordinate(p.y - py, 0x04, 0x20, f, ys);
+    uint8_t f = p.on ? kOnCurve : 0;
+    Coordinate(p.x - px, kXShortVector, kXSameOrPositive, f, xs);
+    Coordinate(p.y - py, kYShortVector, kYSameOrPositive, f, ys);
     px = p.x;
     py = p.y;
     flags.push_back(f);
@@ -95,7 +97,7 @@ std::vector<uint8_t> SimpleGlyph(const TtfGlyph& g, const Box& box) {
     size_t run = 1;
     while (i + run < flags.size() && flags[i + run] == flags[i] && run < 256) ++run;
     if (run > 2) {
-      out.U8(flags[i] | 0x08);
+      out.U8(flags[i] | kRepeatFlag);
       out.U8(static_cast<uint32_t>(run - 1));
     } else {
       for (size_t k = 0; k < run; ++k) out.U8(flags[i]);
@@ -116,12 +118,12 @@ std::vector<uint8_t> CompositeGlyph(const TtfGlyph& g, const Box& box) {
   out.U16(static_cast<uint16_t>(box.Empty() ? 0 : box.yMax));
   for (size_t i = 0; i < g.components.size(); ++i) {
     const TtfComponent& k = g.components[i];
-    uint16_t flags = 0x0002;  // ARGS_ARE_XY_VALUES
-    if (k.wordArgs) flags |= 0x0001;
-    if (i + 1 < g.components.size()) flags |= 0x0020;
-    if (k.scale == ComponentScale::Uniform) flags |= 0x0008;
-    if (k.scale == ComponentScale::XY) flags |= 0x0040;
-    if (k.scale == ComponentScale::TwoByTwo) flags |= 0x0080;
+    uint16_t flags = kArgsAreXY;
+    if (k.wordArgs) flags |= kArgsAreWords;
+    if (i + 1 < g.components.size()) flags |= kMoreComponents;
+    if (k.scale == ComponentScale::Uniform) flags |= kHaveScale;
+    if (k.scale == ComponentScale::XY) flags |= kHaveXYScale;
+    if (k.scale == ComponentScale::TwoByTwo) flags |= kHaveTwoByTwo;
     out.U16(flags);
     out.U16(k.glyph);
     if (k.wordArgs) {
