@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/commands.h"
+#include "engine/entry.h"
 
 namespace quillion {
 namespace {

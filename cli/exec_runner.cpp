@@ -12,8 +12,6 @@
 
 #include "cli/exec_parser.h"
 #include "cli/png_writer.h"
-#include "engine/callback.h"
-#include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/display_picture.h"
 #include "host/host.h"

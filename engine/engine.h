@@ -10,6 +10,7 @@
 
 #include "engine/background_poll.h"
 #include "engine/callback.h"
+#include "engine/entry.h"
 #include "engine/state.h"
 #include "render/compose_state.h"
 #include "files/files_state.h"
@@ -49,10 +50,5 @@ struct Engine {
 };
 
 extern Engine g_engine;
-
-// Frees what the engine allocated and returns it to its never-started state,
-// forgetting the installed callback. For hosts that run the engine more than
-// once in one process, such as tests.
-void ResetEngine();
 
 }  // namespace quillion

@@ -1,5 +1,6 @@
 #include "engine/entry.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/groups.h"
 #include "onair/on_air_state.h"
+#include "page/cursor_overlay.h"
 
 namespace quillion {
 namespace {
@@ -58,6 +60,41 @@ bool CursorOverlayDrawn() { return g_engine.overlayDrawn; }
 
 const EngineState& ReadEngineState() { return g_engine.state; }
 bool EngineStarted() { return g_engine.state.engineStarted; }
+const StartupParams& ReadStartupParams() { return g_engine.params; }
+
+const CursorOverlay& ReadCursorOverlay() { return g_engine.keys.overlay; }
+
+DisplayPictureView ReadDisplayPicture() {
+  const DisplayBitmap& display = g_engine.compose.display;
+  DisplayPictureView view;
+  view.width = display.exists() ? display.width() : g_engine.state.rasterWidth;
+  view.height = display.exists() ? display.height() : g_engine.state.rasterHeight;
+  view.topRow = display.TopRow();
+  view.rowPixels = -display.width();
+  return view;
+}
+
+bool TakeDisplayChanges(int32_t& firstLine, int32_t& lastLine) {
+  return g_engine.compose.display.TakeChanged(firstLine, lastLine);
+}
+
+int32_t TypefaceSlotCount() { return kTypefaceSlotCount; }
+size_t LongestTypefacePath() { return sizeof TypefaceSlot::path - 1; }
+
+namespace {
+TypefaceSlot* DialogSlot(int32_t slot) {
+  if (slot < 1 || slot > kTypefaceSlotCount) return nullptr;
+  return &g_engine.typefaceMemory.slots[static_cast<size_t>(slot - 1)];
+}
+}  // namespace
+
+bool SetTypefaceSlotPath(int32_t slot, std::string_view path) {
+  TypefaceSlot* s = DialogSlot(slot);
+  if (s == nullptr || path.size() > LongestTypefacePath()) return false;
+  std::copy(path.begin(), path.end(), s->path);
+  s->path[path.size()] = '\0';
+  return true;
+}
 
 void PutSelectionInReadingOrder() {
   EngineState& s = g_engine.state;

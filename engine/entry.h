@@ -6,14 +6,26 @@
 // Dispatch is the same routing without that step and without masking the
 // result; the engine and the shell's bridges use it for the second and third
 // commands of one user action.
+//
+// This is the one engine header the hosts include: with it come the command
+// codes, the callback contract, the status table and the start-up record.
+// What the hosts show (the display picture, the cursor overlay, the
+// selection ends) they read through the read-only accessors below, never
+// through the engine's own state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "engine/callback.h"
 #include "engine/commands.h"
 #include "engine/state.h"
+#include "engine/status.h"
 
 namespace quillion {
+
+struct CursorOverlay;
 
 // The 16-bit result; callers that expect a signed result sign-extend it.
 uint16_t UI_Command(FunctionCode code, int32_t value, void* data);
@@ -30,6 +42,42 @@ bool CursorOverlayDrawn();
 // Read-only view of the engine state for the hosts' status bar and tests.
 const EngineState& ReadEngineState();
 bool EngineStarted();
+// The record the host handed to SYS_START (empty before it); the tables it
+// points to are the host's own.
+const StartupParams& ReadStartupParams();
+
+// The outline of the cursor and selection, in picture coordinates, as the
+// last idle pass laid it out.
+const CursorOverlay& ReadCursorOverlay();
+
+// The display picture as the hosts show it. While there is no picture the
+// size is the raster's and topRow is null.
+struct DisplayPictureView {
+  int32_t width = 0;
+  int32_t height = 0;
+  const uint32_t* topRow = nullptr;
+  // Pixels from one row to the next one down: negative, the rows are stored
+  // bottom-up.
+  int32_t rowPixels = 0;
+};
+[[nodiscard]] DisplayPictureView ReadDisplayPicture();
+// True once after the display picture changed, then false until the next
+// change; firstLine..lastLine (from the top) hold every line that changed.
+bool TakeDisplayChanges(int32_t& firstLine, int32_t& lastLine);
+
+// Typeface slots as the typeface dialog numbers them: 1..TypefaceSlotCount().
+[[nodiscard]] int32_t TypefaceSlotCount();
+// The longest FACE file path a slot holds, in bytes.
+[[nodiscard]] size_t LongestTypefacePath();
+// The path the typeface dialog puts into a slot before the load command.
+// False, with nothing written, for a slot that does not exist or a path too
+// long for it.
+[[nodiscard]] bool SetTypefaceSlotPath(int32_t slot, std::string_view path);
+
+// Frees what the engine allocated and returns it to its never-started state,
+// forgetting the installed callback. For hosts that run the engine more than
+// once in one process, such as tests.
+void ResetEngine();
 // The shell puts the selection ends in reading order when Shift or the mouse
 // button is released, so that the cursor end starts the selection.
 void PutSelectionInReadingOrder();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/status.h"
+#include "engine/entry.h"
 #include "host/input_bridges.h"
 #include "page/fine_position.h"
 

@@ -1,23 +1,18 @@
 #include "host/display_picture.h"
 
-#include "engine/engine.h"
+#include "engine/entry.h"
 
 namespace quillion {
 namespace {
 
-// The engine's DisplayBitmap as the hosts see it.
+// The engine's display picture as the hosts see it.
 class EnginePicture final : public DisplayPicture {
  public:
-  int32_t Width() const override { return Display().exists() ? Display().width() : g_engine.state.rasterWidth; }
-  int32_t Height() const override { return Display().exists() ? Display().height() : g_engine.state.rasterHeight; }
-  const uint32_t* Pixels() const override { return Display().TopRow(); }
-  int32_t RowPixels() const override { return -Display().width(); }
-  bool TakeChanged(int32_t& firstLine, int32_t& lastLine) override {
-    return g_engine.compose.display.TakeChanged(firstLine, lastLine);
-  }
-
- private:
-  static const DisplayBitmap& Display() { return g_engine.compose.display; }
+  int32_t Width() const override { return ReadDisplayPicture().width; }
+  int32_t Height() const override { return ReadDisplayPicture().height; }
+  const uint32_t* Pixels() const override { return ReadDisplayPicture().topRow; }
+  int32_t RowPixels() const override { return ReadDisplayPicture().rowPixels; }
+  bool TakeChanged(int32_t& firstLine, int32_t& lastLine) override { return TakeDisplayChanges(firstLine, lastLine); }
 };
 
 EnginePicture g_picture;

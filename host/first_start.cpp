@@ -6,10 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/commands.h"
-#include "engine/engine.h"
 #include "engine/entry.h"
-#include "engine/status.h"
 #include "host/typeface_loading.h"
 #include "typeface/truetype_converter.h"
 

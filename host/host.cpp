@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/callback.h"
 #include "engine/entry.h"
 
 namespace quillion {

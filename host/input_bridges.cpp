@@ -36,10 +36,10 @@ int32_t CommandSink::InnerCommand(FunctionCode code, int32_t value, void* data) 
 void CommandSink::SelectionEnded() { PutSelectionInReadingOrder(); }
 
 namespace {
-CommandSink g_engineCommands;  // stateless: it only forwards to the entry point
+CommandSink g_entryPointSink;  // stateless: it only forwards to the entry point
 }  // namespace
 
-CommandSink& EngineCommands() { return g_engineCommands; }
+CommandSink& EngineCommands() { return g_entryPointSink; }
 
 KeyResult KeyboardBridge::KeyDown(HostKey key, bool altHeld) {
   if (key == HostKey::Escape) return KeyResult::EscapeAction;

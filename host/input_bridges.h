@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/commands.h"
+#include "engine/entry.h"
 
 namespace quillion {
 

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/state.h"
-#include "engine/status.h"
+#include "engine/entry.h"
 
 namespace quillion {
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <climits>
 
-#include "engine/callback.h"
 #include "engine/entry.h"
 #include "host/first_start.h"
 #include "platform/platform.h"

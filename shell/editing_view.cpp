@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "engine/engine.h"
 #include "engine/entry.h"
+#include "page/undo_buffer.h"
 
 namespace quillion {
 namespace {
@@ -76,7 +76,7 @@ EditingView::EditingView(CommandSink& commands, DisplayPicture& picture, QWidget
 void EditingView::Refresh() {
   OverlayDrawing next;
   if (CursorOverlayDrawn()) {
-    next = LayOutOverlay(g_engine.keys.overlay, picture_.Width(), picture_.Height(), displaySize_.width(),
+    next = LayOutOverlay(ReadCursorOverlay(), picture_.Width(), picture_.Height(), displaySize_.width(),
                          displaySize_.height());
   }
   int32_t firstLine = 0, lastLine = -1;

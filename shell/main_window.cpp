@@ -112,38 +112,40 @@ constexpr DirectCommand kDirect[] = {
     {ID_DELETE_WORD, EDIT_DELETE_WORD}, {ID_DELETE_ROW, EDIT_DELETE_ROW}, {ID_INSERT_CHARACTER, EDIT_INSERT_SPACE},
     {ID_INSERT_ROW, EDIT_INSERT_ROW}, {ID_SPLIT_ROW, EDIT_SPLIT_ROW}, {ID_ERASE_ROW_END, EDIT_ERASE_TO_ROW_END},
     {ID_ERASE_PAGE_END, EDIT_ERASE_TO_PAGE_END}, {ID_ERASE_PAGE, EDIT_ERASE_PAGE}, {ID_REDRAW, SYS_REDRAW},
-    {32895, EDIT_WRAP_WORD}, {32896, EDIT_WRAP_ROW}, {32897, EDIT_WRAP_TO_PAGE_END}, {32898, EDIT_WRAP_PAGE},
-    {32899, EDIT_UNWRAP_WORD}, {32900, EDIT_UNWRAP_ROW}, {32901, EDIT_UNWRAP_TO_PAGE_END},
-    {32902, EDIT_UNWRAP_PAGE}, {32916, POS_CENTER_ROW}, {32917, POS_CENTER_TO_PAGE_END},
-    {33025, POS_CENTER_PAGE_HORIZONTAL}, {32919, POS_CENTER_PAGE_VERTICAL}, {32920, POS_CENTER_PAGE},
-    {32921, POS_ROW_LEFT}, {32922, POS_ROW_RIGHT}, {32923, POS_ROW_BOTH}, {32924, POS_PAGE_LEFT},
-    {32925, POS_PAGE_RIGHT}, {32842, POS_PAGE_BOTH}, {32926, POS_PAGE_TOP}, {32927, POS_PAGE_BOTTOM},
+    {ID_WRAP_WORD, EDIT_WRAP_WORD}, {ID_WRAP_ROW, EDIT_WRAP_ROW}, {ID_WRAP_TO_PAGE_END, EDIT_WRAP_TO_PAGE_END},
+    {ID_WRAP_PAGE, EDIT_WRAP_PAGE}, {ID_UNWRAP_WORD, EDIT_UNWRAP_WORD}, {ID_UNWRAP_ROW, EDIT_UNWRAP_ROW},
+    {ID_UNWRAP_TO_PAGE_END, EDIT_UNWRAP_TO_PAGE_END}, {ID_UNWRAP_PAGE, EDIT_UNWRAP_PAGE},
+    {ID_CENTER_ROW, POS_CENTER_ROW}, {ID_CENTER_TO_PAGE_END, POS_CENTER_TO_PAGE_END},
+    {ID_CENTER_PAGE_HORIZONTAL, POS_CENTER_PAGE_HORIZONTAL}, {ID_CENTER_PAGE_VERTICAL, POS_CENTER_PAGE_VERTICAL},
+    {ID_CENTER_PAGE, POS_CENTER_PAGE}, {ID_ROW_LEFT, POS_ROW_LEFT}, {ID_ROW_RIGHT, POS_ROW_RIGHT},
+    {ID_ROW_BOTH, POS_ROW_BOTH}, {ID_PAGE_LEFT, POS_PAGE_LEFT}, {ID_PAGE_RIGHT, POS_PAGE_RIGHT},
+    {ID_PAGE_BOTH, POS_PAGE_BOTH}, {ID_PAGE_TOP, POS_PAGE_TOP}, {ID_PAGE_BOTTOM, POS_PAGE_BOTTOM},
     {ID_LAYER_LEFT, POS_LAYER_LEFT}, {ID_LAYER_CENTER, POS_CENTER_LAYER}, {ID_LAYER_RIGHT, POS_LAYER_RIGHT},
     {ID_LAYER_BOTH, POS_LAYER_BOTH},
 };
 
 constexpr ItemSpec kMoveItems[] = {
-    {32895, "Wrap &one Word", "Wrap one word to the next row\nWrap Word", true},
-    {32896, "Wrap the &Row", "Wrap the row\nWrap Row", true},
-    {32897, "Wrap to &end of the Page", "Wrap to the end of the page\nWrap", true},
-    {32898, "Wrap &Page\tCtrl+W", "Wrap the page\nWrap Page", true},
-    {32899, "Unwrap &one word", "Unwrap one word\nUnwrap Word", true},
-    {32900, "Unwrap the &row", "Unwrap the row\nUnwrap Row", true},
-    {32901, "Unwrap to &end of Page", "Unwrap to the end of the page\nUnwrap", true},
-    {32902, "Unwrap &Page\tCtrl+U", "Unwrap the page\nUnwrap Page", true},
-    {32916, "Cursor &Row\tCtrl+R", "Center the cursor row\nCenter Row", true},
-    {32917, "To &end of Page", "Center to the end of the page\nCenter", true},
-    {33025, "Page &Horizontal", "Center the page horizontally\nCenter", true},
-    {32919, "Page &Vertical", "Center the page vertically\nCenter", true},
-    {32920, "Entire &Page\tCtrl+P", "Center the entire page\nCenter Page", true},
-    {32921, "Row - &Left Margin", "Justify the row left\nJustify", true},
-    {32922, "Row - &Right Margin", "Justify the row right\nJustify", true},
-    {32923, "Row - Both &Margins", "Justify the row to both margins\nJustify", true},
-    {32924, "Page - Left Margin\tCtrl+J", "Justify the page left\nJustify", true},
-    {32925, "Page - Right Margin", "Justify the page right\nJustify", true},
-    {32842, "Page - Both Margins", "Justify the page to both margins\nJustify", true},
-    {32926, "Justify Page to &Top Margin", "Justify the page to the top margin\nJustify", true},
-    {32927, "Justify Page to &Bottom Margin", "Justify the page to the bottom margin\nJustify", true},
+    {ID_WRAP_WORD, "Wrap &one Word", "Wrap one word to the next row\nWrap Word", true},
+    {ID_WRAP_ROW, "Wrap the &Row", "Wrap the row\nWrap Row", true},
+    {ID_WRAP_TO_PAGE_END, "Wrap to &end of the Page", "Wrap to the end of the page\nWrap", true},
+    {ID_WRAP_PAGE, "Wrap &Page\tCtrl+W", "Wrap the page\nWrap Page", true},
+    {ID_UNWRAP_WORD, "Unwrap &one word", "Unwrap one word\nUnwrap Word", true},
+    {ID_UNWRAP_ROW, "Unwrap the &row", "Unwrap the row\nUnwrap Row", true},
+    {ID_UNWRAP_TO_PAGE_END, "Unwrap to &end of Page", "Unwrap to the end of the page\nUnwrap", true},
+    {ID_UNWRAP_PAGE, "Unwrap &Page\tCtrl+U", "Unwrap the page\nUnwrap Page", true},
+    {ID_CENTER_ROW, "Cursor &Row\tCtrl+R", "Center the cursor row\nCenter Row", true},
+    {ID_CENTER_TO_PAGE_END, "To &end of Page", "Center to the end of the page\nCenter", true},
+    {ID_CENTER_PAGE_HORIZONTAL, "Page &Horizontal", "Center the page horizontally\nCenter", true},
+    {ID_CENTER_PAGE_VERTICAL, "Page &Vertical", "Center the page vertically\nCenter", true},
+    {ID_CENTER_PAGE, "Entire &Page\tCtrl+P", "Center the entire page\nCenter Page", true},
+    {ID_ROW_LEFT, "Row - &Left Margin", "Justify the row left\nJustify", true},
+    {ID_ROW_RIGHT, "Row - &Right Margin", "Justify the row right\nJustify", true},
+    {ID_ROW_BOTH, "Row - Both &Margins", "Justify the row to both margins\nJustify", true},
+    {ID_PAGE_LEFT, "Page - Left Margin\tCtrl+J", "Justify the page left\nJustify", true},
+    {ID_PAGE_RIGHT, "Page - Right Margin", "Justify the page right\nJustify", true},
+    {ID_PAGE_BOTH, "Page - Both Margins", "Justify the page to both margins\nJustify", true},
+    {ID_PAGE_TOP, "Justify Page to &Top Margin", "Justify the page to the top margin\nJustify", true},
+    {ID_PAGE_BOTTOM, "Justify Page to &Bottom Margin", "Justify the page to the bottom margin\nJustify", true},
 };
 
 // The accelerator table.
@@ -154,15 +156,15 @@ struct Accelerator {
 const Accelerator kAccelerators[] = {
     {ID_APPLY_ALL, Qt::CTRL | Qt::Key_A}, {ID_FULL_SIZE, Qt::CTRL | Qt::Key_B}, {ID_COPY, Qt::CTRL | Qt::Key_C},
     {ID_COLORS_TAB, Qt::ALT | Qt::Key_C}, {ID_FINE_POSITION, Qt::CTRL | Qt::Key_F},
-    {ID_GRAB_ALL, Qt::CTRL | Qt::Key_G}, {32924, Qt::CTRL | Qt::Key_J}, {ID_ROW_SPACING, Qt::CTRL | Qt::Key_L},
-    {ID_NEW_PAGE, Qt::CTRL | Qt::Key_N}, {ID_OPEN_PAGE, Qt::CTRL | Qt::Key_O}, {32920, Qt::CTRL | Qt::Key_P},
-    {32916, Qt::CTRL | Qt::Key_R}, {ID_REDRAW, Qt::ALT | Qt::Key_R}, {ID_SAVE_PAGE, Qt::CTRL | Qt::Key_S},
-    {ID_LOWER_THIRD, Qt::CTRL | Qt::Key_T}, {ID_TEXT_TAB, Qt::ALT | Qt::Key_T}, {32902, Qt::CTRL | Qt::Key_U},
+    {ID_GRAB_ALL, Qt::CTRL | Qt::Key_G}, {ID_PAGE_LEFT, Qt::CTRL | Qt::Key_J}, {ID_ROW_SPACING, Qt::CTRL | Qt::Key_L},
+    {ID_NEW_PAGE, Qt::CTRL | Qt::Key_N}, {ID_OPEN_PAGE, Qt::CTRL | Qt::Key_O}, {ID_CENTER_PAGE, Qt::CTRL | Qt::Key_P},
+    {ID_CENTER_ROW, Qt::CTRL | Qt::Key_R}, {ID_REDRAW, Qt::ALT | Qt::Key_R}, {ID_SAVE_PAGE, Qt::CTRL | Qt::Key_S},
+    {ID_LOWER_THIRD, Qt::CTRL | Qt::Key_T}, {ID_TEXT_TAB, Qt::ALT | Qt::Key_T}, {ID_UNWRAP_PAGE, Qt::CTRL | Qt::Key_U},
     {ID_PASTE, Qt::CTRL | Qt::Key_V}, {ID_DELETE, QKeyCombination(Qt::Key_Delete)},
     {ID_DELETE_WORD, Qt::CTRL | Qt::Key_Delete}, {ID_DELETE_ROW, Qt::SHIFT | Qt::Key_Delete},
     {ID_INSERT_CHARACTER, QKeyCombination(Qt::Key_Insert)}, {ID_INSERT_MODE, Qt::ALT | Qt::Key_Insert},
     {ID_INSERT_ROW, Qt::SHIFT | Qt::Key_Insert}, {ID_SPLIT_ROW, Qt::SHIFT | Qt::Key_Return},
-    {32898, Qt::CTRL | Qt::Key_W}, {ID_CUT, Qt::CTRL | Qt::Key_X}, {ID_EXIT, Qt::ALT | Qt::Key_X},
+    {ID_WRAP_PAGE, Qt::CTRL | Qt::Key_W}, {ID_CUT, Qt::CTRL | Qt::Key_X}, {ID_EXIT, Qt::ALT | Qt::Key_X},
     {ID_UNDO, Qt::CTRL | Qt::Key_Z},
 };
 
@@ -280,10 +282,12 @@ void MainWindow::CreateMenus() {
   QMenu* attributes = menuBar()->addMenu("&Attributes");
   add(attributes, {ID_TEXT_TAB, ID_COLORS_TAB, 0, ID_GRAB_ALL, ID_APPLY_ALL, 0, ID_APPLY_PRESET, ID_SET_PRESET});
   QMenu* move = menuBar()->addMenu("&Move Text");
-  add(move->addMenu("&Word Wrap"), {32895, 32896, 32897, 32898});
-  add(move->addMenu("Word &Unwrap"), {32899, 32900, 32901, 32902});
-  add(move->addMenu("&Center"), {32916, 32917, 33025, 32919, 32920});
-  add(move->addMenu("&Justify Text"), {32921, 32922, 32923, 0, 32924, 32925, 32842, 0, 32926, 32927});
+  add(move->addMenu("&Word Wrap"), {ID_WRAP_WORD, ID_WRAP_ROW, ID_WRAP_TO_PAGE_END, ID_WRAP_PAGE});
+  add(move->addMenu("Word &Unwrap"), {ID_UNWRAP_WORD, ID_UNWRAP_ROW, ID_UNWRAP_TO_PAGE_END, ID_UNWRAP_PAGE});
+  add(move->addMenu("&Center"), {ID_CENTER_ROW, ID_CENTER_TO_PAGE_END, ID_CENTER_PAGE_HORIZONTAL,
+                                  ID_CENTER_PAGE_VERTICAL, ID_CENTER_PAGE});
+  add(move->addMenu("&Justify Text"), {ID_ROW_LEFT, ID_ROW_RIGHT, ID_ROW_BOTH, 0, ID_PAGE_LEFT, ID_PAGE_RIGHT,
+                                       ID_PAGE_BOTH, 0, ID_PAGE_TOP, ID_PAGE_BOTTOM});
   add(move, {0, ID_FINE_POSITION, ID_ROW_SPACING});
   QMenu* settings = menuBar()->addMenu("Settin&gs");
   add(settings, {ID_INSERT_MODE, ID_PREFERENCES, ID_LOAD_TYPEFACES, ID_TABS, ID_MARGINS, ID_LOWER_THIRD,

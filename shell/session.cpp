@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "engine/callback.h"
+#include "engine/entry.h"
 
 #include "platform/platform.h"
 

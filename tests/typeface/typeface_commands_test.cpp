@@ -290,6 +290,35 @@ TEST_F(TypefaceCommands, ExecLoadTypefaceActsAsTheDialog) {
   EXPECT_EQ(err.str(), "error 4: no typeface slot 11\n");
 }
 
+// The dialog's limits: slots 1..10 of a started engine, and a path of at most
+// the 255 bytes a slot holds besides its terminator. A refused statement
+// stops the script before the current typeface number changes.
+TEST_F(TypefaceCommands, ExecLoadTypefaceTakesWhatASlotHoldsAndRefusesTheRest) {
+  const std::string longest = "/" + std::string(254, 'a');
+  struct Case {
+    std::string script;
+    int exit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"start\nload-typeface 10 \"" + longest + "\"\nstatus 59\n", 0, ""},
+      {"start\nload-typeface 10 \"" + longest + "a\"\nstatus 59\n", 2, "error 2: path longer than 255 characters\n"},
+      {"start\nload-typeface 0 \"x\"\n", 2, "error 2: no typeface slot 0\n"},
+      {"start\nload-typeface 11 \"x\"\n", 2, "error 2: no typeface slot 11\n"},
+      {"load-typeface 1 \"x\"\n", 2, "error 1: the engine has not started\n"},
+  };
+  // The runner hosts an engine of its own.
+  UI_Command(SYS_SHUTDOWN, 0, nullptr);
+  ResetEngine();
+  for (const Case& c : cases) {
+    std::istringstream in(c.script);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunExec(in, out, err, ExecOptions{}), c.exit) << c.script;
+    EXPECT_TRUE(err.str().ends_with(c.error)) << err.str();
+    EXPECT_EQ(out.str().find("status 59 10\n") != std::string::npos, c.exit == 0) << out.str();
+  }
+}
+
 TEST_F(TypefaceCommands, ConvertFontWritesBesideTheFontOrFails) {
   const fs::path fonts = dir_ / "fonts";
   fs::create_directories(fonts);
