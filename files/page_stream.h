@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/file_io.h"
+#include "files/page_record.h"
 #include "page/colour_record.h"
 #include "page/char_cell.h"
 
@@ -19,25 +20,34 @@ namespace quillion {
 
 inline constexpr uint8_t kEscapeMark = 0x01;
 inline constexpr uint8_t kEndMark = 0x1A;
-inline constexpr uint8_t kWordCharacter = 0x80;
-inline constexpr uint8_t kPlainFormat = 0x14;
+inline constexpr uint8_t kClearPageMark = 0x0C;  // form feed: the page starts again empty
+inline constexpr uint8_t kWordCharacter = 0x80;  // a character code follows as a word
 
-// Codes of a write template that are whole sections rather than records.
-inline constexpr uint8_t kBoxSection = 0x42;
-inline constexpr uint8_t kPresetSection = 0x43;
-inline constexpr uint8_t kCurrentAttributeSection = 0xFE;
-inline constexpr uint8_t kPageBodySection = 0xFF;
+// A write template is a list of record codes ended by PageRecord::None. Four
+// codes stand for whole sections rather than one record: the box section
+// (the page holds no boxes), the preset styles, the current attributes and
+// the page body. Three of them share their value with a record.
+inline constexpr PageRecord kBoxSection = PageRecord::BoxSecondForm;
+inline constexpr PageRecord kPresetSection = PageRecord::PresetStyle;
+inline constexpr PageRecord kCurrentAttributeSection = static_cast<PageRecord>(0xFE);
+inline constexpr PageRecord kPageBodySection = PageRecord::PageMarker;
 
-// Zero-terminated code lists.
-inline constexpr uint8_t kPageTemplate[] = {0x1E, 0x2F, 0x2D, 0x28, 0x22, 0xFF, 0x42, 0x37, 0x3E, 0x33, 0};
-inline constexpr uint8_t kSettingsTemplate[] = {0x43, 0xFE, 0x29, 0x28, 0x22, 0x24, 0x25, 0x1E, 0x2D,
-                                                0x30, 0x31, 0x36, 0x32, 0x39, 0x3E, 0x37, 0x3C, 0};
+inline constexpr PageRecord kPageTemplate[] = {
+    PageRecord::PageDuration, PageRecord::PageType, PageRecord::DwellDuration, PageRecord::TabStops,
+    PageRecord::LowerThird, kPageBodySection, kBoxSection, PageRecord::BackgroundName, PageRecord::BackgroundMode,
+    PageRecord::ProjectName, PageRecord::None};
+inline constexpr PageRecord kSettingsTemplate[] = {
+    kPresetSection, kCurrentAttributeSection, PageRecord::Margins, PageRecord::TabStops, PageRecord::LowerThird,
+    PageRecord::MarginsShown, PageRecord::TabsShown, PageRecord::PageDuration, PageRecord::DwellDuration,
+    PageRecord::PagesDirectory, PageRecord::TypefacesDirectory, PageRecord::PictureDirectory,
+    PageRecord::PageListName, PageRecord::TypefaceSlotName, PageRecord::BackgroundMode, PageRecord::BackgroundName,
+    PageRecord::ColourItem, PageRecord::None};
 
 // Reads one stream from the open file into the page and the settings;
 // 0, or the file error code when a read failed (what was placed stays).
 [[nodiscard]] int32_t ReadPageStream(EngineFile& file);
 // Writes one stream; 0, or the file error code of the first failed write.
-[[nodiscard]] int32_t WritePageStream(EngineFile& file, const uint8_t* writeTemplate);
+[[nodiscard]] int32_t WritePageStream(EngineFile& file, const PageRecord* writeTemplate);
 
 // The current attributes (status entries 0..35 and the current colours),
 // kept across an operation that changes them.
@@ -48,7 +58,7 @@ struct SavedAttributes {
 SavedAttributes SaveCurrentAttributes();
 void RestoreCurrentAttributes(const SavedAttributes& saved);
 
-// Picture directories of record 0x36 by sub-code 1..6, as status entries.
+// Picture directories of PictureDirectory records by sub-code 1..6, as status entries.
 inline constexpr std::array<int32_t, 7> kPictureDirectoryEntry{0, 45, 44, 43, 46, 47, 42};
 
 // Colour conversion of streams stored as luma and colour differences.

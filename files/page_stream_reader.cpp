@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kLastRow = kRowCount - 1;
 constexpr int32_t kWrapColumn = 100;  // a space past this column starts a new row
 constexpr int32_t kMaxTabWordsSkipped = 999;
-constexpr uint8_t kColourItem = 0x3C;
 
 class StreamSource {
  public:
@@ -103,15 +102,15 @@ class StreamReader {
       if (in_.Stopped() || b == kEndMark) break;
       switch (b) {
         case kEscapeMark: {
-          // Below 0x20 every code is a record here; of the others only the
-          // colour item, which the writer puts between the characters.
-          const uint8_t code = in_.Byte();
-          if (code < 0x20 || code == kColourItem) Record(code);
+          // Of the codes not inline, only the colour item is a record here:
+          // the writer puts it between the characters.
+          const PageRecord code{in_.Byte()};
+          if (IsInlineRecord(code) || code == PageRecord::ColourItem) Record(code);
           break;
         }
         case '\n':
           break;
-        case 0x0C:
+        case kClearPageMark:
           ClearPage();
           break;
         case '\r': {
@@ -163,7 +162,7 @@ class StreamReader {
   void HeaderLine(uint8_t b) {
     for (;;) {
       if (b == '\n' || b == kEndMark) return;
-      if (b == kEscapeMark) Record(in_.Byte());
+      if (b == kEscapeMark) Record(PageRecord{in_.Byte()});
       b = in_.Byte();
       if (in_.Stopped()) return;
     }
@@ -171,7 +170,7 @@ class StreamReader {
 
   int32_t Scaled() {
     const int32_t v = in_.Word();
-    switch (format_ & 7) {
+    switch (format_ & kFormatScaleMask) {
       case 0: return (v * 7 + 8) / 16;
       case 1: return (v * 14 + 8) / 16;
       case 2: return (v * 15 + 8) / 16;
@@ -275,37 +274,43 @@ class StreamReader {
     MarkRowChanged(row_, 1);
   }
 
-  void Record(uint8_t code) {
-    if (code < 0x40) {
-      Fixed(code);
-    } else if (code < 0x80) {
-      Sized(code, in_.Byte());
-    } else if (code < 0xC0) {
-      in_.Skip(static_cast<uint16_t>(in_.Word()));
-    } else {
-      const uint32_t high = in_.Byte();
-      const uint32_t length = high << 16 | static_cast<uint16_t>(in_.Word());
-      // Embedded pictures (0xC2) are passed over: this reader keeps the
-      // picture slots' names but not pictures carried inside the page.
-      if (code == 0xFF) g_engine.files.pageMarker = true;
-      in_.Skip(length);
+  void Record(PageRecord code) {
+    switch (FormOf(code)) {
+      case RecordForm::Fixed:
+        Fixed(code);
+        break;
+      case RecordForm::ByteLength:
+        Sized(code, in_.Byte());
+        break;
+      case RecordForm::WordLength:
+        in_.Skip(static_cast<uint16_t>(in_.Word()));
+        break;
+      case RecordForm::LongLength: {
+        const uint32_t high = in_.Byte();
+        const uint32_t length = high << 16 | static_cast<uint16_t>(in_.Word());
+        // Embedded pictures are passed over: this reader keeps the picture
+        // slots' names but not pictures carried inside the page.
+        if (code == PageRecord::PageMarker) g_engine.files.pageMarker = true;
+        in_.Skip(length);
+        break;
+      }
     }
   }
 
-  void Sized(uint8_t code, uint32_t length) {
-    if (code == 0x43 && length >= 2) {
+  void Sized(PageRecord code, uint32_t length) {
+    if (code == PageRecord::PresetStyle && length >= kPresetStyleLength) {
       const int32_t i = in_.Word();
-      length -= 2;
+      length -= kPresetStyleLength;
       if (i >= 1 && i < kPresetSlots) {
         CharCell preset{};
         ApplyCurrentAttributes(preset);
         g_engine.attributes.presets[static_cast<size_t>(i)] = preset;
         presetsChanged_ = true;
       }
-    } else if (code == 0x46 && length >= 6) {
+    } else if (code == PageRecord::LayerPosition && length >= kLayerPositionLength) {
       const int16_t layer = in_.Word();
       const int32_t position = in_.Long();
-      length -= 6;
+      length -= kLayerPositionLength;
       g_engine.state.currentLayer = layer;
       g_engine.files.layerPosition = position;
       Row(row_).layer = layer;
@@ -319,25 +324,26 @@ class StreamReader {
     uint8_t bytes[4];
     for (uint8_t& b : bytes) b = in_.Byte();
     ColourRecord c{bytes[0], bytes[1], bytes[2], bytes[3], 255, 0};
-    if (w & 0x4000) c.keyLevel = in_.Byte();
-    if (w & 0x2000) c.texture = in_.Byte();
-    if ((format_ & 0x30) == 0x30) {
+    if (w & kColourHasKeyLevel) c.keyLevel = in_.Byte();
+    if (w & kColourHasTexture) c.texture = in_.Byte();
+    if ((format_ & kFormatLumaColours) == kFormatLumaColours) {
       const ColourRecord converted = ColourFromLuma(bytes[0], bytes[1], bytes[2], bytes[3]);
       c.red = converted.red;
       c.green = converted.green;
       c.blue = converted.blue;
     }
-    if ((w & 0x8000) == 0) {
-      const uint32_t entry = w & 0x3FF;
+    if ((w & kColourPairBit) == 0) {
+      const uint32_t entry = w & kColourEntryMask;
       if (entry < static_cast<uint32_t>(kPaletteSize)) g_engine.attributes.palette[entry] = c;
       return;
     }
-    const int32_t pair = w & 0xF;
-    if (pair < 1 || pair > 6) return;
-    const int32_t top = ATTR_CHARACTER_TOP + 2 * (pair - 1);
+    const int32_t pair = w & kColourPairMask;
+    const int32_t firstPair = static_cast<int32_t>(ColourPair::Character);
+    if (pair < firstPair || pair > static_cast<int32_t>(ColourPair::Shadow3)) return;
+    const int32_t top = ATTR_CHARACTER_TOP + 2 * (pair - firstPair);
     auto& colours = g_engine.state.currentColours;
-    const bool bottomOnly = (w & 0xC0) != 0;
-    const bool topOnly = !bottomOnly && (w & 0x300) != 0;
+    const bool bottomOnly = (w & kColourBottomOnly) != 0;
+    const bool topOnly = !bottomOnly && (w & kColourTopOnly) != 0;
     if (!bottomOnly) colours[static_cast<size_t>(top - ATTR_CHARACTER_TOP)] = c;
     if (!topOnly) colours[static_cast<size_t>(top + 1 - ATTR_CHARACTER_TOP)] = c;
     RefreshStatus(top);
@@ -412,21 +418,22 @@ class StreamReader {
   }
 
   void RowLayout() {
+    using namespace row_layout;
     const uint8_t f = in_.Byte();
-    const bool relative = (f & 0x80) != 0;
+    const bool relative = (f & kRelative) != 0;
     int32_t target = row_;
-    if (f & 0x40) {
+    if (f & kRowNumber) {
       const int32_t w = in_.Word();
-      target = (relative ? row_ + w : w) & 0x3FF;
+      target = (relative ? row_ + w : w) & kRowNumberMask;
     }
     RowRecord& r = Row(target);
     auto put16 = [&](int16_t& field, int32_t v) { field = static_cast<int16_t>(relative ? field + v : v); };
-    if (f & 0x20) put16(r.tracking, Scaled());
-    if (f & 0x10) put16(r.ascent, in_.Word());
-    if (f & 0x08) put16(r.spaceAbove, in_.Word());
-    if (f & 0x04) put16(r.descent, in_.Word());
-    if (f & 0x02) put16(r.spaceBelow, in_.Word());
-    if (f & 0x01) {
+    if (f & kTracking) put16(r.tracking, Scaled());
+    if (f & kAscent) put16(r.ascent, in_.Word());
+    if (f & kSpaceAbove) put16(r.spaceAbove, in_.Word());
+    if (f & kDescent) put16(r.descent, in_.Word());
+    if (f & kSpaceBelow) put16(r.spaceBelow, in_.Word());
+    if (f & kLeft) {
       const int32_t v = Scaled();
       // Relative moves add up record by record: in 64 bits, held at the
       // farthest a row may lie.
@@ -440,38 +447,32 @@ class StreamReader {
     MarkRowChanged(target, 1);
   }
 
-  void Fixed(uint8_t code) {
+  void Fixed(PageRecord code) {
     EngineState& s = g_engine.state;
     switch (code) {
-      case 0x00: break;
-      case 0x01: SetStatus(ATTR_HEIGHT, in_.Word()); break;
-      case 0x02: SetLowByte(ATTR_WIDTH, in_.Byte()); break;
+      case PageRecord::None: break;
+      case PageRecord::Height: SetStatus(ATTR_HEIGHT, in_.Word()); break;
+      case PageRecord::WidthLowByte: SetLowByte(ATTR_WIDTH, in_.Byte()); break;
       // The slant is a signed byte: its low 8 bits are the cell's.
-      case 0x03: SetStatus(ATTR_ITALIC, static_cast<int8_t>(in_.Byte())); break;
-      case 0x05: SetStatus(ATTR_WIDTH, in_.Word()); break;
-      case 0x06: SetStatus(ATTR_TYPEFACE, in_.Word()); break;
-      case 0x08: SetLowByte(ATTR_EDGE2_TYPE, in_.Byte()); break;
-      case 0x09: SetLowByte(ATTR_EDGE2_DIRECTION, in_.Byte()); break;
-      case 0x0B:
+      case PageRecord::Italic: SetStatus(ATTR_ITALIC, static_cast<int8_t>(in_.Byte())); break;
+      case PageRecord::Width: SetStatus(ATTR_WIDTH, in_.Word()); break;
+      case PageRecord::Typeface: SetStatus(ATTR_TYPEFACE, in_.Word()); break;
+      case PageRecord::Edge2Type: SetLowByte(ATTR_EDGE2_TYPE, in_.Byte()); break;
+      case PageRecord::Edge2Direction: SetLowByte(ATTR_EDGE2_DIRECTION, in_.Byte()); break;
+      case PageRecord::FineOffset:
         fineX_ = static_cast<int16_t>(Scaled());
         fineY_ = in_.Word();
         break;
-      case 0x0F: SetStatus(ATTR_KERNING, in_.Word()); break;
-      case 0x10: SetLowByte(ATTR_EDGE1_TYPE, in_.Byte()); break;
-      case 0x11: SetLowByte(ATTR_EDGE1_DIRECTION, in_.Byte()); break;
-      case 0x12: SetLowByte(ATTR_EDGE1_DEPTH, in_.Byte()); break;
-      case 0x13: PlaceLogo(in_.Byte()); break;
-      case 0x14: SetLowByte(ATTR_EDGE1_BLUR, in_.Byte()); break;
-      case 0x18: SetLowByte(ATTR_EDGE2_BLUR, in_.Byte()); break;
-      case 0x19: SetLowByte(ATTR_EDGE2_DEPTH, in_.Byte()); break;
-      case 0x1B: {
-        const uint8_t sel = in_.Byte();
-        shadowSelect_ = (sel & 0x0C) == 0 ? 2 : (sel & 0x0C) == 4 ? 1 : 0;
-        if (shadowSelect_ == 2) SetLowByte(ATTR_SHADOW2_SHAPE, sel & 3);
-        if (shadowSelect_ == 1) SetLowByte(ATTR_SHADOW1_SHAPE, sel & 3);
-        break;
-      }
-      case 0x1D: {
+      case PageRecord::Kerning: SetStatus(ATTR_KERNING, in_.Word()); break;
+      case PageRecord::Edge1Type: SetLowByte(ATTR_EDGE1_TYPE, in_.Byte()); break;
+      case PageRecord::Edge1Direction: SetLowByte(ATTR_EDGE1_DIRECTION, in_.Byte()); break;
+      case PageRecord::Edge1Depth: SetLowByte(ATTR_EDGE1_DEPTH, in_.Byte()); break;
+      case PageRecord::Logo: PlaceLogo(in_.Byte()); break;
+      case PageRecord::Edge1Blur: SetLowByte(ATTR_EDGE1_BLUR, in_.Byte()); break;
+      case PageRecord::Edge2Blur: SetLowByte(ATTR_EDGE2_BLUR, in_.Byte()); break;
+      case PageRecord::Edge2Depth: SetLowByte(ATTR_EDGE2_DEPTH, in_.Byte()); break;
+      case PageRecord::ShadowSelect: ShadowSelect(in_.Byte()); break;
+      case PageRecord::ShadowOffset: {
         const int8_t h = static_cast<int8_t>(in_.Byte());
         const int8_t v = static_cast<int8_t>(in_.Byte());
         if (shadowSelect_ == 2) {
@@ -483,63 +484,78 @@ class StreamReader {
         }
         break;
       }
-      case 0x1E: s.pageDuration = in_.Word(); break;
-      case 0x20: SetLowByte(ST_INSERT_MODE, in_.Byte()); break;
-      case 0x22: SetLowByte(ST_LOWER_THIRD, in_.Byte()); break;
-      case 0x24: SetLowByte(ST_MARGINS_SHOWN, in_.Byte()); break;
-      case 0x25: SetLowByte(ST_TABS_SHOWN, in_.Byte()); break;
-      case 0x27: format_ = in_.Byte(); break;
-      case 0x28: TabStops(); break;
-      case 0x29:
+      case PageRecord::PageDuration: s.pageDuration = in_.Word(); break;
+      case PageRecord::InsertMode: SetLowByte(ST_INSERT_MODE, in_.Byte()); break;
+      case PageRecord::LowerThird: SetLowByte(ST_LOWER_THIRD, in_.Byte()); break;
+      case PageRecord::MarginsShown: SetLowByte(ST_MARGINS_SHOWN, in_.Byte()); break;
+      case PageRecord::TabsShown: SetLowByte(ST_TABS_SHOWN, in_.Byte()); break;
+      case PageRecord::Format: format_ = in_.Byte(); break;
+      case PageRecord::TabStops: TabStops(); break;
+      case PageRecord::Margins:
         ForgetLowerThirdMargin();  // the file's margins are the plain ones
         s.topMargin = in_.Word();
         s.bottomMargin = in_.Word();
         s.leftMargin = static_cast<int16_t>(Scaled());
         s.rightMargin = static_cast<int16_t>(Scaled());
         break;
-      case 0x2A: case 0x2B: (void)in_.Long(); break;
-      case 0x2C: s.pageDuration = static_cast<int16_t>((s.pageDuration & ~0xFF) | in_.Byte()); break;
-      case 0x2D: SetStatus(ST_DWELL, in_.Word()); break;
-      case 0x2F: s.pageType = static_cast<int16_t>((s.pageType & ~0xFF) | in_.Byte()); break;
-      case 0x30: TextEntry(ST_PAGES_DIRECTORY); break;
-      case 0x31: TextEntry(ST_FIRST_DIRECTORY); break;
-      case 0x32: TextEntry(ST_PAGE_LIST_NAME); break;
-      case 0x33: TextEntry(ST_PROJECT_NAME); break;
-      case 0x34: case 0x35: in_.SkipString(); break;
-      case 0x36: PictureDirectories(); break;
-      case 0x37: Background(); break;
-      case 0x38: case 0x3A:
+      case PageRecord::UnusedLong2A: case PageRecord::UnusedLong2B: (void)in_.Long(); break;
+      case PageRecord::PageDurationLowByte:
+        s.pageDuration = static_cast<int16_t>((s.pageDuration & ~0xFF) | in_.Byte());
+        break;
+      case PageRecord::DwellDuration: SetStatus(ST_DWELL, in_.Word()); break;
+      case PageRecord::PageType: s.pageType = static_cast<int16_t>((s.pageType & ~0xFF) | in_.Byte()); break;
+      case PageRecord::PagesDirectory: TextEntry(ST_PAGES_DIRECTORY); break;
+      case PageRecord::TypefacesDirectory: TextEntry(ST_FIRST_DIRECTORY); break;
+      case PageRecord::PageListName: TextEntry(ST_PAGE_LIST_NAME); break;
+      case PageRecord::ProjectName: TextEntry(ST_PROJECT_NAME); break;
+      case PageRecord::UnusedString34: case PageRecord::UnusedString35: in_.SkipString(); break;
+      case PageRecord::PictureDirectory: PictureDirectories(); break;
+      case PageRecord::BackgroundName: Background(); break;
+      case PageRecord::UnusedSlotName38: case PageRecord::UnusedSlotName3A:
         (void)in_.Word();
         in_.SkipString();
         break;
-      case 0x39: {
+      case PageRecord::TypefaceSlotName: {
         const int32_t n = in_.Word();
         SlotPath(n >= 1 && n <= kTypefaceSlotCount ? n - 1 : -1);
         break;
       }
-      case 0x3B: {
+      case PageRecord::PictureSlotName: {
         const int32_t n = in_.Word();
         SlotPath(n >= 1 && n <= 4 ? kFirstPictureSlot - 1 + n : -1);
         break;
       }
-      case 0x3C: Colour(); break;
-      case 0x3D: case 0x3E: {
+      case PageRecord::ColourItem: Colour(); break;
+      case PageRecord::UnusedWordList: case PageRecord::BackgroundMode: {
         const uint8_t n = in_.Byte();
         for (uint32_t i = 0; i < n; ++i) {
           const int16_t w = in_.Word();
-          if (code == 0x3E && i == 0) SetStatus(ST_BACKGROUND_OPTION, w);
+          if (code == PageRecord::BackgroundMode && i == 0) SetStatus(ST_BACKGROUND_OPTION, w);
         }
         break;
       }
-      case 0x3F: RowLayout(); break;
+      case PageRecord::RowLayout: RowLayout(); break;
       // Single bytes read and dropped.
-      case 0x0A: case 0x15: case 0x16: case 0x17: case 0x1A:
-      case 0x21: case 0x23: case 0x26:
+      case PageRecord::UnusedByte0A: case PageRecord::Blur: case PageRecord::UnusedByte16:
+      case PageRecord::UnusedByte17: case PageRecord::UnusedByte1A: case PageRecord::UnusedByte21:
+      case PageRecord::UnusedByte23: case PageRecord::UnusedByte26:
         (void)in_.Byte();
         break;
       // Single words read and dropped.
+      case PageRecord::Rotation: case PageRecord::UnusedWord07: case PageRecord::UnusedWord0C:
+      case PageRecord::UnusedWord0D: case PageRecord::UnusedWord0E: case PageRecord::UnusedWord1C:
+      case PageRecord::UnusedWord1F: case PageRecord::UnusedWord2E:
       default: (void)in_.Word(); break;
     }
+  }
+
+  // Bits 2-3 choose the shadow that the next ShadowOffset sets, bits 0-1 are
+  // its shape.
+  void ShadowSelect(uint8_t sel) {
+    const uint8_t choice = sel & kShadowChoiceMask;
+    shadowSelect_ = choice == kShadowChoiceSecond ? 2 : choice == kShadowChoiceFirst ? 1 : 0;
+    if (shadowSelect_ == 2) SetLowByte(ATTR_SHADOW2_SHAPE, sel & kShadowShapeMask);
+    if (shadowSelect_ == 1) SetLowByte(ATTR_SHADOW1_SHAPE, sel & kShadowShapeMask);
   }
 
   void Finish() {

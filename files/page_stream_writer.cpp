@@ -24,29 +24,32 @@ constexpr int32_t kPictureSlotsUsed = 4;
 // control bytes of the stream.
 bool NeedsWord(uint16_t code) {
   return code > 255 || code == kWordCharacter || code == kEscapeMark || code == '\n' || code == '\r' ||
-         code == 0x0C || code == kEndMark;
+         code == kClearPageMark || code == kEndMark;
 }
 
 class StreamWriter {
  public:
   explicit StreamWriter(EngineFile& file) : file_(file), buffer_(g_engine.files.writeBuffer) {}
 
-  int32_t Run(const uint8_t* codes) {
+  int32_t Run(const PageRecord* codes) {
     saved_ = SaveCurrentAttributes();
     typefacesUsed_.fill(false);
     texturesUsed_.fill(false);
-    Bytes({'\r', kEscapeMark, 0x27, kPlainFormat, '\n'});
+    Byte('\r');
+    Escape(PageRecord::Format);
+    Bytes({kPlainFormat, '\n'});
     bool slotNamesWritten = false;
-    for (const uint8_t* p = codes; *p != 0; ++p) {
-      const uint8_t b = *p;
-      if (b == 0x39) slotNamesWritten = true;
+    for (const PageRecord* p = codes; *p != PageRecord::None; ++p) {
+      const PageRecord b = *p;
+      if (b == PageRecord::TypefaceSlotName) slotNamesWritten = true;
       if (b == kBoxSection) {
         Bytes({'\r', '\n'});
       } else if (b == kPresetSection) {
         Byte('\r');
         for (int32_t i = 1; i < kPresetSlots; ++i) {
           AttributeDump(g_engine.attributes.presets[static_cast<size_t>(i)]);
-          Bytes({kEscapeMark, 0x43, 2});
+          Escape(PageRecord::PresetStyle);
+          Byte(kPresetStyleLength);
           Word(i);
         }
         Byte('\n');
@@ -56,11 +59,12 @@ class StreamWriter {
         Byte('\n');
       } else if (b == kPageBodySection) {
         PageBody();
-      } else if (b < 0x20) {
-        Bytes({kEscapeMark, b});
+      } else if (IsInlineRecord(b)) {
+        Escape(b);
         RecordData(b);
       } else {
-        Bytes({'\r', kEscapeMark, b});
+        Byte('\r');
+        Escape(b);
         RecordData(b);
         Byte('\n');
       }
@@ -69,7 +73,7 @@ class StreamWriter {
     if (!slotNamesWritten) {
       for (int32_t n = 1; n <= kTypefaceSlotCount; ++n) {
         if (!typefacesUsed_[static_cast<size_t>(n)]) continue;
-        Bytes({kEscapeMark, 0x39});
+        Escape(PageRecord::TypefaceSlotName);
         Word(n);
         String(Slot(n - 1).path);
       }
@@ -110,12 +114,14 @@ class StreamWriter {
     for (const char* c = text; *c != '\0' && *c != '\n'; ++c) Byte(static_cast<uint8_t>(*c));
     Byte('\n');
   }
-  void EscapeWord(uint8_t code, int32_t w) {
-    Bytes({kEscapeMark, code});
+  void Escape(PageRecord code) { Bytes({kEscapeMark, CodeByte(code)}); }
+  void EscapeByte(PageRecord code, uint8_t b) { Bytes({kEscapeMark, CodeByte(code), b}); }
+  void EscapeWord(PageRecord code, int32_t w) {
+    Escape(code);
     Word(w);
   }
   void ColourItem(uint16_t w, const ColourRecord& c) {
-    Bytes({kEscapeMark, 0x3C});
+    Escape(PageRecord::ColourItem);
     Colour(w, c);
   }
   void Colour(uint16_t w, const ColourRecord& c) {
@@ -123,45 +129,45 @@ class StreamWriter {
     Bytes({c.red, c.green, c.blue, c.opacity, c.keyLevel, c.texture});
   }
 
-  void RecordData(uint8_t code) {
+  void RecordData(PageRecord code) {
     EngineState& s = g_engine.state;
     switch (code) {
-      case 0x1E: Word(s.pageDuration); break;
-      case 0x2F: Byte(static_cast<uint8_t>(s.pageType)); break;
-      case 0x2D: Word(StatusValue(ST_DWELL)); break;
-      case 0x22: Byte(static_cast<uint8_t>(StatusValue(ST_LOWER_THIRD))); break;
-      case 0x24: Byte(static_cast<uint8_t>(StatusValue(ST_MARGINS_SHOWN))); break;
-      case 0x25: Byte(static_cast<uint8_t>(StatusValue(ST_TABS_SHOWN))); break;
-      case 0x28:
+      case PageRecord::PageDuration: Word(s.pageDuration); break;
+      case PageRecord::PageType: Byte(static_cast<uint8_t>(s.pageType)); break;
+      case PageRecord::DwellDuration: Word(StatusValue(ST_DWELL)); break;
+      case PageRecord::LowerThird: Byte(static_cast<uint8_t>(StatusValue(ST_LOWER_THIRD))); break;
+      case PageRecord::MarginsShown: Byte(static_cast<uint8_t>(StatusValue(ST_MARGINS_SHOWN))); break;
+      case PageRecord::TabsShown: Byte(static_cast<uint8_t>(StatusValue(ST_TABS_SHOWN))); break;
+      case PageRecord::TabStops:
         for (int32_t t : s.tabStops) {
           if (t > 0) Word(t);
         }
         Word(0);
         break;
-      case 0x29:
+      case PageRecord::Margins:
         // Margins without the lower-third adjustment.
         Word(PlainTopMargin());
         Word(s.bottomMargin);
         Word(s.leftMargin);
         Word(s.rightMargin);
         break;
-      case 0x30: String(StatusText(ST_PAGES_DIRECTORY)); break;
-      case 0x31: String(StatusText(ST_FIRST_DIRECTORY)); break;
-      case 0x32: String(StatusText(ST_PAGE_LIST_NAME)); break;
-      case 0x33: String(StatusText(ST_PROJECT_NAME)); break;
-      case 0x37: String(StatusText(ST_BACKGROUND_FILE)); break;
-      case 0x36:
+      case PageRecord::PagesDirectory: String(StatusText(ST_PAGES_DIRECTORY)); break;
+      case PageRecord::TypefacesDirectory: String(StatusText(ST_FIRST_DIRECTORY)); break;
+      case PageRecord::PageListName: String(StatusText(ST_PAGE_LIST_NAME)); break;
+      case PageRecord::ProjectName: String(StatusText(ST_PROJECT_NAME)); break;
+      case PageRecord::BackgroundName: String(StatusText(ST_BACKGROUND_FILE)); break;
+      case PageRecord::PictureDirectory:
         for (int32_t k = 1; k <= 6; ++k) {
-          if (k > 1) Bytes({kEscapeMark, 0x36});
+          if (k > 1) Escape(PageRecord::PictureDirectory);
           Byte(static_cast<uint8_t>(k));
           String(StatusText(kPictureDirectoryEntry[static_cast<size_t>(k)]));
         }
         break;
-      case 0x39: {
+      case PageRecord::TypefaceSlotName: {
         bool first = true;
         for (int32_t n = 1; n <= kTypefaceSlotCount; ++n) {
           if (Slot(n - 1).data == nullptr) continue;
-          if (!first) Bytes({kEscapeMark, 0x39});
+          if (!first) Escape(PageRecord::TypefaceSlotName);
           first = false;
           Word(n);
           String(Slot(n - 1).path);
@@ -172,30 +178,33 @@ class StreamWriter {
         }
         break;
       }
-      case 0x3C:
+      case PageRecord::ColourItem:
         for (int32_t e = 0; e < kPaletteSize; ++e) {
-          if (e > 0) Bytes({kEscapeMark, 0x3C});
-          Colour(static_cast<uint16_t>(0x6000 + e), g_engine.attributes.palette[static_cast<size_t>(e)]);
+          if (e > 0) Escape(PageRecord::ColourItem);
+          Colour(static_cast<uint16_t>(kColourAllBytes + e), g_engine.attributes.palette[static_cast<size_t>(e)]);
         }
         break;
-      case 0x3E:
-        Byte(1);
+      case PageRecord::BackgroundMode:
+        Byte(1);  // one word follows
         Word(StatusValue(ST_BACKGROUND_OPTION));
         break;
       default: break;  // a code without data
     }
   }
 
-  // Colour pair p (1 character, 2 edge 1, 4 shadow 1, 5 shadow 2).
-  void Pair(int32_t pair, const ColourRecord& top, const ColourRecord& bottom, bool topChanged, bool bottomChanged) {
+  // One pair of a cell's colours: one item when its two colours are equal,
+  // else an item for each colour that changed.
+  void Pair(ColourPair pair, const ColourRecord& top, const ColourRecord& bottom, bool topChanged,
+            bool bottomChanged) {
     Mark(top);
     Mark(bottom);
+    const uint16_t w = kColourPairBit | kColourAllBytes | static_cast<uint16_t>(pair);
     if (top == bottom) {
-      if (topChanged || bottomChanged) ColourItem(static_cast<uint16_t>(0xE000 + pair), top);
+      if (topChanged || bottomChanged) ColourItem(w, top);
       return;
     }
-    if (topChanged) ColourItem(static_cast<uint16_t>(0xE300 + pair), top);
-    if (bottomChanged) ColourItem(static_cast<uint16_t>(0xE0C0 + pair), bottom);
+    if (topChanged) ColourItem(w | kColourTopOnly, top);
+    if (bottomChanged) ColourItem(w | kColourBottomOnly, bottom);
   }
   void Mark(const ColourRecord& c) {
     if (c.texture != 0) texturesUsed_[c.texture] = true;
@@ -204,29 +213,37 @@ class StreamWriter {
     if (typeface <= kLastPictureTypeface) typefacesUsed_[typeface] = true;
   }
 
+  void Width(uint16_t width) {
+    EscapeByte(PageRecord::WidthLowByte, static_cast<uint8_t>(std::min<uint16_t>(width, 255)));
+    EscapeWord(PageRecord::Width, width);
+  }
+
   void AttributeDump(const CharCell& c) {
-    if (c.typeface <= 10) EscapeWord(0x06, c.typeface);
-    EscapeWord(0x01, c.height);
-    Bytes({kEscapeMark, 0x02, static_cast<uint8_t>(std::min<uint16_t>(c.width, 255))});
-    EscapeWord(0x05, c.width);
-    Bytes({kEscapeMark, 0x03, static_cast<uint8_t>(c.italic)});
-    EscapeWord(0x04, c.rotation);
-    Bytes({kEscapeMark, 0x10, c.edge1Type, kEscapeMark, 0x11, c.edge1Direction});
-    Bytes({kEscapeMark, 0x12, c.edge1Depth, kEscapeMark, 0x14, c.edge1Blur});
-    Shadow(1, c.shadow1Shape, c.shadow1X, c.shadow1Y);
-    Shadow(2, c.shadow2Shape, c.shadow2X, c.shadow2Y);
-    Pair(1, c.characterTop, c.characterBottom, true, true);
-    Pair(2, c.edge1Top, c.edge1Bottom, true, true);
-    Pair(4, c.shadow1Top, c.shadow1Bottom, true, true);
-    Pair(5, c.shadow2Top, c.shadow2Bottom, true, true);
-    Bytes({kEscapeMark, 0x15, c.blur});
-    EscapeWord(0x0F, c.kerning);
+    if (c.typeface <= 10) EscapeWord(PageRecord::Typeface, c.typeface);
+    EscapeWord(PageRecord::Height, c.height);
+    Width(c.width);
+    EscapeByte(PageRecord::Italic, static_cast<uint8_t>(c.italic));
+    EscapeWord(PageRecord::Rotation, c.rotation);
+    EscapeByte(PageRecord::Edge1Type, c.edge1Type);
+    EscapeByte(PageRecord::Edge1Direction, c.edge1Direction);
+    EscapeByte(PageRecord::Edge1Depth, c.edge1Depth);
+    EscapeByte(PageRecord::Edge1Blur, c.edge1Blur);
+    Shadow(kShadowChoiceFirst, c.shadow1Shape, c.shadow1X, c.shadow1Y);
+    Shadow(kShadowChoiceSecond, c.shadow2Shape, c.shadow2X, c.shadow2Y);
+    Pair(ColourPair::Character, c.characterTop, c.characterBottom, true, true);
+    Pair(ColourPair::Edge1, c.edge1Top, c.edge1Bottom, true, true);
+    Pair(ColourPair::Shadow1, c.shadow1Top, c.shadow1Bottom, true, true);
+    Pair(ColourPair::Shadow2, c.shadow2Top, c.shadow2Bottom, true, true);
+    EscapeByte(PageRecord::Blur, c.blur);
+    EscapeWord(PageRecord::Kerning, c.kerning);
     MarkTypeface(c.typeface);
   }
 
-  void Shadow(int32_t which, uint8_t shape, int8_t x, int8_t y) {
-    const uint8_t select = static_cast<uint8_t>((shape & 3) | (which == 1 ? 4 : 0));
-    Bytes({kEscapeMark, 0x1B, select, kEscapeMark, 0x1D, static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+  // choice: kShadowChoiceFirst or kShadowChoiceSecond.
+  void Shadow(uint8_t choice, uint8_t shape, int8_t x, int8_t y) {
+    EscapeByte(PageRecord::ShadowSelect, static_cast<uint8_t>((shape & kShadowShapeMask) | choice));
+    Escape(PageRecord::ShadowOffset);
+    Bytes({static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
   }
 
   // The rows a page body holds.
@@ -258,13 +275,14 @@ class StreamWriter {
       Byte('\r');
       const int32_t layer = std::max<int32_t>(row.layer, 0);
       if (layer != lastLayer) {
-        Bytes({kEscapeMark, 0x46, 6});
+        Escape(PageRecord::LayerPosition);
+        Byte(kLayerPositionLength);
         Word(layer);
         Word(row.baseline >> 16);
         Word(row.baseline);
         lastLayer = layer;
       }
-      Bytes({kEscapeMark, 0x3F, 0x3F});
+      EscapeByte(PageRecord::RowLayout, row_layout::kAllFields);
       Word(row.tracking);
       Word(row.ascent);
       Word(row.spaceAbove);
@@ -277,20 +295,25 @@ class StreamWriter {
       Bytes({'\r', '\n'});
     }
     Byte('\r');
-    if (g_engine.files.pageMarker) Bytes({kEscapeMark, 0xFF, 0, 0, 0});
+    if (g_engine.files.pageMarker) {
+      Escape(PageRecord::PageMarker);
+      Bytes({0, 0, 0});  // a 24-bit length of 0
+    }
     Byte('\n');
     for (int32_t n = 1; n <= kPictureSlotsUsed; ++n) {
       if (!typefacesUsed_[static_cast<size_t>(10 + n)]) continue;
       const TypefaceSlot& slot = Slot(kFirstPictureSlot - 1 + n);
-      Bytes({'\r', kEscapeMark, 0x3B});
+      Byte('\r');
+      Escape(PageRecord::PictureSlotName);
       Word(n);
       String(slot.path);
       Byte('\n');
       if (slot.data == nullptr || slot.size <= 0) continue;
       const uint32_t bytes = static_cast<uint32_t>(slot.size) * 2;
       const uint32_t length = bytes + 2;
-      Bytes({'\r', kEscapeMark, 0xC2, static_cast<uint8_t>(length >> 16)});
-      Word(static_cast<int32_t>(length & 0xFFFF));
+      Byte('\r');
+      EscapeByte(PageRecord::EmbeddedPicture, static_cast<uint8_t>(length >> 16));
+      Word(static_cast<int32_t>(length & 0xFFFF));  // the 24-bit length's low word
       Word(n);
       Flush();
       for (uint32_t done = 0; done < bytes && error_ == 0;) {
@@ -309,39 +332,36 @@ class StreamWriter {
     // After a logo the reader's typeface is still the one written before it,
     // so the next character states its own even when that is 0.
     if (c.typeface <= 10 && (all || afterLogo_ || c.typeface != l.typeface)) {
-      Bytes({kEscapeMark, 0x06});
-      Word(c.typeface);
+      EscapeWord(PageRecord::Typeface, c.typeface);
       l.typeface = c.typeface;
       afterLogo_ = false;
     }
-    if (all || c.kerning != l.kerning) EscapeWord(0x0F, c.kerning);
+    if (all || c.kerning != l.kerning) EscapeWord(PageRecord::Kerning, c.kerning);
     if (all || c.shadow1Shape != l.shadow1Shape || c.shadow1X != l.shadow1X || c.shadow1Y != l.shadow1Y) {
-      Shadow(1, c.shadow1Shape, c.shadow1X, c.shadow1Y);
+      Shadow(kShadowChoiceFirst, c.shadow1Shape, c.shadow1X, c.shadow1Y);
     }
     if (all || c.shadow2Shape != l.shadow2Shape || c.shadow2X != l.shadow2X || c.shadow2Y != l.shadow2Y) {
-      Shadow(2, c.shadow2Shape, c.shadow2X, c.shadow2Y);
+      Shadow(kShadowChoiceSecond, c.shadow2Shape, c.shadow2X, c.shadow2Y);
     }
-    if (all || c.height != l.height) EscapeWord(0x01, c.height);
-    if (all || c.width != l.width) {
-      Bytes({kEscapeMark, 0x02, static_cast<uint8_t>(std::min<uint16_t>(c.width, 255))});
-      EscapeWord(0x05, c.width);
-    }
-    if (all || c.italic != l.italic) Bytes({kEscapeMark, 0x03, static_cast<uint8_t>(c.italic)});
-    if (all || c.edge1Type != l.edge1Type) Bytes({kEscapeMark, 0x10, c.edge1Type});
-    if (all || c.edge1Direction != l.edge1Direction) Bytes({kEscapeMark, 0x11, c.edge1Direction});
-    if (all || c.edge1Depth != l.edge1Depth) Bytes({kEscapeMark, 0x12, c.edge1Depth});
-    if (all || c.edge1Blur != l.edge1Blur) Bytes({kEscapeMark, 0x14, c.edge1Blur});
-    if (all || c.rotation != l.rotation) EscapeWord(0x04, c.rotation);
-    Pair(1, c.characterTop, c.characterBottom, all || c.characterTop != l.characterTop,
+    if (all || c.height != l.height) EscapeWord(PageRecord::Height, c.height);
+    if (all || c.width != l.width) Width(c.width);
+    if (all || c.italic != l.italic) EscapeByte(PageRecord::Italic, static_cast<uint8_t>(c.italic));
+    if (all || c.edge1Type != l.edge1Type) EscapeByte(PageRecord::Edge1Type, c.edge1Type);
+    if (all || c.edge1Direction != l.edge1Direction) EscapeByte(PageRecord::Edge1Direction, c.edge1Direction);
+    if (all || c.edge1Depth != l.edge1Depth) EscapeByte(PageRecord::Edge1Depth, c.edge1Depth);
+    if (all || c.edge1Blur != l.edge1Blur) EscapeByte(PageRecord::Edge1Blur, c.edge1Blur);
+    if (all || c.rotation != l.rotation) EscapeWord(PageRecord::Rotation, c.rotation);
+    Pair(ColourPair::Character, c.characterTop, c.characterBottom, all || c.characterTop != l.characterTop,
          all || c.characterBottom != l.characterBottom);
-    Pair(2, c.edge1Top, c.edge1Bottom, all || c.edge1Top != l.edge1Top, all || c.edge1Bottom != l.edge1Bottom);
-    Pair(4, c.shadow1Top, c.shadow1Bottom, all || c.shadow1Top != l.shadow1Top,
+    Pair(ColourPair::Edge1, c.edge1Top, c.edge1Bottom, all || c.edge1Top != l.edge1Top,
+         all || c.edge1Bottom != l.edge1Bottom);
+    Pair(ColourPair::Shadow1, c.shadow1Top, c.shadow1Bottom, all || c.shadow1Top != l.shadow1Top,
          all || c.shadow1Bottom != l.shadow1Bottom);
-    Pair(5, c.shadow2Top, c.shadow2Bottom, all || c.shadow2Top != l.shadow2Top,
+    Pair(ColourPair::Shadow2, c.shadow2Top, c.shadow2Bottom, all || c.shadow2Top != l.shadow2Top,
          all || c.shadow2Bottom != l.shadow2Bottom);
-    if (all || c.blur != l.blur) Bytes({kEscapeMark, 0x15, c.blur});
+    if (all || c.blur != l.blur) EscapeByte(PageRecord::Blur, c.blur);
     if (c.fineX != 0 || c.fineY != 0) {
-      EscapeWord(0x0B, c.fineX);
+      EscapeWord(PageRecord::FineOffset, c.fineX);
       Word(c.fineY);
     }
     const uint8_t keptTypeface = l.typeface;
@@ -355,7 +375,7 @@ class StreamWriter {
         Byte(static_cast<uint8_t>(c.code));
       }
     } else if (IsPictureCell(c)) {
-      Bytes({kEscapeMark, 0x13, static_cast<uint8_t>(c.typeface - kFirstPictureTypeface)});
+      EscapeByte(PageRecord::Logo, static_cast<uint8_t>(c.typeface - kFirstPictureTypeface));
       l.typeface = 0;
       afterLogo_ = true;
     } else {
@@ -394,7 +414,7 @@ void RestoreCurrentAttributes(const SavedAttributes& saved) {
   g_engine.state.currentColours = saved.colours;
 }
 
-int32_t WritePageStream(EngineFile& file, const uint8_t* writeTemplate) {
+int32_t WritePageStream(EngineFile& file, const PageRecord* writeTemplate) {
   return StreamWriter(file).Run(writeTemplate);
 }
 

@@ -9,9 +9,19 @@
 #include "engine/commands.h"
 #include "engine/engine.h"
 #include "engine/status.h"
+#include "files/page_stream.h"
 #include "support/test_host.h"
 
 namespace quillion::testing {
+
+// Bytes of a page stream spelled out in a test, one value a byte.
+inline std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+// An escape and a record code: the start of every record.
+inline std::string Escape(PageRecord code) { return Bytes({kEscapeMark, CodeByte(code)}); }
 
 class FilesTest : public EngineTest {
  protected:

@@ -21,6 +21,8 @@
 namespace quillion {
 namespace {
 
+using testing::Bytes;
+using testing::Escape;
 using testing::FilesTest;
 
 class PageStreamTest : public FilesTest {
@@ -43,12 +45,6 @@ class PageStreamTest : public FilesTest {
   }
 };
 
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
 TEST_F(PageStreamTest, StillPageStartsWithItsSettingsLines) {
   EngineState& s = g_engine.state;
   s.pageDuration = 30;
@@ -57,12 +53,15 @@ TEST_F(PageStreamTest, StillPageStartsWithItsSettingsLines) {
   s.tabStops.fill(0);
   SetStatus(ST_LOWER_THIRD, 0);
   const std::string file = Saved("STILL.PAG");
-  const std::string head = Bytes({0x0D, 0x01, 0x27, 0x14, 0x0A, 0x01, 0x1E, 0x00, 0x1E, 0x0D, 0x01, 0x2F, 0x06,
-                                  0x0A, 0x0D, 0x01, 0x2D, 0x02, 0x58, 0x0A, 0x0D, 0x01, 0x28, 0x00, 0x00, 0x0A,
-                                  0x0D, 0x01, 0x22, 0x00, 0x0A, 0x0D});
+  const std::string head = "\r" + Escape(PageRecord::Format) + Bytes({kPlainFormat, '\n'}) +
+                           Escape(PageRecord::PageDuration) + Bytes({0x00, 0x1E}) +
+                           "\r" + Escape(PageRecord::PageType) + Bytes({0x06, '\n'}) +
+                           "\r" + Escape(PageRecord::DwellDuration) + Bytes({0x02, 0x58, '\n'}) +
+                           "\r" + Escape(PageRecord::TabStops) + Bytes({0x00, 0x00, '\n'}) +
+                           "\r" + Escape(PageRecord::LowerThird) + Bytes({0x00, '\n'}) + "\r";
   ASSERT_GE(file.size(), head.size());
   EXPECT_EQ(file.substr(0, head.size()), head);
-  EXPECT_EQ(file.back(), '\x1A');
+  EXPECT_EQ(file.back(), static_cast<char>(kEndMark));
   EXPECT_EQ(FileErrors(), 0);
 }
 
@@ -203,7 +202,9 @@ TEST_F(PageStreamTest, CharacterCodesThatAreNotPlainBytesGoOutAsWords) {
   Put(0, 3, 255);
   Put(0, 4, 13);
   const std::string file = Saved("CODES.PAG");
-  EXPECT_NE(file.find(Bytes({0x80, 0x00, 0x80, 0x80, 0x01, 0x2C, 0x81, 0xFF, 0x80, 0x00, 0x0D})), std::string::npos);
+  EXPECT_NE(file.find(Bytes({kWordCharacter, 0x00, 0x80, kWordCharacter, 0x01, 0x2C, 0x81, 0xFF, kWordCharacter, 0x00,
+                             0x0D})),
+            std::string::npos);
 }
 
 TEST_F(PageStreamTest, LogoCharactersKeepTheirPictureSlotsAndThePageMarker) {
@@ -216,9 +217,11 @@ TEST_F(PageStreamTest, LogoCharactersKeepTheirPictureSlotsAndThePageMarker) {
   std::strcpy(tm.slots[11].path, "LOGOS\\STATION.TGA");
   g_engine.files.pageMarker = true;
   const std::string file = Saved("LOGO.PAG");
-  EXPECT_NE(file.find(Bytes({0x01, 0x13, 0x01})), std::string::npos);
-  EXPECT_NE(file.find("\r\x01\x3b\x00\x02LOGOS\\STATION.TGA\n\n"), std::string::npos);
-  EXPECT_EQ(file.find('\xC2'), std::string::npos);  // the slot holds no picture: no embedded data
+  EXPECT_NE(file.find(Escape(PageRecord::Logo) + Bytes({0x01})), std::string::npos);
+  EXPECT_NE(file.find("\r" + Escape(PageRecord::PictureSlotName) + Bytes({0x00, 0x02}) + "LOGOS\\STATION.TGA\n\n"),
+            std::string::npos);
+  // The slot holds no picture: no embedded data.
+  EXPECT_EQ(file.find(static_cast<char>(CodeByte(PageRecord::EmbeddedPicture))), std::string::npos);
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("LOGO.PAG")), 0);
   EXPECT_TRUE(g_engine.files.pageMarker);
   EXPECT_EQ(CellAt(0, 1)->typeface, 12);
@@ -234,10 +237,14 @@ TEST_F(PageStreamTest, LogoCharactersKeepTheirPictureSlotsAndThePageMarker) {
 TEST_F(PageStreamTest, RecordsWithNumbersOutOfRangeAreDropped) {
   TypefaceMemory& tm = g_engine.typefaceMemory;
   const CharCell preset1 = g_engine.attributes.presets[1];
-  const std::string stream = Bytes({0x0D, 0x01, 0x39, 0x00, 0x00}) + "ZERO\n" + Bytes({0x01, 0x39, 0x00, 0x0B}) +
-                             "ELEVEN\n" + Bytes({0x01, 0x3B, 0x00, 0x05}) + "FIVE\n" +
-                             Bytes({0x01, 0x43, 0x02, 0x00, 0x3D, 0x01, 0x43, 0x02, 0x00, 0x00}) +
-                             Bytes({0x01, 0x3E, 0x00, 0x01, 0x3D, 0x02, 0x00, 0x07, 0x00, 0x08, 0x0A, 0x1A});
+  const std::string stream =
+      "\r" + Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x00}) + "ZERO\n" +
+      Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x0B}) + "ELEVEN\n" +
+      Escape(PageRecord::PictureSlotName) + Bytes({0x00, 0x05}) + "FIVE\n" +
+      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x3D}) +
+      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x00}) +
+      Escape(PageRecord::BackgroundMode) + Bytes({0x00}) +
+      Escape(PageRecord::UnusedWordList) + Bytes({0x02, 0x00, 0x07, 0x00, 0x08, '\n', kEndMark});
   scratch.Write("RANGE.PAG", stream);
   SetStatus(ST_BACKGROUND_OPTION, 3);
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("RANGE.PAG")), 0);
@@ -264,7 +271,7 @@ TEST_F(PageStreamTest, TextFileWrapsAtTheFirstSpacePastColumn100) {
 }
 
 TEST_F(PageStreamTest, CrawlPageTurnsEveryLineBreakIntoASpace) {
-  scratch.Write("CRAWL.PAG", "\r\x01\x2f\x05\nA\r\nB\r\n\x1a");
+  scratch.Write("CRAWL.PAG", "\r" + Escape(PageRecord::PageType) + "\x05\nA\r\nB\r\n" + Bytes({kEndMark}));
   g_engine.state.pageType = 0;
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("CRAWL.PAG")), 0);
   EXPECT_EQ(g_engine.state.pageType, 5);
@@ -285,7 +292,7 @@ TEST_F(PageStreamTest, CrawlPageTurnsEveryLineBreakIntoASpace) {
 TEST_F(PageStreamTest, RowsPastTheLastKeepAddingToIt) {
   std::string bytes;
   for (int i = 0; i < 1030; ++i) bytes += "\r\n";
-  bytes += "end\r\nXY\x1a";
+  bytes += "end\r\nXY" + Bytes({kEndMark});
   scratch.Write("LONG.PAG", bytes);
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("LONG.PAG")), 0);
   EXPECT_EQ(RowText(kRowCount - 1), "XYd");  // the column starts again at 0
@@ -318,11 +325,12 @@ TEST_F(PageStreamTest, TextBeyondTheCellStoreIsDroppedWithOneMessage) {
       {"FULL.TXT", body, line(0), kFullRows},
       // A page file: settings lines first and an attribute change in the text.
       {"FULL.PAG",
-       Bytes({0x0D, 0x01, 0x27, 0x14, 0x0A, 0x0D, 0x01, 0x2F, 0x00, 0x0A}) + body.substr(0, 300) +
-           Bytes({0x01, 0x01, 0x00, 0x30}) + body.substr(300) + "\x1a",
+       "\r" + Escape(PageRecord::Format) + Bytes({kPlainFormat, '\n'}) + "\r" + Escape(PageRecord::PageType) +
+           Bytes({0x00, '\n'}) + body.substr(0, 300) + Escape(PageRecord::Height) + Bytes({0x00, 0x30}) +
+           body.substr(300) + Bytes({kEndMark}),
        line(0), kFullRows},
       // A page clear frees the store: what follows it is placed again.
-      {"CLEARED.PAG", body + "\x0c" + "AFTER\r\n\x1a", "AFTER", 0},
+      {"CLEARED.PAG", body + Bytes({kClearPageMark}) + "AFTER\r\n" + Bytes({kEndMark}), "AFTER", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,7 +359,7 @@ TEST_F(PageStreamTest, TextBeyondTheCellStoreIsDroppedWithOneMessage) {
 
 TEST_F(PageStreamTest, ColourItemsReachPairsAndPalette) {
   auto item = [](int w, std::initializer_list<int> bytes) {
-    std::string s = Bytes({0x01, 0x3C, w >> 8, w & 0xFF});
+    std::string s = Escape(PageRecord::ColourItem) + Bytes({w >> 8, w & 0xFF});
     for (int b : bytes) s += static_cast<char>(b);
     return s;
   };
@@ -360,7 +368,7 @@ TEST_F(PageStreamTest, ColourItemsReachPairsAndPalette) {
   const std::string stream = "\r" + item(0x8003, {10, 20, 30, 40}) + item(0xE006, {1, 2, 3, 4, 5, 6}) +
                              item(0x80C1, {7, 7, 7, 7}) + item(0xC301, {8, 8, 8, 8, 99}) +
                              item(0x6005, {50, 60, 70, 80, 90, 3}) + item(0x0040, {1, 1, 1, 1}) +
-                             item(0x8007, {2, 2, 2, 2}) + "\n\x1a";
+                             item(0x8007, {2, 2, 2, 2}) + "\n" + Bytes({kEndMark});
   scratch.Write("COLOURS.PAG", stream);
   EngineFile file;
   ASSERT_EQ(FileOpen(file, Path("COLOURS.PAG").c_str(), FILE_READ), 0);
@@ -389,7 +397,8 @@ TEST_F(PageStreamTest, ForeignFormatScalesAndConvertsLumaColours) {
   EXPECT_EQ(x.edge1Top, (ColourRecord{248, 248, 248, 77, 9, 0}));
 
   // Format 0x11: low bits 1 scale by 14/16.
-  scratch.Write("SCALE.PAG", Bytes({0x0D, 0x01, 0x27, 0x11, 0x0A, 0x0D, 0x01, 0x28, 0x00, 0xA0, 0x00, 0x00, 0x0A, 0x1A}));
+  scratch.Write("SCALE.PAG", "\r" + Escape(PageRecord::Format) + Bytes({0x11, '\n'}) + "\r" +
+                                 Escape(PageRecord::TabStops) + Bytes({0x00, 0xA0, 0x00, 0x00, '\n', kEndMark}));
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("SCALE.PAG")), 0);
   EXPECT_EQ(g_engine.state.tabStops[0], (160 * 14 + 8) / 16);
 }
@@ -433,7 +442,8 @@ TEST_F(PageStreamTest, TruncatedAndHostileFilesStillLoad) {
 TEST_F(PageStreamTest, RelativeRowMovesWithoutEndStayInRange) {
   // One header line of row layout records, each moving row 0 right by 32767.
   std::string bytes = "\r";
-  const std::string farRight{static_cast<char>(kEscapeMark), 0x3F, static_cast<char>(0x81), 0x7F, static_cast<char>(0xFF)};
+  const std::string farRight =
+      Escape(PageRecord::RowLayout) + Bytes({row_layout::kRelative | row_layout::kLeft, 0x7F, 0xFF});
   for (int32_t i = 0; i < 70000; ++i) bytes += farRight;
   bytes += "\nok";
   bytes += static_cast<char>(kEndMark);

@@ -228,8 +228,9 @@ class StartupProjectTest : public testing::EngineTest {
 };
 
 TEST_F(StartupProjectTest, StartLoadsTheNamedProject) {
-  const char bytes[] = "\r\x01\x2d\x01\x00\n\x01\x1e\x00\x2a\x1a";
-  scratch.Write("SHOW.SET", std::string(bytes, sizeof bytes - 1));
+  const std::string bytes = "\r" + testing::Escape(PageRecord::DwellDuration) + testing::Bytes({0x01, 0x00, '\n'}) +
+                            testing::Escape(PageRecord::PageDuration) + testing::Bytes({0x00, 0x2a, kEndMark});
+  scratch.Write("SHOW.SET", bytes);
   EXPECT_EQ(StartIn("SHOW"), 0);
   EXPECT_EQ(g_engine.state.defaultDwell, 256);
   EXPECT_EQ(StatusValue(ST_DWELL), 256);  // the empty page after start-up takes the defaults
