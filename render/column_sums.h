@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/assert.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -166,6 +168,8 @@ void ExchangeColumnsWith(Columns columns, const uint8_t* __restrict add, uint8_t
 
 inline void ExchangeColumns(const uint8_t* add, uint8_t* sub, int16_t* sums, ColumnMask& mask, int32_t from,
                             int32_t to, int32_t shift, RowColumns& row) {
+  // The values take a block to spare on either side of the blocks.
+  QUILLION_ASSERT(from >= 0 && from < to && to <= ColumnMask::kColumns / kColumnBlock);
 #if defined(__SSE2__)
   if (shift >= 0 && shift <= kMaxVectorShift) {
     ExchangeColumnsWith(Sse2Columns(shift), add, sub, sums, mask, from, to, row);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/assert.h"
+
 namespace quillion {
 namespace {
 
@@ -38,7 +40,10 @@ void ClearRingRow(RenderState& rs, int32_t ring) {
   hi = -1;
 }
 
-int32_t RingBack(int32_t ring, int32_t back) { return ring >= back ? ring - back : ring - back + kRingRows; }
+int32_t RingBack(int32_t ring, int32_t back) {
+  QUILLION_ASSERT(ring >= 0 && ring < kRingRows && back >= 0 && back < kRingRows);
+  return ring >= back ? ring - back : ring - back + kRingRows;
+}
 
 // Writes the last row's code once more, when it is at hand and fits.
 bool CodeLastRowAgain(Accumulator& acc) {
@@ -68,8 +73,14 @@ static_assert(BlurWindowRows(255) < kRingRows, "the row leaving the window must 
 
 void CloseRow(Accumulator& acc) {
   RenderState& rs = *acc.rs;
+  QUILLION_ASSERT(acc.fill >= 0 && acc.fill < kRingRows && acc.leaving >= 0 && acc.leaving < kRingRows &&
+                  acc.fill != acc.leaving);
   const size_t fill = static_cast<size_t>(acc.fill);
   const size_t old = static_cast<size_t>(acc.leaving);
+  // Every writer keeps a ring row's range inside the row (an empty row's
+  // range is kColumns..-1).
+  QUILLION_ASSERT(rs.ringFirst[fill] >= 0 && rs.ringFirst[old] >= 0 && rs.ringLast[fill] < kColumns &&
+                  rs.ringLast[old] < kColumns);
   // The filled row joins the sums and the row that left the window leaves
   // them, over the columns either holds, and the row is coded.
   const int32_t lo = std::max<int32_t>(std::min(rs.ringFirst[fill], rs.ringFirst[old]), 0);
@@ -189,6 +200,8 @@ int32_t AddCrossingLine(Accumulator& acc, const int16_t* line) {
       ws[j - 1] = static_cast<int16_t>(ws[j - 1] + w);
       continue;
     }
+    // A line holds a crossing for each active edge at most.
+    QUILLION_ASSERT(n < kActiveEdgeLimit);
     if (n >= 1024) continue;
     for (int32_t k = n; k > j; --k) {
       xs[k] = xs[k - 1];

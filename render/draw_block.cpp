@@ -1,14 +1,15 @@
-// DrawBlock reads the whole RowCode in one pass.
+// DrawBlock reads the whole RowCode (render/row_code.h) in one pass.
 //
-// Coverage codes (0x00..0x80 and the three kinds of run) blend the row's
-// colour by the coverage scaled by the colour's opacity; picture codes
-// (0x81..0x8F, 0x9B) carry literal pixels, premultiplied, with alpha in
-// 4-byte mode; 0x95 and 0x96 set a picture colour that the coverage codes
-// use from then on instead of the row colour. A stretch opened by 0x9F is
-// replayed from its start at each matching 0x97 until its count is spent;
-// stretches nest and may span rows. The block's own length bounds the
-// reading, and a malformed code ends the block: nothing is read or written
-// outside the block and the frame buffer.
+// Coverage codes (the coverage pixels and the three kinds of run) blend the
+// row's colour by the coverage scaled by the colour's opacity; picture codes
+// (kPixelLiterals + n, kLongLiterals) carry literal pixels, premultiplied,
+// with alpha in 4-byte mode; kPictureColour and kPictureColourAlpha set a
+// picture colour that the coverage codes use from then on instead of the
+// row colour. A stretch opened by kStretchStart is replayed from its start
+// at each matching kStretchEnd until its count is spent; stretches nest and
+// may span rows. The block's own length bounds the reading, and a malformed
+// code ends the block: nothing is read or written outside the block and the
+// frame buffer.
 #include "render/draw_block.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "render/colour_source.h"
 #include "render/rendered_block.h"
+#include "render/row_code.h"
 
 namespace quillion {
 namespace {
@@ -102,7 +104,7 @@ class BlockPainter {
     pictureColour_ = Pack(b, g, r, a);
   }
 
-  // One coverage pixel v (0..128).
+  // One coverage pixel v (0..kFullCoverage).
   void Coverage(int32_t v) {
     last_ = ScaleCoverage(v, opacity_);
     if (last_ != 0 && line_ != nullptr && x_ >= 0 && x_ < kLinePixels) {
@@ -113,7 +115,8 @@ class BlockPainter {
     }
     ++x_;
   }
-  // n pixels at the last coverage, or transparent (v 0), or full (v 128).
+  // n pixels at the last coverage (v -1), or transparent (v 0), or full
+  // (v kFullCoverage).
   void Run(int32_t n, int32_t v) {
     if (v >= 0) last_ = ScaleCoverage(v, opacity_);
     const int32_t c = last_;
@@ -136,7 +139,7 @@ class BlockPainter {
     int32_t x = x_, last = last_, right = -1;
     while (i < size) {
       const uint32_t b = code[i];
-      if (b <= 0x80) {
+      if (b <= kFullCoverage) {
         last = ScaleCoverage(static_cast<int32_t>(b), opacity);
         if (last != 0 && static_cast<uint32_t>(x) < static_cast<uint32_t>(kLinePixels)) {
           uint8_t* p = line + static_cast<size_t>(x) * kPixelBytes;
@@ -149,9 +152,9 @@ class BlockPainter {
       }
       int32_t n = 0;
       uint32_t kind = 0;
-      if (b >= 0xA0) {
-        n = static_cast<int32_t>(b & 0x1F);
-        kind = b & 0xE0;
+      if (b >= kTransparentRun) {
+        n = static_cast<int32_t>(b & kRunCountMask);
+        kind = b & kRunKindMask;
         if (n == 0) {
           if (i + 2 > size) break;
           n = code[i + 1];
@@ -159,17 +162,17 @@ class BlockPainter {
         } else {
           i += 1;
         }
-      } else if (b >= 0x98 && b <= 0x9A) {
+      } else if (b >= kLongTransparent && b <= kLongFull) {
         if (i + 3 > size) break;
         n = static_cast<int16_t>(code[i + 1] | (code[i + 2] << 8));
         if (n < 0) break;
-        kind = b == 0x98 ? 0xA0 : b == 0x99 ? 0xC0 : 0xE0;
+        kind = b == kLongTransparent ? kTransparentRun : b == kLongRepeat ? kRepeatRun : kFullRun;
         i += 3;
       } else {
         break;
       }
-      if (kind == 0xA0) last = 0;
-      if (kind == 0xE0) last = ScaleCoverage(128, opacity);
+      if (kind == kTransparentRun) last = 0;
+      if (kind == kFullRun) last = ScaleCoverage(kFullCoverage, opacity);
       const int32_t from = std::max(x, 0);
       const int32_t to = std::min(x + n, kLinePixels);
       x = std::min(x + n, kPenStop);
@@ -227,30 +230,30 @@ size_t SkipCodes(const uint8_t* code, size_t i, size_t size, int32_t pixelBytes,
   int32_t lastCoverage = -1;
   while (i < size) {
     const uint8_t b = code[i];
-    if (b <= 0x80) {
+    if (b <= kFullCoverage) {
       lastCoverage = b;
       ++i;
-    } else if (b >= 0xA0) {
-      const size_t length = (b & 0x1F) == 0 ? 2 : 1;
+    } else if (b >= kTransparentRun) {
+      const size_t length = (b & kRunCountMask) == 0 ? 2 : 1;
       if (i + length > size) break;
-      const uint8_t kind = b & 0xE0;
-      if (kind == 0xA0) lastCoverage = 0;
-      if (kind == 0xE0) lastCoverage = 128;
+      const uint8_t kind = b & kRunKindMask;
+      if (kind == kTransparentRun) lastCoverage = 0;
+      if (kind == kFullRun) lastCoverage = kFullCoverage;
       i += length;
-    } else if (b >= 0x98 && b <= 0x9B) {
+    } else if (b >= kLongTransparent && b <= kLongLiterals) {
       if (i + 3 > size) break;
       const int32_t n = static_cast<int16_t>(code[i + 1] | (code[i + 2] << 8));
       if (n < 0) break;
-      if (b == 0x9B) {
+      if (b == kLongLiterals) {
         const size_t bytes = static_cast<size_t>(n) * static_cast<size_t>(pixelBytes);
         if (bytes > size - i - 3) break;
         i += bytes;
       }
-      if (b == 0x98) lastCoverage = 0;
-      if (b == 0x9A) lastCoverage = 128;
+      if (b == kLongTransparent) lastCoverage = 0;
+      if (b == kLongFull) lastCoverage = kFullCoverage;
       i += 3;
-    } else if (b > 0x80 && b < 0x90) {
-      const size_t bytes = static_cast<size_t>(b - 0x80) * static_cast<size_t>(pixelBytes);
+    } else if (b > kPixelLiterals && b <= kLastPixelLiterals) {
+      const size_t bytes = static_cast<size_t>(b - kPixelLiterals) * static_cast<size_t>(pixelBytes);
       if (bytes > size - i - 1) break;
       i += 1 + bytes;
     } else {
@@ -305,29 +308,29 @@ int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t
     }
     if (i >= size) break;
     const uint8_t b = code[i++];
-    if (b <= 0x80) {
+    if (b <= kFullCoverage) {
       painter.Coverage(b);
-    } else if (b <= 0x8F) {
-      if (!literals(b - 0x80)) break;
-    } else if (b == 0x90) {
+    } else if (b <= kLastPixelLiterals) {
+      if (!literals(b - kPixelLiterals)) break;
+    } else if (b == kRowEnd) {
       ++row;
       if (line + row > kLastDrawnScanline || line + row > fb.lastShown) break;
       painter.StartRow(line + row, source.gradient ? ColourAtRow(source, row) : source.plain);
-    } else if (b == 0x91) {
+    } else if (b == kBlockEnd) {
       break;
-    } else if (b == 0x92) {
+    } else if (b == kThreeBytePixels) {
       pixelBytes = 3;
-    } else if (b == 0x93 || b == 0x94) {
+    } else if (b == kFourBytePixels || b == kFourBytePixelsToo) {
       pixelBytes = 4;
-    } else if (b == 0x95) {
+    } else if (b == kPictureColour) {
       if (!has(3)) break;
       painter.SetPictureColour(code[i], code[i + 1], code[i + 2], 255);
       i += 3;
-    } else if (b == 0x96) {
+    } else if (b == kPictureColourAlpha) {
       if (!has(4)) break;
       painter.SetPictureColour(code[i], code[i + 1], code[i + 2], code[i + 3]);
       i += 4;
-    } else if (b == 0x97) {
+    } else if (b == kStretchEnd) {
       if (depth == 0) break;  // no stretch to end
       Stretch& s = stretches[static_cast<size_t>(depth - 1)];
       if (s.left > 0) {
@@ -337,31 +340,31 @@ int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t
       } else {
         --depth;
       }
-    } else if (b >= 0x98 && b <= 0x9B) {
+    } else if (b >= kLongTransparent && b <= kLongLiterals) {
       if (!has(2)) break;
       const int32_t n = int16At(i);
       i += 2;
       if (n < 0) break;
-      if (b == 0x98) painter.Run(n, 0);
-      if (b == 0x99) painter.Run(n, -1);
-      if (b == 0x9A) painter.Run(n, 128);
-      if (b == 0x9B && !literals(n)) break;
-    } else if (b == 0x9F) {
+      if (b == kLongTransparent) painter.Run(n, 0);
+      if (b == kLongRepeat) painter.Run(n, -1);
+      if (b == kLongFull) painter.Run(n, kFullCoverage);
+      if (b == kLongLiterals && !literals(n)) break;
+    } else if (b == kStretchStart) {
       if (!has(2) || depth == kStretchDepth) break;
       const int32_t n = int16At(i);
       i += 2;
       if (n < 0) break;
       stretches[static_cast<size_t>(depth++)] = Stretch{i, n};
-    } else if (b >= 0xA0) {
-      int32_t n = b & 0x1F;
+    } else if (b >= kTransparentRun) {
+      int32_t n = b & kRunCountMask;
       if (n == 0) {
         if (!has(1)) break;
         n = code[i++];
       }
-      const uint8_t kind = b & 0xE0;
-      painter.Run(n, kind == 0xA0 ? 0 : kind == 0xC0 ? -1 : 128);
+      const uint8_t kind = b & kRunKindMask;
+      painter.Run(n, kind == kTransparentRun ? 0 : kind == kRepeatRun ? -1 : kFullCoverage);
     } else {
-      break;  // 0x9C..0x9E are not produced
+      break;  // the codes between kLongLiterals and kStretchStart are not produced
     }
   }
   fb.rightmostX = std::max(fb.rightmostX, painter.rightmost());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/assert.h"
 #include "render/crossing_list.h"
 
 #if defined(__SSE2__)
@@ -42,6 +43,14 @@ inline EightLines Lines(int32_t x, int32_t step) {
   const LanesU first = upTo3 + ux;
   const LanesU second = first + (one << 2);
   return {first >> 16, second >> 16};
+}
+
+// The ring row's bytes for a pattern at x (units): SweepApplies keeps every
+// crossing's 16 bytes inside the row.
+inline uint8_t* PatternAt(uint8_t* row, int32_t x, int32_t offset) {
+  const int32_t at = (x >> 3) + offset;
+  QUILLION_ASSERT(at >= 0 && at + kMaxPatternLength <= kColumns);
+  return row + at;
 }
 
 // The step of the segment from each point down to the next one in its
@@ -104,11 +113,13 @@ inline void AddEdgeCrossings(uint8_t* row, const uint8_t* patterns, int32_t offs
   if (undo) own = kAddedPatterns - own;
   const uint8_t* pattern = patterns + own;
   const int32_t lasted = rs.sweepLines[static_cast<size_t>(i)];
+  // An edge that ended on the row's first line has no crossing on it.
+  QUILLION_ASSERT(lasted >= 0 && lasted <= 8 && (own == 0 || own == kAddedPatterns));
   if (lasted == 0) return;
   if (rs.sweepSteady[static_cast<size_t>(i)] && xs[0] == xs[lasted - 1]) {
     // A steady edge's x only moves one way.
     const int32_t ix = xs[0];
-    AddPattern16(row + ((ix >> 3) + offset), pattern + ((lasted - 1) * 8 + (ix & 7)) * kPatternBytes);
+    AddPattern16(PatternAt(row, ix, offset), pattern + ((lasted - 1) * 8 + (ix & 7)) * kPatternBytes);
     return;
   }
   if (rs.sweepSteady[static_cast<size_t>(i)] && (xs[0] >> 3) == (xs[lasted - 1] >> 3)) {
@@ -120,7 +131,7 @@ inline void AddEdgeCrossings(uint8_t* row, const uint8_t* patterns, int32_t offs
       std::memcpy(&v, pattern + (xs[j] & 7) * kPatternBytes, sizeof v);
       sum += v;
     }
-    uint8_t* at = row + ((xs[0] >> 3) + offset);
+    uint8_t* at = PatternAt(row, xs[0], offset);
     std::memcpy(&v, at, sizeof v);
     v += sum;
     std::memcpy(at, &v, sizeof v);
@@ -128,7 +139,7 @@ inline void AddEdgeCrossings(uint8_t* row, const uint8_t* patterns, int32_t offs
   }
   for (int32_t j = 0; j < lasted; ++j) {
     const int32_t ix = xs[j];
-    AddPattern16(row + ((ix >> 3) + offset), pattern + (ix & 7) * kPatternBytes);
+    AddPattern16(PatternAt(row, ix, offset), pattern + (ix & 7) * kPatternBytes);
   }
 }
 
@@ -178,10 +189,11 @@ inline bool AddRowSum(uint8_t* row, const BlurProfile& profile, const Lanes& fir
   } else {
     return false;
   }
+  QUILLION_ASSERT(steps >= 0 && static_cast<size_t>(steps) < profile.rowSums[0].size());
   const uint8_t* sum = profile.rowSums[static_cast<size_t>(leftmost & 7)][static_cast<size_t>(steps)].data();
   using Bytes16 = uint8_t __attribute__((vector_size(16)));
   Bytes16 a, b;
-  uint8_t* at = row + ((leftmost >> 3) + profile.paddedOffset);
+  uint8_t* at = PatternAt(row, leftmost, profile.paddedOffset);
   std::memcpy(&a, at, sizeof a);
   std::memcpy(&b, sum, sizeof b);
   a = sign > 0 ? a + b : a - b;
@@ -224,6 +236,9 @@ bool LinesFollowRule(const RenderState& rs, int32_t count, int32_t lines) {
 // winding only between 0 and 1, ending at 0; otherwise the patterns are
 // taken away again and the lines must go through the crossing rules.
 bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int32_t lines) {
+  // A lane a line, eight lanes: a row's lines never number more, and the
+  // active edges never pass the table's room.
+  QUILLION_ASSERT(lines >= 1 && lines <= 8 && count >= 0 && count <= kActiveEdgeLimit);
   const int16_t* points = rs.points.data();
   const int32_t* steps = rs.segmentSteps.data();
   SweepEdge* edges = rs.sweep.data();
@@ -368,6 +383,7 @@ void WidenRingRange(Accumulator& acc, RenderState& rs, int32_t count, int32_t li
   if (lo <= hi) {
     lo = (lo >> 3) + offset;
     hi = (hi >> 3) + offset + p.paddedLength - 1;
+    QUILLION_ASSERT(lo >= 0 && hi < kColumns);  // SweepApplies keeps every crossing inside the row
     if (lo < rs.ringFirst[fill]) rs.ringFirst[fill] = static_cast<int16_t>(lo);
     if (hi > rs.ringLast[fill]) rs.ringLast[fill] = static_cast<int16_t>(hi);
   }

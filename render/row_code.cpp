@@ -14,20 +14,22 @@ namespace {
 // positive the last coverage value.
 constexpr std::array<uint8_t, 256> kRunBase = [] {
   std::array<uint8_t, 256> t{};
-  for (int32_t v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = v == 0 ? kTransparentRun : v >= 128 ? kFullRun : kRepeatRun;
+  for (int32_t v = 0; v < 256; ++v) {
+    t[static_cast<size_t>(v)] = v == 0 ? kTransparentRun : v >= kFullCoverage ? kFullRun : kRepeatRun;
+  }
   return t;
 }();
 
 template <typename Out>
 void PutRun(Out& out, uint8_t base, int32_t count) {
   if (count <= 0) return;
-  if (count < 32) {
+  if (count < kShortRunLimit) {
     out.Byte(static_cast<uint8_t>(base + count));
   } else if (count < 256) {
     out.Byte(base);
     out.Byte(static_cast<uint8_t>(count));
   } else {
-    out.Byte(static_cast<uint8_t>(kLongTransparent + ((base - kTransparentRun) >> 5)));
+    out.Byte(LongRunOf(base));
     out.Byte(static_cast<uint8_t>(count & 0xFF));
     out.Byte(static_cast<uint8_t>((count >> 8) & 0xFF));
   }
@@ -44,7 +46,7 @@ struct UncheckedBytes {
   uint8_t* pos;
   void Byte(uint8_t b) { *pos++ = b; }
   void Run(uint8_t v, int32_t count) {
-    if (count < 32) [[likely]] {
+    if (count < kShortRunLimit) [[likely]] {
       *pos = static_cast<uint8_t>(kRunBase[v] + count);
       pos += count != 0;
     } else {
@@ -196,23 +198,23 @@ size_t DecodeCoverageRow(const uint8_t* code, size_t size, uint8_t* pixels, int3
   while (i < size) {
     const uint8_t b = code[i++];
     if (b == kRowEnd) return i;
-    if (b >= 0x01 && b <= 0x7F) {
+    if (b > 0 && b < kFullCoverage) {
       if (!fill(1, b)) return 0;
       last = b;
     } else if (b >= kLongTransparent && b <= kLongFull) {
       if (i + 2 > size) return 0;
       const int32_t n = code[i] | (code[i + 1] << 8);
       i += 2;
-      const uint8_t value = b == kLongTransparent ? 0 : b == kLongRepeat ? last : 128;
+      const uint8_t value = b == kLongTransparent ? 0 : b == kLongRepeat ? last : kFullCoverage;
       if (!fill(n, value)) return 0;
     } else if (b >= kTransparentRun) {
-      const uint8_t kind = static_cast<uint8_t>(b & 0xE0);
-      int32_t n = b & 0x1F;
+      const uint8_t kind = static_cast<uint8_t>(b & kRunKindMask);
+      int32_t n = b & kRunCountMask;
       if (n == 0) {
         if (i >= size) return 0;
         n = code[i++];
       }
-      const uint8_t value = kind == kTransparentRun ? 0 : kind == kRepeatRun ? last : 128;
+      const uint8_t value = kind == kTransparentRun ? 0 : kind == kRepeatRun ? last : kFullCoverage;
       if (!fill(n, value)) return 0;
     } else {
       return 0;

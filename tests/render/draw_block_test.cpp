@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
+#include "render/row_code.h"
 
 namespace quillion {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(DrawBlockTest, CoverageScaledByOpacityBlendsOrReplaces) {
   for (const BlendCase& c : cases) {
     MapLines(0, 0);
     Fill(0, {200, 200, 200, 0});
-    Draw(Block({c.coverage, 0x90, 0x91}), 0, 5, Colour(100, 50, 10, c.opacity));
+    Draw(Block({c.coverage, kRowEnd, kBlockEnd}), 0, 5, Colour(100, 50, 10, c.opacity));
     Pixel expected = c.expected;
     if (c.coverage == 1) expected = {198, 198, 199, 1};  // (d x 127 + s) x 2 / 256
     EXPECT_EQ(At(5, 0), expected) << "coverage " << c.coverage << " opacity " << int(c.opacity);
@@ -55,10 +56,10 @@ TEST_F(DrawBlockTest, CoverageScaledByOpacityBlendsOrReplaces) {
 // Column c of every row has coverage 10 (c + 1), row r adds r: so a pixel
 // tells which column and row of the block it came from.
 std::vector<std::byte> NumberedBlock() {
-  std::initializer_list<int> rows = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 0x90,
-                                     11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 111, 121, 0x90,
-                                     12, 22, 32, 42, 52, 62, 72, 82, 92, 102, 112, 122, 0x90,
-                                     13, 23, 33, 43, 53, 63, 73, 83, 93, 103, 113, 123, 0x90, 0x91};
+  std::initializer_list<int> rows = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, kRowEnd,
+                                     11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 111, 121, kRowEnd,
+                                     12, 22, 32, 42, 52, 62, 72, 82, 92, 102, 112, 122, kRowEnd,
+                                     13, 23, 33, 43, 53, 63, 73, 83, 93, 103, 113, 123, kRowEnd, kBlockEnd};
   return Block(rows);
 }
 uint8_t White(int coverage) { return static_cast<uint8_t>(255 * coverage * 2 / 256); }
@@ -121,25 +122,39 @@ constexpr Pixel kHalf{227, 227, 227, 177};  // coverage 64 of white over kDest
 
 TEST_F(DrawBlockTest, EveryCodeDecodes) {
   const CodeCase cases[] = {
-      {"3-byte literals", Block({0x92, 0x82, 1, 2, 3, 4, 5, 6, 0x90, 0x91}),
+      {"3-byte literals",
+       Block({kThreeBytePixels, kPixelLiterals + 2, 1, 2, 3, 4, 5, 6, kRowEnd, kBlockEnd}),
        {{3, 2, 1, 255}, {6, 5, 4, 255}, kDest}},
-      {"4-byte literal with alpha", Block({0x93, 0x81, 10, 20, 30, 128, 0x81, 1, 1, 1, 0, 0x90, 0x91}),
+      {"4-byte literal with alpha",
+       Block(
+           {kFourBytePixels, kPixelLiterals + 1, 10, 20, 30, 128, kPixelLiterals + 1, 1, 1, 1, 0, kRowEnd, kBlockEnd}),
        {{130, 120, 110, 178}, kDest}},
-      {"long literal run", Block({0x94, 0x9B, 2, 0, 1, 2, 3, 255, 4, 5, 6, 255, 0xE1, 0x90, 0x91}),
+      {"long literal run",
+       Block({kFourBytePixelsToo, kLongLiterals, 2, 0, 1, 2, 3, 255, 4, 5, 6, 255, kFullRun + 1, kRowEnd, kBlockEnd}),
        {{3, 2, 1, 255}, {6, 5, 4, 255}, kFull, kDest}},
-      {"picture colour", Block({0x95, 7, 8, 9, 0x80, 0x96, 1, 2, 3, 4, 0xE1, 0x90, 0x91}),
+      {"picture colour",
+       Block(
+           {kPictureColour, 7, 8, 9, kFullCoverage, kPictureColourAlpha, 1, 2, 3, 4, kFullRun + 1, kRowEnd, kBlockEnd}),
        {{9, 8, 7, 255}, {3, 2, 1, 4}, kDest}},
-      {"runs", Block({0xA2, 0xE1, 0x40, 0xC2, 0xA1, 0xC1, 0xE1, 0xC1, 0x90, 0x91}),
+      {"runs",
+       Block({kTransparentRun + 2, kFullRun + 1, 64, kRepeatRun + 2, kTransparentRun + 1, kRepeatRun + 1, kFullRun + 1,
+              kRepeatRun + 1, kRowEnd, kBlockEnd}),
        {kDest, kDest, kFull, kHalf, kHalf, kHalf, kDest, kDest, kFull, kFull, kDest}},
-      {"runs with a count byte", Block({0xA0, 0, 0xE0, 2, 0xA0, 1, 0xC0, 1, 0x90, 0x91}),
+      {"runs with a count byte",
+       Block({kTransparentRun, 0, kFullRun, 2, kTransparentRun, 1, kRepeatRun, 1, kRowEnd, kBlockEnd}),
        {kFull, kFull, kDest, kDest, kDest}},
-      {"long runs", Block({0x98, 1, 0, 0x9A, 2, 0, 0x40, 0x99, 1, 0, 0x90, 0x91}),
+      {"long runs",
+       Block({kLongTransparent, 1, 0, kLongFull, 2, 0, 64, kLongRepeat, 1, 0, kRowEnd, kBlockEnd}),
        {kDest, kFull, kFull, kHalf, kHalf, kDest}},
-      {"stretch", Block({0x9F, 2, 0, 0xE1, 0xA1, 0x97, 0x90, 0x91}),
+      {"stretch",
+       Block({kStretchStart, 2, 0, kFullRun + 1, kTransparentRun + 1, kStretchEnd, kRowEnd, kBlockEnd}),
        {kFull, kDest, kFull, kDest, kFull, kDest, kDest}},
-      {"nested stretches", Block({0x9F, 1, 0, 0x9F, 1, 0, 0xE1, 0x97, 0xA1, 0x97, 0xE1, 0x90, 0x91}),
+      {"nested stretches",
+       Block({kStretchStart, 1, 0, kStretchStart, 1, 0, kFullRun + 1, kStretchEnd, kTransparentRun + 1, kStretchEnd,
+              kFullRun + 1, kRowEnd, kBlockEnd}),
        {kFull, kFull, kDest, kFull, kFull, kDest, kFull, kDest}},
-      {"stretch over rows", Block({0x9F, 1, 0, 0xE2, 0x90, 0x97, 0x91}),
+      {"stretch over rows",
+       Block({kStretchStart, 1, 0, kFullRun + 2, kRowEnd, kStretchEnd, kBlockEnd}),
        {kFull, kFull, kDest, kFull, kFull, kDest}, 2},
   };
   for (const CodeCase& c : cases) {
@@ -167,14 +182,22 @@ TEST_F(DrawBlockTest, RowsPassedOverKeepWhatTheySet) {
     std::vector<Pixel> expected;      // pixels 0.. of the second row
   };
   const SkipCase cases[] = {
-      {"coverage pixel", {0x40, 0x90, 0xC1, 0x90, 0x91}, {kHalf, kDest}},
-      {"full run", {0xE3, 0x90, 0xC1, 0x90, 0x91}, {kFull, kDest}},
-      {"transparent run last", {0x40, 0xA2, 0x90, 0xC1, 0xE1, 0x90, 0x91}, {kDest, kFull, kDest}},
-      {"long runs with 0x90 in their counts", {0x98, 0x90, 0, 0x9A, 3, 0, 0x90, 0xC1, 0x90, 0x91}, {kFull, kDest}},
-      {"4-byte literals", {0x93, 0x82, 1, 2, 3, 4, 5, 6, 7, 8, 0x40, 0x90, 0xC1, 0x81, 10, 20, 30, 128, 0x90, 0x91},
+      {"coverage pixel", {64, kRowEnd, kRepeatRun + 1, kRowEnd, kBlockEnd}, {kHalf, kDest}},
+      {"full run", {kFullRun + 3, kRowEnd, kRepeatRun + 1, kRowEnd, kBlockEnd}, {kFull, kDest}},
+      {"transparent run last",
+       {64, kTransparentRun + 2, kRowEnd, kRepeatRun + 1, kFullRun + 1, kRowEnd, kBlockEnd},
+       {kDest, kFull, kDest}},
+      {"long runs with row ends in their counts",
+       {kLongTransparent, kRowEnd, 0, kLongFull, 3, 0, kRowEnd, kRepeatRun + 1, kRowEnd, kBlockEnd},
+       {kFull, kDest}},
+      {"4-byte literals",
+       {kFourBytePixels, kPixelLiterals + 2, 1, 2, 3, 4, 5, 6, 7, 8, 64, kRowEnd,  //
+        kRepeatRun + 1, kPixelLiterals + 1, 10, 20, 30, 128, kRowEnd, kBlockEnd},
        {kHalf, {130, 120, 110, 178}, kDest}},
       {"literal bytes that look like row ends",
-       {0x94, 0x9B, 2, 0, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE1, 0x90, 0x91}, {kFull, kDest}},
+       {kFourBytePixelsToo, kLongLiterals, 2, 0, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd,
+        kRowEnd, kFullRun + 1, kRowEnd, kBlockEnd},
+       {kFull, kDest}},
   };
   for (const SkipCase& c : cases) {
     MapLines(0, 1);
@@ -192,12 +215,14 @@ TEST_F(DrawBlockTest, RowsPassedOverKeepWhatTheySet) {
 
 TEST_F(DrawBlockTest, MalformedCodeEndsTheBlock) {
   const std::vector<std::byte> cases[] = {
-      Block({0xE1, 0x98, 5}),              // a run cut short
-      Block({0xE1, 0x97, 0xE1}),           // no stretch to end
-      Block({0xE1, 0x9C, 0xE1}),           // a code never produced
-      Block({0xE1, 0x93, 0x82, 1, 2, 3}),  // literal pixels cut short
-      Block({0xE1, 0x9F, 0xFF, 0x7F, 0x9F, 0xFF, 0x7F, 0x9F, 0xFF, 0x7F, 0x9F, 0xFF, 0x7F, 0x97, 0x97, 0x97, 0x97}),
-      Block({0xE1, 0x9F, 0x00, 0x80, 0xE1}),  // a negative count
+      Block({kFullRun + 1, kLongTransparent, 5}),                           // a run cut short
+      Block({kFullRun + 1, kStretchEnd, kFullRun + 1}),                     // no stretch to end
+      Block({kFullRun + 1, kLongLiterals + 1, kFullRun + 1}),               // a code never produced
+      Block({kFullRun + 1, kFourBytePixels, kPixelLiterals + 2, 1, 2, 3}),  // literal pixels cut short
+      // Four nested stretches of 32767 replays each: past the limit of replays.
+      Block({kFullRun + 1, kStretchStart, 255, 127, kStretchStart, 255, 127, kStretchStart, 255, 127, kStretchStart,
+             255, 127, kStretchEnd, kStretchEnd, kStretchEnd, kStretchEnd}),
+      Block({kFullRun + 1, kStretchStart, 0, 128, kFullRun + 1}),  // a negative count
   };
   for (const auto& block : cases) {
     MapLines(0, 0);
@@ -208,7 +233,7 @@ TEST_F(DrawBlockTest, MalformedCodeEndsTheBlock) {
     fb.map[0] = 0;
   }
   // A head whose length leaves no rows draws nothing.
-  auto empty = Block({0xE1, 0x90});
+  auto empty = Block({kFullRun + 1, kRowEnd});
   reinterpret_cast<RenderedBlockHead*>(empty.data())->lengthWords.set(10);
   MapLines(0, 0);
   EXPECT_EQ(Draw(empty, 0, 0), -1);
@@ -216,7 +241,8 @@ TEST_F(DrawBlockTest, MalformedCodeEndsTheBlock) {
 
 TEST_F(DrawBlockTest, GradientRunsFromTopToBottomColour) {
   MapLines(0, 3);
-  const auto block = Block({0xE1, 0x90, 0xE1, 0x90, 0xE1, 0x90, 0xE1, 0x90, 0x91});
+  const auto block =
+      Block({kFullRun + 1, kRowEnd, kFullRun + 1, kRowEnd, kFullRun + 1, kRowEnd, kFullRun + 1, kRowEnd, kBlockEnd});
   Draw(block, 0, 0, Colour(255, 0, 0), Colour(0, 0, 255), 2);
   EXPECT_EQ(At(0, 0), (Pixel{0, 0, 255, 255}));
   EXPECT_EQ(At(0, 1), (Pixel{127, 0, 127, 255}));
@@ -226,7 +252,7 @@ TEST_F(DrawBlockTest, GradientRunsFromTopToBottomColour) {
 
 TEST_F(DrawBlockTest, KeyLevelPremultipliesAPlainColour) {
   MapLines(0, 0);
-  Draw(Block({0x80, 0x90, 0x91}), 0, 0, Colour(200, 100, 50, 255, 0));
+  Draw(Block({kFullCoverage, kRowEnd, kBlockEnd}), 0, 0, Colour(200, 100, 50, 255, 0));
   EXPECT_EQ(At(0, 0), (Pixel{0, 0, 0, 0}));  // key 0: black, video shows through
 }
 

@@ -216,7 +216,8 @@ TEST(RowCode, RunsLiteralsAndRoundTrip) {
   RowWriter w{code.data(), code.data(), code.data() + code.size()};
   EXPECT_TRUE(CodeRow(w, sums.data(), 0, 1023, 0));
   const std::vector<uint8_t> bytes(code.begin(), code.begin() + static_cast<long>(w.size()));
-  const std::vector<uint8_t> want = {0xA0, 40, 20, 40, 60, 80, 100, 0x9A, 44, 1, 77, 0xDE, 0x90};
+  const std::vector<uint8_t> want = {kTransparentRun, 40, 20, 40, 60, 80, 100, kLongFull, 44, 1, 77,
+                                     kRepeatRun + 30, kRowEnd};
   EXPECT_EQ(bytes, want);
   std::vector<uint8_t> row(1024, 0);
   EXPECT_EQ(DecodeCoverageRow(code.data(), w.size(), row.data(), 1024), w.size());

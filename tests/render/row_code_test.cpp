@@ -21,14 +21,14 @@ namespace {
 void PlainRun(std::vector<uint8_t>& out, int8_t v, int32_t count) {
   if (count <= 0) return;
   const int kind = v == 0 ? 0 : v < 0 ? 2 : 1;  // transparent, last value, full
-  const uint8_t base = static_cast<uint8_t>(0xA0 + 0x20 * kind);
+  const uint8_t base = std::array{kTransparentRun, kRepeatRun, kFullRun}[static_cast<size_t>(kind)];
   if (count < 32) {
     out.push_back(static_cast<uint8_t>(base + count));
   } else if (count < 256) {
     out.push_back(base);
     out.push_back(static_cast<uint8_t>(count));
   } else {
-    out.push_back(static_cast<uint8_t>(0x98 + kind));
+    out.push_back(std::array{kLongTransparent, kLongRepeat, kLongFull}[static_cast<size_t>(kind)]);
     out.push_back(static_cast<uint8_t>(count & 0xFF));
     out.push_back(static_cast<uint8_t>(count >> 8));
   }
@@ -61,7 +61,7 @@ std::vector<uint8_t> PlainRow(const std::vector<int16_t>& sums, int32_t first, i
       pos = ++col;
     }
   }
-  out.push_back(0x90);
+  out.push_back(kRowEnd);
   return out;
 }
 
