@@ -1,7 +1,9 @@
 // QUILLION_ASSERT: an invariant that must hold, checked in the debug and
 // sanitizer builds, where a broken one stops the program at once with the
 // condition and its place, instead of being absorbed by an early return or
-// read as a neighbouring value. Release builds compile the check away.
+// read as a neighbouring value. Release builds compile the check away; the
+// sanitizer builds, the optimised fuzzing build among them, keep it
+// (QUILLION_CHECK_INVARIANTS).
 #pragma once
 
 #include <cstdio>
@@ -16,7 +18,7 @@ namespace quillion {
 
 }  // namespace quillion
 
-#ifdef NDEBUG
+#if defined(NDEBUG) && !defined(QUILLION_CHECK_INVARIANTS)
 #define QUILLION_ASSERT(condition) ((void)sizeof(condition))
 #else
 #define QUILLION_ASSERT(condition) \
