@@ -350,6 +350,27 @@ TEST_F(UndoTest, AStepLargerThanTheBlockLeavesNothingToUndo) {
   EXPECT_FALSE(Undo().IsModified());
 }
 
+// A step's writer fills the block to its last byte and no further: a write
+// past the end is a recorder's miscount, which checked builds stop at and
+// release builds leave out. The guard bytes after the block stay as they were.
+TEST(UndoStepWriter, FillsTheBlockToItsEndAndNoFurther) {
+  constexpr std::byte kGuard{0x5A};
+  std::vector<std::byte> block(kUndoStorageSize + sizeof(SavedRow), kGuard);
+  StepWriter out(block.data(), kUndoStorageSize - sizeof(FinePair));
+  out.Put(FinePair{1, 2});
+  EXPECT_EQ(out.position(), kUndoStorageSize);
+  EXPECT_EQ(out.room(), 0u);
+#ifdef NDEBUG
+  out.Put(SavedRow{});
+  EXPECT_EQ(out.Take(1), nullptr);
+  EXPECT_EQ(out.position(), kUndoStorageSize);
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(out.Put(SavedRow{}), "invariant broken");
+#endif
+  for (size_t i = kUndoStorageSize; i < block.size(); ++i) ASSERT_EQ(block[i], kGuard) << "byte " << i;
+}
+
 TEST_F(UndoTest, ABackgroundStepPutsTheNameAndPlacementBack) {
   Undo().SaveBackground(3, "SKY.BMP");
   SetStatusValue(ST_BACKGROUND_OPTION, 1);
