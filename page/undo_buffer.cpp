@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/callback.h"
-#include "platform/assert.h"
 
 namespace quillion {
 namespace {
@@ -40,9 +39,9 @@ void UndoBuffer::Clear(bool keepMark) {
   lastNotedRow_ = -1;
 }
 
-ByteCursor UndoBuffer::Bytes(size_t start, size_t end) const {
+StepReader UndoBuffer::Bytes(size_t start, size_t end) const {
   QUILLION_ASSERT(start <= end && end <= kUndoStorageSize);
-  return ByteCursor(reinterpret_cast<const uint8_t*>(storage_) + start, end - start);
+  return StepReader(storage_ + start, end - start);
 }
 
 bool UndoBuffer::PushStep(int32_t kind, StepWriter& out) {
@@ -114,7 +113,7 @@ void UndoBuffer::Undo() {
   write_ = step.start;
   lastKind_ = UNDO_NONE;
   lastNotedRow_ = -1;
-  ByteCursor in = Bytes(step.start, end);
+  StepReader in = Bytes(step.start, end);
   const KindReplay* last = kReplays + kReplayCount;
   const KindReplay* found =
       std::find_if(kReplays, last, [&](const KindReplay& k) { return k.kind == step.kind; });

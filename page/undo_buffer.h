@@ -22,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/byte_cursor.h"
 #include "page/text_buffer.h"
 #include "page/undo_steps.h"
 #include "platform/memory.h"
@@ -100,7 +99,7 @@ class UndoBuffer {
   [[nodiscard]] bool Room(StepWriter& out, size_t n);
   void Finish(const StepWriter& out) { write_ = out.position(); }
   // The bytes of the block from start to end, for reading a step back.
-  [[nodiscard]] ByteCursor Bytes(size_t start, size_t end) const;
+  [[nodiscard]] StepReader Bytes(size_t start, size_t end) const;
   // A record already written at offset, read and rewritten in place.
   template <typename T>
   [[nodiscard]] T RecordAt(size_t offset) const;
@@ -113,30 +112,30 @@ class UndoBuffer {
 
   // Each kind's replay reads the step's bytes from in (which spans exactly
   // the step); kReplays finds the replay of a kind.
-  using Replay = void (UndoBuffer::*)(ByteCursor& in);
+  using Replay = void (UndoBuffer::*)(StepReader& in);
   struct KindReplay {
     int32_t kind;
     Replay replay;
   };
   static const KindReplay kReplays[];
   static const size_t kReplayCount;
-  void ReplayFields(ByteCursor& in);
-  void ReplayInsertion(ByteCursor& in);
-  void ReplayRowInsertion(ByteCursor& in);
-  void ReplayRangeDeletion(ByteCursor& in) { ReplayDeletion(in, false); }
-  void ReplayRowDeletion(ByteCursor& in) { ReplayDeletion(in, true); }
-  void ReplayDeletion(ByteCursor& in, bool wholeRows);
-  void ReplaySplit(ByteCursor& in);
-  void ReplayFineShift(ByteCursor& in) { ReplayFine(in, false); }
-  void ReplayFineReset(ByteCursor& in) { ReplayFine(in, true); }
-  void ReplayFine(ByteCursor& in, bool reset);
-  void ReplayPositioning(ByteCursor& in);
-  void ReplayWrap(ByteCursor& in) { ReplayNotes(in, false); }
-  void ReplayUnwrap(ByteCursor& in) { ReplayNotes(in, true); }
-  void ReplayNotes(ByteCursor& in, bool unwrap);
-  void ReplayBackground(ByteCursor& in);
+  void ReplayFields(StepReader& in);
+  void ReplayInsertion(StepReader& in);
+  void ReplayRowInsertion(StepReader& in);
+  void ReplayRangeDeletion(StepReader& in) { ReplayDeletion(in, false); }
+  void ReplayRowDeletion(StepReader& in) { ReplayDeletion(in, true); }
+  void ReplayDeletion(StepReader& in, bool wholeRows);
+  void ReplaySplit(StepReader& in);
+  void ReplayFineShift(StepReader& in) { ReplayFine(in, false); }
+  void ReplayFineReset(StepReader& in) { ReplayFine(in, true); }
+  void ReplayFine(StepReader& in, bool reset);
+  void ReplayPositioning(StepReader& in);
+  void ReplayWrap(StepReader& in) { ReplayNotes(in, false); }
+  void ReplayUnwrap(StepReader& in) { ReplayNotes(in, true); }
+  void ReplayNotes(StepReader& in, bool unwrap);
+  void ReplayBackground(StepReader& in);
   // Opens count cells at (row, col) and fills them from in.
-  void RestoreCells(ByteCursor& in, int32_t row, int32_t col, int32_t count);
+  void RestoreCells(StepReader& in, int32_t row, int32_t col, int32_t count);
 
   std::byte* storage_ = nullptr;
   size_t write_ = 0;  // offset of the next byte to write

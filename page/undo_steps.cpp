@@ -3,7 +3,7 @@
 // One section per kind, its recorder above its replay, so that the two ends
 // of a layout (undo_steps.h) are read together. A recorder writes through a
 // StepWriter, which cannot pass the end of the block, after asking Room for
-// what the row needs; a replay reads the step through a ByteCursor spanning
+// what the row needs; a replay reads the step through a StepReader spanning
 // exactly the step, so a read past it yields zeros and never the next step's
 // bytes. The table at the end finds a kind's replay.
 #include <algorithm>
@@ -16,7 +16,6 @@
 #include "page/field_bindings.h"
 #include "page/page_links.h"
 #include "page/undo_buffer.h"
-#include "platform/assert.h"
 
 namespace quillion {
 namespace {
@@ -28,19 +27,6 @@ EngineState& State() { return g_engine.state; }
 bool IsZeroCell(const CharCell& cell) {
   static constexpr CharCell kZero{};
   return std::memcmp(&cell, &kZero, sizeof cell) == 0;
-}
-
-// The next record of a step; zeros when the step ends before it.
-template <typename T>
-T ReadRecord(ByteCursor& in) {
-  T value{};
-  (void)in.Read(&value, sizeof(T));
-  return value;
-}
-
-// Moves past count bytes, or to the end of the step when fewer are left.
-void SkipOrEnd(ByteCursor& in, size_t count) {
-  if (!in.Skip(count)) (void)in.Seek(in.size());
 }
 
 SavedRow RowToSave(int32_t row, int32_t spanStart, int32_t spanEnd) {
@@ -158,12 +144,12 @@ void UndoBuffer::PutCells(StepWriter& out, int32_t row, int32_t from, int32_t to
   for (int32_t c = from; c < to; ++c) out.PutCell(CellAt(row, c));
 }
 
-void UndoBuffer::RestoreCells(ByteCursor& in, int32_t row, int32_t col, int32_t count) {
+void UndoBuffer::RestoreCells(StepReader& in, int32_t row, int32_t col, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     CharCell* cell = OpenCell(row, col + i);
     if (cell == nullptr) {
       ReportBufferFull();
-      SkipOrEnd(in, kCellBytes * static_cast<size_t>(count - i));
+      in.Skip(kCellBytes * static_cast<size_t>(count - i));
       return;
     }
     // The recorder wrote every cell it counted.
@@ -176,9 +162,9 @@ void UndoBuffer::RestoreCells(ByteCursor& in, int32_t row, int32_t col, int32_t 
 
 template <typename T>
 T UndoBuffer::RecordAt(size_t offset) const {
-  ByteCursor in = Bytes(offset, write_);
+  StepReader in = Bytes(offset, write_);
   QUILLION_ASSERT(in.remaining() >= sizeof(T));
-  return ReadRecord<T>(in);
+  return in.Record<T>();
 }
 
 template <typename T>
@@ -226,14 +212,14 @@ void UndoBuffer::SaveOverwrite(int32_t row, int32_t col) {
   Finish(out);
 }
 
-void UndoBuffer::ReplayFields(ByteCursor& in) {
-  const auto head = ReadRecord<UndoHead>(in);
+void UndoBuffer::ReplayFields(StepReader& in) {
+  const auto head = in.Record<UndoHead>();
   const size_t bytes = FieldRecordSize(head.wordA, head.wordB);
   for (int32_t r = head.firstRow; in.remaining() >= sizeof(SavedRow) && r < kRowCount; ++r) {
-    const auto saved = ReadRecord<SavedRow>(in);
+    const auto saved = in.Record<SavedRow>();
     RestoreRow(r, saved);
     for (int32_t c = saved.spanStart; c <= saved.spanEnd && in.remaining() >= bytes; ++c) {
-      const auto* record = reinterpret_cast<const std::byte*>(in.Take(bytes));
+      const std::byte* record = in.Take(bytes);
       if (CharCell* cell = AllocatedCell(r, c)) {
         uint32_t changed = 0;
         (void)RestoreFields(head.wordA, head.wordB, *cell, record, changed);
@@ -267,8 +253,8 @@ void UndoBuffer::SaveInsertion(int32_t firstRow, int32_t firstCol, int32_t lastR
   Finish(out);
 }
 
-void UndoBuffer::ReplayInsertion(ByteCursor& in) {
-  const auto step = ReadRecord<InsertionStep>(in);
+void UndoBuffer::ReplayInsertion(StepReader& in) {
+  const auto step = in.Record<InsertionStep>();
   const UndoHead& head = step.head;
   const SavedRow& first = step.first;
   RestoreRow(head.firstRow, first);
@@ -297,7 +283,7 @@ void UndoBuffer::SaveRowInsertion(int32_t row) {
   Finish(out);
 }
 
-void UndoBuffer::ReplayRowInsertion(ByteCursor& in) { DeleteRow(ReadRecord<UndoHead>(in).firstRow); }
+void UndoBuffer::ReplayRowInsertion(StepReader& in) { DeleteRow(in.Record<UndoHead>().firstRow); }
 
 // ---------------------------------------------------------------------------
 // UNDO_RANGE_DELETION and UNDO_ROW_DELETION: whole cells of each row
@@ -336,12 +322,12 @@ void UndoBuffer::SaveRowDeletion(int32_t firstRow, int32_t lastRow) {
   Finish(out);
 }
 
-void UndoBuffer::ReplayDeletion(ByteCursor& in, bool wholeRows) {
+void UndoBuffer::ReplayDeletion(StepReader& in, bool wholeRows) {
   EngineState& s = State();
   const Position cursor{s.cursorRow, s.cursorCol};
-  const auto head = ReadRecord<UndoHead>(in);
-  ByteCursor peek = in;
-  const auto firstSaved = ReadRecord<SavedRow>(peek);
+  const auto head = in.Record<UndoHead>();
+  StepReader peek = in;
+  const auto firstSaved = peek.Record<SavedRow>();
   if (wholeRows) {
     for (int32_t r = head.firstRow; r <= head.lastRow; ++r) InsertRow(r, firstSaved.layer);
   } else if (head.firstRow != head.lastRow) {
@@ -349,7 +335,7 @@ void UndoBuffer::ReplayDeletion(ByteCursor& in, bool wholeRows) {
     for (int32_t r = head.firstRow + 1; r < head.lastRow; ++r) InsertRow(r, firstSaved.layer);
   }
   for (int32_t r = head.firstRow; in.remaining() >= sizeof(SavedRow) && r < kRowCount; ++r) {
-    const auto saved = ReadRecord<SavedRow>(in);
+    const auto saved = in.Record<SavedRow>();
     RowRecord& row = RestoreRow(r, saved);
     RestorePlacement(row, saved);
     RestoreCells(in, r, saved.spanStart, saved.spanEnd - saved.spanStart);
@@ -372,8 +358,8 @@ void UndoBuffer::SaveSplit(int32_t row, int32_t col) {
   Finish(out);
 }
 
-void UndoBuffer::ReplaySplit(ByteCursor& in) {
-  const auto step = ReadRecord<SplitStep>(in);
+void UndoBuffer::ReplaySplit(StepReader& in) {
+  const auto step = in.Record<SplitStep>();
   const SavedRow& saved = step.row;
   const int32_t row = step.head.firstRow;
   const int32_t next = row + 1;
@@ -449,13 +435,13 @@ void UndoBuffer::SaveFineReset(const FineRange& range) {
   Finish(out);
 }
 
-void UndoBuffer::ReplayFine(ByteCursor& in, bool reset) {
-  const auto head = ReadRecord<UndoHead>(in);
+void UndoBuffer::ReplayFine(StepReader& in, bool reset) {
+  const auto head = in.Record<UndoHead>();
   SavedRow first{};
   SavedRow last{};
   int32_t lastRow = head.firstRow;
   for (int32_t r = head.firstRow; r <= head.lastRow && in.remaining() >= sizeof(SavedRow) && r < kRowCount; ++r) {
-    const auto saved = ReadRecord<SavedRow>(in);
+    const auto saved = in.Record<SavedRow>();
     if (r == head.firstRow) first = saved;
     last = saved;
     lastRow = r;
@@ -463,7 +449,7 @@ void UndoBuffer::ReplayFine(ByteCursor& in, bool reset) {
     RestorePlacement(row, saved);
     if (reset) {
       for (int32_t c = saved.spanStart; c <= saved.spanEnd && in.remaining() >= sizeof(FinePair); ++c) {
-        const auto pair = ReadRecord<FinePair>(in);
+        const auto pair = in.Record<FinePair>();
         if (CharCell* cell = AllocatedCell(r, c)) {
           cell->fineX = pair.fineX;
           cell->fineY = pair.fineY;
@@ -475,7 +461,7 @@ void UndoBuffer::ReplayFine(ByteCursor& in, bool reset) {
   if (!reset) {
     auto putPair = [&](int32_t r, int32_t c) {
       if (in.remaining() < sizeof(FinePair)) return;
-      const auto pair = ReadRecord<FinePair>(in);
+      const auto pair = in.Record<FinePair>();
       CharCell* cell = AllocatedCell(r, c);
       if (cell == nullptr && (pair.fineX != 0 || pair.fineY != 0)) cell = CellForWrite(r, c);
       if (cell == nullptr) return;
@@ -505,12 +491,12 @@ void UndoBuffer::SavePositioning(int32_t firstRow, int32_t endRow, bool withCell
   Finish(out);
 }
 
-void UndoBuffer::ReplayPositioning(ByteCursor& in) {
+void UndoBuffer::ReplayPositioning(StepReader& in) {
   EngineState& s = State();
   const Position cursor{s.cursorRow, s.cursorCol};
-  const auto head = ReadRecord<UndoHead>(in);
+  const auto head = in.Record<UndoHead>();
   for (int32_t r = head.firstRow; r <= head.lastRow && in.remaining() >= sizeof(SavedRow) && r < kRowCount; ++r) {
-    const auto saved = ReadRecord<SavedRow>(in);
+    const auto saved = in.Record<SavedRow>();
     const int32_t cells = saved.spanStart;
     if (r < head.lastRow || r == head.firstRow) {
       RowRecord& row = RestoreRow(r, saved);
@@ -518,7 +504,7 @@ void UndoBuffer::ReplayPositioning(ByteCursor& in) {
       RestoreCells(in, r, 0, cells);
       MarkRowChanged(r, 1);
     } else {
-      SkipOrEnd(in, kCellBytes * static_cast<size_t>(cells));
+      in.Skip(kCellBytes * static_cast<size_t>(cells));
     }
   }
   PlaceCursor(cursor.row, cursor.col);
@@ -581,27 +567,27 @@ void UndoBuffer::NoteBlankSeparator() {
   PutAt(lastNote_, note);
 }
 
-void UndoBuffer::ReplayNotes(ByteCursor& in, bool unwrap) {
-  const auto head = ReadRecord<WrapHead>(in);
+void UndoBuffer::ReplayNotes(StepReader& in, bool unwrap) {
+  const auto head = in.Record<WrapHead>();
   // Notes are played newest first; a deletion note carries its row after it.
   std::array<uint32_t, kMaxNotes> notes{};
   int32_t n = 0;
   while (n < head.noteCount && n < kMaxNotes && in.remaining() >= sizeof(WrapNote)) {
     notes[static_cast<size_t>(n++)] = static_cast<uint32_t>(in.position());
-    const auto note = ReadRecord<WrapNote>(in);
+    const auto note = in.Record<WrapNote>();
     if (unwrap && note.times == 0) {
-      const auto saved = ReadRecord<SavedRow>(in);
-      SkipOrEnd(in, kCellBytes * static_cast<size_t>(std::max(saved.spanEnd, 0)));
+      const auto saved = in.Record<SavedRow>();
+      in.Skip(kCellBytes * static_cast<size_t>(std::max(saved.spanEnd, 0)));
     }
   }
   for (int32_t i = n - 1; i >= 0; --i) {
-    (void)in.Seek(notes[static_cast<size_t>(i)]);
-    const auto note = ReadRecord<WrapNote>(in);
+    in.SeekTo(notes[static_cast<size_t>(i)]);
+    const auto note = in.Record<WrapNote>();
     const int32_t row = note.row;
     const int32_t next = row + 1;
     if (row < 0 || next >= kRowCount) continue;
     if (unwrap && note.times == 0) {
-      const auto saved = ReadRecord<SavedRow>(in);
+      const auto saved = in.Record<SavedRow>();
       InsertRow(next, saved.layer);
       RowRecord& r = RestoreRow(next, saved);
       RestorePlacement(r, saved);
@@ -655,8 +641,8 @@ void UndoBuffer::SaveBackground(int32_t placement, const char* name) {
   Finish(out);
 }
 
-void UndoBuffer::ReplayBackground(ByteCursor& in) {
-  const auto step = ReadRecord<BackgroundStep>(in);
+void UndoBuffer::ReplayBackground(StepReader& in) {
+  const auto step = in.Record<BackgroundStep>();
   char name[kBackgroundNameSize + 1] = {};
   std::memcpy(name, step.name, kBackgroundNameSize);
   if (name[0] != '\0') {

@@ -30,6 +30,7 @@
 // when that happens and must stay as they are.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -233,6 +234,46 @@ class StepWriter {
  private:
   std::byte* block_;
   size_t pos_;
+};
+
+// Reads a step back: a position inside the step's own bytes. A read that
+// would pass the step's end yields nothing (a record of zeros) and leaves the
+// position where it was, so a replay never takes the next step's bytes, or
+// stale ones past the last step, for its own.
+class StepReader {
+ public:
+  StepReader(const std::byte* bytes, size_t size) : bytes_(bytes), size_(size) {}
+
+  [[nodiscard]] size_t position() const { return pos_; }
+  [[nodiscard]] size_t remaining() const { return size_ - pos_; }
+
+  // The next count bytes (the position moves past them), or null.
+  [[nodiscard]] const std::byte* Take(size_t count) {
+    if (count > remaining()) return nullptr;
+    const std::byte* p = bytes_ + pos_;
+    pos_ += count;
+    return p;
+  }
+  [[nodiscard]] bool Read(void* out, size_t count) {
+    const std::byte* p = Take(count);
+    if (p == nullptr) return false;
+    if (count != 0) std::memcpy(out, p, count);
+    return true;
+  }
+  template <typename T>
+  [[nodiscard]] T Record() {
+    T value{};
+    (void)Read(&value, sizeof(T));
+    return value;
+  }
+  // Moves past count bytes, or to the end when fewer are left.
+  void Skip(size_t count) { pos_ += std::min(count, remaining()); }
+  void SeekTo(size_t position) { pos_ = std::min(position, size_); }
+
+ private:
+  const std::byte* bytes_;
+  size_t size_;
+  size_t pos_ = 0;
 };
 
 }  // namespace quillion
