@@ -60,9 +60,13 @@ void ReleaseCellResources(const CharCell& cell) {
   if (IsPictureCell(cell)) page_link::ClearPictureSlot(cell.typeface - 1);
 }
 
+// A row holds only numbers that AllocateBlock gave out and that are still in
+// use: whoever frees a block clears the row's number with it.
 CellBlock* BlockOf(const RowRecord& r, int32_t slot) {
   const uint16_t n = r.blocks[static_cast<size_t>(slot)];
-  return n == 0 ? nullptr : Buffer().blockTable[n];
+  if (n == 0) return nullptr;
+  QUILLION_ASSERT(n < kBlockCount && Buffer().blockTable[n] != nullptr);
+  return n < kBlockCount ? Buffer().blockTable[n] : nullptr;
 }
 
 // Length of one row entry; frees empty blocks at its end while no space has
@@ -260,15 +264,19 @@ void ClearCell(CharCell& cell) {
 }
 
 void FreeBlock(int32_t number) {
+  // Only a row's own block numbers are freed, and each once.
+  QUILLION_ASSERT(number > 0 && number < kBlockCount);
   if (number <= 0 || number >= kBlockCount) return;
   TextBuffer& t = Buffer();
   CellBlock* block = t.blockTable[static_cast<size_t>(number)];
+  QUILLION_ASSERT(block != nullptr);
   if (block == nullptr) return;
   for (const CharCell& cell : block->cells) ReleaseCellResources(cell);
   t.blockTable[static_cast<size_t>(number)] = nullptr;
 }
 
 void FreeBlocksFrom(int32_t row, int32_t col) {
+  QUILLION_ASSERT(row >= 0 && row < kRowCount && col >= 0);
   if (row < 0 || row >= kRowCount || col < 0) return;
   RowRecord& r = Row(row);
   for (int32_t slot = (col + kBlockCells - 1) / kBlockCells; slot < kRowSlots; ++slot) {
@@ -316,6 +324,9 @@ void ShiftRows(int32_t dy, int32_t layer) {
 }
 
 void MarkRowChanged(int32_t row, uint16_t bits) {
+  // Callers mark rows they have just changed; rows from outside are checked
+  // before they reach the buffer.
+  QUILLION_ASSERT(row >= 0 && row < kRowCount);
   if (row < 0 || row >= kRowCount) return;
   Buffer().changeFlags[static_cast<size_t>(row)] |= bits;
 }
@@ -373,6 +384,9 @@ int32_t RowBottom(int32_t row) {
 }
 
 void InsertRow(int32_t row, int32_t layer) {
+  // A crawl page has one line and no rows to insert; the row itself is
+  // always one the editing code or an undo step has on the page.
+  QUILLION_ASSERT(row >= 0 && row < kRowCount);
   if (IsCrawlPage() || row < 0 || row >= kRowCount) return;
   TextBuffer& t = Buffer();
   for (uint16_t n : Row(kRowCount - 1).blocks) {

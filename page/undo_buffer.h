@@ -14,12 +14,8 @@
 // fine-shift steps over the same range coalesce into one step until another
 // kind is pushed, an undo is made or the editing view releases the mouse.
 //
-// Step records (little-endian, 32-bit rows and columns):
-//   kinds 1..10   a 16-byte head {word A, word B, first row, last row}, then
-//                 per row a 28-byte SavedRow followed by the row's data;
-//   kinds 11, 12  a 12-byte wrap head {note count, cursor row, cursor col},
-//                 then 40-byte WrapNotes;
-//   kind 18       the background's placement code and a 256-byte name.
+// The step kinds and their layouts are in undo_steps.h; each kind's recorder
+// and replay sit side by side in undo_steps.cpp.
 #pragma once
 
 #include <array>
@@ -27,83 +23,10 @@
 #include <cstdint>
 
 #include "page/text_buffer.h"
+#include "page/undo_steps.h"
 #include "platform/memory.h"
 
 namespace quillion {
-
-enum UndoKind : int32_t {
-  UNDO_NONE = 0,
-  UNDO_ATTRIBUTES = 1,
-  UNDO_OVERWRITE = 2,
-  UNDO_INSERTION = 3,
-  UNDO_ROW_INSERTION = 4,
-  UNDO_RANGE_DELETION = 5,
-  UNDO_ROW_DELETION = 6,
-  UNDO_SPLIT = 7,
-  UNDO_FINE_SHIFT = 8,
-  UNDO_FINE_RESET = 9,
-  UNDO_POSITIONING = 10,
-  UNDO_WRAP = 11,
-  UNDO_UNWRAP = 12,
-  UNDO_BACKGROUND = 18,
-};
-
-inline constexpr size_t kUndoStorageSize = 60000;
-inline constexpr int32_t kUndoStepLimit = 1000;
-inline constexpr size_t kUndoStepReserve = 500;  // free bytes every new step starts with
-inline constexpr size_t kBackgroundNameSize = 256;
-
-#pragma pack(push, 1)
-struct UndoHead {
-  uint32_t wordA = 0;
-  uint32_t wordB = 0;
-  int32_t firstRow = 0;
-  int32_t lastRow = 0;
-};
-struct SavedRow {
-  int16_t ascent = 0;
-  int16_t descent = 0;
-  int16_t spaceAbove = 0;
-  int16_t spaceBelow = 0;
-  int32_t spanStart = 0;
-  int32_t spanEnd = 0;
-  int32_t left = 0;
-  int32_t baseline = 0;
-  int16_t tracking = 0;
-  int16_t layer = 0;
-};
-struct WrapHead {
-  int32_t noteCount = 0;
-  int32_t cursorRow = 0;
-  int32_t cursorCol = 0;
-};
-struct RowMetrics {
-  int16_t ascent = 0;
-  int16_t descent = 0;
-  int16_t spaceAbove = 0;
-  int16_t spaceBelow = 0;
-  int16_t layer = 0;
-  int32_t baseline = 0;
-};
-struct WrapNote {
-  RowMetrics first;
-  RowMetrics next;
-  int32_t row = 0;
-  int32_t times = 0;          // words moved between the row and the next
-  int32_t rowsInserted = 0;   // rows inserted after the row while wrapping it;
-                              // unwrapping: 1 when the last word's separator was a blank
-};
-struct FinePair {
-  int16_t fineX = 0;
-  int16_t fineY = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(UndoHead) == 16);
-static_assert(sizeof(SavedRow) == 28);
-static_assert(sizeof(WrapHead) == 12);
-static_assert(sizeof(RowMetrics) == 14);
-static_assert(sizeof(WrapNote) == 40);
-static_assert(sizeof(FinePair) == 4);
 
 // The range a fine shift or fine reset acts on; a negative end row means
 // "to the end of the page", a negative end column "to the end of the row".
@@ -166,32 +89,53 @@ class UndoBuffer {
     int32_t kind = 0;
   };
 
-  // Opens a step; answers false when none could be opened.
-  [[nodiscard]] bool PushStep(int32_t kind, size_t& pos);
-  // Drops the oldest steps; pos (when given) is the end of the part of the
-  // current step already written and comes back moved down with it.
-  [[nodiscard]] bool DiscardOldest(size_t* pos);
-  // Makes room for n bytes at pos; false when the history had to be cleared.
-  [[nodiscard]] bool Room(size_t& pos, size_t n);
-  void Finish(size_t pos) { write_ = pos; }
+  // Opens a step and points out at its first byte; answers false when none
+  // could be opened.
+  [[nodiscard]] bool PushStep(int32_t kind, StepWriter& out);
+  // Drops the oldest steps; out (when given) is at the end of the part of
+  // the current step already written and comes back moved down with it.
+  [[nodiscard]] bool DiscardOldest(StepWriter* out);
+  // Makes room for n bytes at out; false when the history had to be cleared.
+  [[nodiscard]] bool Room(StepWriter& out, size_t n);
+  void Finish(const StepWriter& out) { write_ = out.position(); }
+  // The bytes of the block from start to end, for reading a step back.
+  [[nodiscard]] StepReader Bytes(size_t start, size_t end) const;
+  // A record already written at offset, read and rewritten in place.
   template <typename T>
-  void Put(size_t& pos, const T& value);
+  [[nodiscard]] T RecordAt(size_t offset) const;
   template <typename T>
-  [[nodiscard]] T Get(size_t& pos) const;
-  void PutRow(size_t& pos, int32_t row, int32_t spanStart, int32_t spanEnd);
-  void PutCells(size_t& pos, int32_t row, int32_t from, int32_t to);  // [from, to)
+  void PutAt(size_t offset, const T& value);
+  void PutRow(StepWriter& out, int32_t row, int32_t spanStart, int32_t spanEnd);
+  void PutCells(StepWriter& out, int32_t row, int32_t from, int32_t to);  // [from, to)
   void BeginWrap(int32_t kind);
   void Note(int32_t kind, int32_t row, bool inserted, bool deletion);
 
-  void ReplayFields(size_t pos, size_t end);
-  void ReplayInsertion(size_t pos);
-  void ReplayDeletion(size_t pos, size_t end, bool wholeRows);
-  void ReplaySplit(size_t pos);
-  void ReplayFine(size_t pos, size_t end, bool reset);
-  void ReplayPositioning(size_t pos, size_t end);
-  void ReplayWrap(size_t pos, size_t end, bool unwrap);
-  void ReplayBackground(size_t pos);
-  size_t RestoreCells(size_t pos, int32_t row, int32_t col, int32_t count);
+  // Each kind's replay reads the step's bytes from in (which spans exactly
+  // the step); kReplays finds the replay of a kind.
+  using Replay = void (UndoBuffer::*)(StepReader& in);
+  struct KindReplay {
+    int32_t kind;
+    Replay replay;
+  };
+  static const KindReplay kReplays[];
+  static const size_t kReplayCount;
+  void ReplayFields(StepReader& in);
+  void ReplayInsertion(StepReader& in);
+  void ReplayRowInsertion(StepReader& in);
+  void ReplayRangeDeletion(StepReader& in) { ReplayDeletion(in, false); }
+  void ReplayRowDeletion(StepReader& in) { ReplayDeletion(in, true); }
+  void ReplayDeletion(StepReader& in, bool wholeRows);
+  void ReplaySplit(StepReader& in);
+  void ReplayFineShift(StepReader& in) { ReplayFine(in, false); }
+  void ReplayFineReset(StepReader& in) { ReplayFine(in, true); }
+  void ReplayFine(StepReader& in, bool reset);
+  void ReplayPositioning(StepReader& in);
+  void ReplayWrap(StepReader& in) { ReplayNotes(in, false); }
+  void ReplayUnwrap(StepReader& in) { ReplayNotes(in, true); }
+  void ReplayNotes(StepReader& in, bool unwrap);
+  void ReplayBackground(StepReader& in);
+  // Opens count cells at (row, col) and fills them from in.
+  void RestoreCells(StepReader& in, int32_t row, int32_t col, int32_t count);
 
   std::byte* storage_ = nullptr;
   size_t write_ = 0;  // offset of the next byte to write

@@ -350,6 +350,53 @@ TEST_F(UndoTest, AStepLargerThanTheBlockLeavesNothingToUndo) {
   EXPECT_FALSE(Undo().IsModified());
 }
 
+// A step's writer fills the block to its last byte and no further: a write
+// past the end is a recorder's miscount, which checked builds stop at and
+// release builds leave out. The guard bytes after the block stay as they were.
+TEST(UndoStepWriter, FillsTheBlockToItsEndAndNoFurther) {
+  constexpr std::byte kGuard{0x5A};
+  std::vector<std::byte> block(kUndoStorageSize + sizeof(SavedRow), kGuard);
+  StepWriter out(block.data(), kUndoStorageSize - sizeof(FinePair));
+  out.Put(FinePair{1, 2});
+  EXPECT_EQ(out.position(), kUndoStorageSize);
+  EXPECT_EQ(out.room(), 0u);
+#ifdef NDEBUG
+  out.Put(SavedRow{});
+  EXPECT_EQ(out.Take(1), nullptr);
+  EXPECT_EQ(out.position(), kUndoStorageSize);
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(out.Put(SavedRow{}), "invariant broken");
+#endif
+  for (size_t i = kUndoStorageSize; i < block.size(); ++i) ASSERT_EQ(block[i], kGuard) << "byte " << i;
+}
+
+// A step is read back through a reader over its own bytes only: the records
+// come back as written, and a record that would run past the step's end
+// reads as zeros instead of the bytes of whatever follows it.
+TEST(UndoStepReader, ReadsItsStepAndNothingAfterIt) {
+  std::vector<std::byte> block(kUndoStorageSize, std::byte{0x5A});
+  StepWriter out(block.data(), 100);
+  out.Put(UndoHead{7, 8, 3, 4});
+  out.Put(FinePair{-5, 6});
+  const size_t end = out.position();
+  StepReader in(block.data() + 100, end - 100);
+  const auto head = in.Record<UndoHead>();
+  EXPECT_EQ(head.wordA, 7u);
+  EXPECT_EQ(head.lastRow, 4);
+  EXPECT_EQ(in.remaining(), sizeof(FinePair));
+  const auto next = in.Record<SavedRow>();  // longer than what is left
+  EXPECT_EQ(next.spanStart, 0);
+  EXPECT_EQ(next.ascent, 0);
+  EXPECT_EQ(in.remaining(), sizeof(FinePair));
+  const auto pair = in.Record<FinePair>();
+  EXPECT_EQ(pair.fineX, -5);
+  EXPECT_EQ(pair.fineY, 6);
+  in.Skip(1);
+  EXPECT_EQ(in.remaining(), 0u);
+  EXPECT_EQ(in.Take(1), nullptr);
+}
+
 TEST_F(UndoTest, ABackgroundStepPutsTheNameAndPlacementBack) {
   Undo().SaveBackground(3, "SKY.BMP");
   SetStatusValue(ST_BACKGROUND_OPTION, 1);
