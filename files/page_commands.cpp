@@ -11,6 +11,7 @@
 #include "engine/status.h"
 #include "files/page_stream.h"
 #include "page/margins.h"
+#include "page/cursor.h"
 #include "page/editing.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
@@ -39,8 +40,8 @@ std::string PagePath(const void* data) {
 
 void ResetCursorState() {
   EngineState& s = g_engine.state;
-  s.cursorRow = s.cursorCol = s.anchorRow = s.anchorCol = 0;
-  s.currentLayer = 0;
+  PlaceCursor(0, 0);
+  SetCurrentLayer(0);
   s.rollOffset = 0;
 }
 

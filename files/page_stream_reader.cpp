@@ -13,6 +13,7 @@
 #include "files/page_stream.h"
 #include "page/margins.h"
 #include "page/attributes.h"
+#include "page/cursor.h"
 #include "page/editing.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
@@ -137,9 +138,9 @@ class StreamReader {
 
  private:
   void Prepare() {
-    EngineState& s = g_engine.state;
+    const EngineState& s = g_engine.state;
     shadowSelect_ = 2;
-    s.currentLayer = 0;
+    SetCurrentLayer(0);
     presetsChanged_ = false;
     backgroundChanged_ = false;
     g_engine.undo.Clear(false);
@@ -197,9 +198,8 @@ class StreamReader {
   }
 
   void ClearPage() {
-    EngineState& s = g_engine.state;
     row_ = col_ = 0;
-    s.currentLayer = 0;
+    SetCurrentLayer(0);
     EraseToPageEnd(0, 0);
     storeFull_ = false;  // every block is free again
     fineX_ = fineY_ = 0;
@@ -311,7 +311,7 @@ class StreamReader {
       const int16_t layer = in_.Word();
       const int32_t position = in_.Long();
       length -= kLayerPositionLength;
-      g_engine.state.currentLayer = layer;
+      SetCurrentLayer(layer);
       g_engine.files.layerPosition = position;
       Row(row_).layer = layer;
       Row(row_).baseline = position;
@@ -564,15 +564,14 @@ class StreamReader {
     CompactMemory(tm, CompactMode::Full);
     // On a page whose rows all belong to other layers the text layer has no
     // first row: the cursor goes to the first row there is.
-    s.cursorRow = s.anchorRow = CursorRowForLayer(0);
-    s.cursorCol = s.anchorCol = 0;
+    PlaceCursor(CursorRowForLayer(0), 0);
     for (int32_t slot = 0; slot < kTypefaceSlotCount; ++slot) {
       if (tm.slots[static_cast<size_t>(slot)].data == nullptr) LoadSlotFile(tm, slot, ".FAC");
     }
     if (presetsChanged_) CallBack(CB_STYLES_TYPEFACE, -1, nullptr);
     SyncLowerThird();
     page_link::LayoutRows(0, -1);  // gives row 0 the text layer when no row has it
-    s.currentLayer = std::max<int32_t>(Row(s.cursorRow).layer, 0);
+    SetCurrentLayer(std::max<int32_t>(Row(s.cursorRow).layer, 0));
     if (backgroundChanged_) page_link::LoadBackground(StatusText(ST_BACKGROUND_FILE), StatusValue(ST_BACKGROUND_OPTION));
     SetStatus(ST_DISPLAY_TYPE, s.pageType);
     SetStatus(ST_DURATION, s.pageDuration);

@@ -11,6 +11,7 @@
 #include "files/page_stream.h"
 #include "page/margins.h"
 #include "page/attributes.h"
+#include "page/cursor.h"
 #include "page/text_buffer.h"
 #include "typeface/typeface_memory.h"
 
@@ -264,8 +265,8 @@ class StreamWriter {
     if (IsCrawlPage()) {
       Row(0).left = s.leftMargin;
       MarkRowChanged(0, 1);
-      s.cursorRow = s.cursorCol = s.anchorRow = s.anchorCol = 0;
-      s.currentLayer = 0;
+      PlaceCursor(0, 0);
+      SetCurrentLayer(0);
     }
     std::optional<CharCell> last;  // nothing written yet: every attribute goes out
     int32_t lastLayer = 0;

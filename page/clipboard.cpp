@@ -184,7 +184,7 @@ int32_t ClipPaste() {
   const size_t savedCells = saved.size() / sizeof(CharCell);
   size_t nextSaved = 0;
 
-  EngineState& s = g_engine.state;
+  const EngineState& s = g_engine.state;
   const bool crawl = IsCrawlPage();
   // A paste that would push cells off a row's end is refused whole: the page
   // and the undo history stay as they are.
@@ -220,7 +220,7 @@ int32_t ClipPaste() {
         ++nextSaved;
       }
       pastedAny = true;
-      s.cursorCol += 1;
+      MoveCursorBy(0, 1);
       if (crawl) {
         if (s.cursorCol >= kCrawlColumns) break;
         continue;
@@ -238,25 +238,25 @@ int32_t ClipPaste() {
       storeFull = false;
       SplitRow(row, s.cursorCol);
       if (rowTyped) (void)page_link::GrowRowForTyping(row);
-      s.cursorRow += 1;
+      MoveCursorBy(1, 0);
     } else {
       if (rowTyped) (void)page_link::GrowRowForTyping(row);
-      s.cursorRow += 1;
+      MoveCursorBy(1, 0);
       EnterCursorRow(true);
     }
     rowTyped = false;
     MarkRowChanged(s.cursorRow, 1);
-    s.cursorCol = 0;
+    MoveCursorTo(s.cursorRow, 0);
     pastedAny = true;
   }
   if (rowTyped && !crawl) (void)page_link::GrowRowForTyping(s.cursorRow);
-  s.anchorRow = s.cursorRow;
+  PlaceAnchor(s.cursorRow, s.anchorCol);
   // The undo step covers exactly what was pasted. After a final line break
   // the end column is -1: undoing joins the rows again without taking the
   // first cell of the row below, which the paste did not bring. A paste that
   // brought nothing records nothing.
   if (pastedAny) page_link::SaveInsertion(start.row, start.col, s.cursorRow, s.cursorCol - 1);
-  s.anchorCol = s.cursorCol;
+  PlaceAnchor(s.anchorRow, s.cursorCol);
   return 0;
 }
 

@@ -5,18 +5,44 @@
 #include "engine/engine.h"
 #include "page/page_links.h"
 #include "page/row_spacing.h"
+#include "platform/assert.h"
 
 namespace quillion {
 namespace {
 
 EngineState& State() { return g_engine.state; }
 
+void CheckPosition(int32_t row, int32_t col) {
+  QUILLION_ASSERT(row >= 0 && row < kRowCount);
+  QUILLION_ASSERT(col >= -1);
+}
+
 }  // namespace
 
 void PlaceCursor(int32_t row, int32_t col) {
+  CheckPosition(row, col);
   EngineState& s = State();
   s.cursorRow = s.anchorRow = row;
   s.cursorCol = s.anchorCol = col;
+}
+
+void MoveCursorTo(int32_t row, int32_t col) {
+  CheckPosition(row, col);
+  EngineState& s = State();
+  s.cursorRow = row;
+  s.cursorCol = col;
+}
+
+void MoveCursorBy(int32_t dRow, int32_t dCol) {
+  const EngineState& s = State();
+  MoveCursorTo(s.cursorRow + dRow, s.cursorCol + dCol);
+}
+
+void PlaceAnchor(int32_t row, int32_t col) {
+  CheckPosition(row, col);
+  EngineState& s = State();
+  s.anchorRow = row;
+  s.anchorCol = col;
 }
 
 void AnchorToCursor() {
@@ -24,6 +50,8 @@ void AnchorToCursor() {
   s.anchorRow = s.cursorRow;
   s.anchorCol = s.cursorCol;
 }
+
+void SetCurrentLayer(int32_t layer) { State().currentLayer = layer; }
 
 void ScrollRollUp(int32_t d) {
   if (d <= 0) return;
@@ -75,8 +103,8 @@ int32_t RowFits(int32_t row) {
     return 0;
   }
   if (RowTop(row) > s.bottomMargin && s.cursorRow > 0) {
-    s.cursorRow -= 1;
-    s.anchorRow = s.cursorRow;
+    MoveCursorBy(-1, 0);
+    PlaceAnchor(s.cursorRow, s.anchorCol);
     return 1;
   }
   return 0;
@@ -85,8 +113,8 @@ int32_t RowFits(int32_t row) {
 void CursorDown(bool newRow) {
   EngineState& s = State();
   if (IsCrawlPage() || s.cursorRow >= kRowCount - 1) return;
-  s.cursorRow += 1;
-  s.anchorRow = s.cursorRow;
+  MoveCursorBy(1, 0);
+  PlaceAnchor(s.cursorRow, s.anchorCol);
   (void)RowFits(s.cursorRow);
   EnterCursorRow(newRow);
 }
@@ -99,31 +127,31 @@ void EnterCursorRow(bool newRow) {
     if (r > 0) Row(r).left = Row(r - 1).left;
   }
   if (Row(r).layer < 0) Row(r).layer = 0;
-  s.currentLayer = Row(r).layer;
+  SetCurrentLayer(Row(r).layer);
 }
 
 void CursorUp() {
   EngineState& s = State();
   if (s.cursorRow <= 0) return;
-  s.cursorRow -= 1;
-  s.anchorRow = s.cursorRow;
+  MoveCursorBy(-1, 0);
+  PlaceAnchor(s.cursorRow, s.anchorCol);
   if (s.rollOffset > 0) ScrollBackForRow(s.cursorRow);
-  s.currentLayer = Row(s.cursorRow).layer;
+  SetCurrentLayer(Row(s.cursorRow).layer);
 }
 
 void CursorRight(bool newRow) {
   EngineState& s = State();
   const bool crawl = IsCrawlPage();
-  if (crawl) s.cursorRow = 0;
-  s.cursorCol += 1;
-  if (crawl && s.cursorCol >= kCrawlColumns) s.cursorCol = kCrawlColumns - 1;
+  if (crawl) MoveCursorTo(0, s.cursorCol);
+  MoveCursorBy(0, 1);
+  if (crawl && s.cursorCol >= kCrawlColumns) MoveCursorTo(0, kCrawlColumns - 1);
   const int32_t x = XAtColumn(s.cursorRow, s.cursorCol).x;
   if (x > s.rightMargin) {
     if (crawl) {
       Row(0).left -= kCrawlScrollStep;
       MarkRowChanged(0, 1);
     } else if (s.cursorCol >= RowLength(s.cursorRow) || x > kWrapLimit) {
-      s.cursorCol = 0;
+      MoveCursorTo(s.cursorRow, 0);
       CursorDown(newRow);
     }
   }
@@ -142,14 +170,14 @@ int32_t LastColumnWithin(int32_t row, int32_t limitCol, int32_t limitX) {
 void CursorLeft() {
   EngineState& s = State();
   const bool crawl = IsCrawlPage();
-  if (crawl) s.cursorRow = 0;
+  if (crawl) MoveCursorTo(0, s.cursorCol);
   const bool wasZero = s.cursorCol == 0;
-  s.cursorCol -= 1;
+  MoveCursorBy(0, -1);
   if (wasZero && s.cursorRow > 0 && !crawl) {
     CursorUp();
-    s.cursorCol = LastColumnWithin(s.cursorRow, RowLength(s.cursorRow), kWrapLimit);
+    MoveCursorTo(s.cursorRow, LastColumnWithin(s.cursorRow, RowLength(s.cursorRow), kWrapLimit));
   }
-  if (s.cursorCol < 0) s.cursorCol = 0;
+  if (s.cursorCol < 0) MoveCursorTo(s.cursorRow, 0);
   if (crawl && XAtColumn(0, s.cursorCol).x < s.leftMargin) {
     Row(0).left += kCrawlScrollStep;
     MarkRowChanged(0, 1);

@@ -55,9 +55,22 @@ void ScrollBackForRow(int32_t row);
 // Undoes all roll scrolling.
 void UndoRollScrolling();
 
-// The selection's cursor end as one position; the anchor placed on it.
+// Every change of the cursor, the anchor and the current layer goes through
+// these, so that what always holds for them is checked in one place: both
+// ends stay on a row of the page (0..kRowCount-1). A column may stand one
+// before the row start (-1) for the length of a move, and past the last cell
+// of a full row. Each does exactly the assignment it names.
+//
+// Both ends on one position:
 void PlaceCursor(int32_t row, int32_t col);
+// The cursor end only (the anchor stays, as while Shift is held):
+void MoveCursorTo(int32_t row, int32_t col);
+void MoveCursorBy(int32_t dRow, int32_t dCol);
+// The anchor end only:
+void PlaceAnchor(int32_t row, int32_t col);
 void AnchorToCursor();
+// The layer that typing and new rows go to (CurrentLayer).
+void SetCurrentLayer(int32_t layer);
 
 // The largest column up to limitCol whose x is at most limitX (0 if none).
 int32_t LastColumnWithin(int32_t row, int32_t limitCol, int32_t limitX);

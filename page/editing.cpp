@@ -27,8 +27,9 @@ UndoBuffer& Undo() { return g_engine.undo; }
 int32_t FullHeight(const RowRecord& r) { return r.ascent + r.descent + r.spaceAbove + r.spaceBelow + 1; }
 
 void ColumnZero() {
-  State().cursorCol = 0;
-  State().anchorCol = 0;
+  const EngineState& s = State();
+  MoveCursorTo(s.cursorRow, 0);
+  PlaceAnchor(s.anchorRow, 0);
 }
 
 // The cells from col to the end of the row's content go, in order, to
@@ -163,7 +164,7 @@ void DeleteRow(int32_t row) {
   }
   for (int32_t r = row; r < kRowCount - 1; ++r) t.rows[static_cast<size_t>(r)] = t.rows[static_cast<size_t>(r + 1)];
   ResetRow(kRowCount - 1);
-  s.currentLayer = std::max<int32_t>(Row(s.cursorRow).layer, 0);
+  SetCurrentLayer(std::max<int32_t>(Row(s.cursorRow).layer, 0));
   if (firstOfLayer) ShiftRows(-height, layer);
   page_link::LayoutRows(row, layer);
   page_link::RefreshDisplay();
@@ -262,7 +263,7 @@ int32_t EditCommand(int32_t code, int32_t value, void*) {
     case EDIT_ERASE_PAGE:
       UndoRollScrolling();
       PlaceCursor(0, 0);
-      s.currentLayer = 0;
+      SetCurrentLayer(0);
       EraseFromCursorToPageEnd();
       break;
     case EDIT_ERASE_TO_PAGE_END:

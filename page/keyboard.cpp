@@ -39,7 +39,7 @@ void TypeCharacter(int32_t value) {
   EngineState& s = State();
   if (value < kSpaceCode || value > 255) return;  // not a typed character
   const auto code = static_cast<uint16_t>(value);
-  if (IsCrawlPage()) s.cursorRow = 0;
+  if (IsCrawlPage()) MoveCursorTo(0, s.cursorCol);
   const int32_t row = s.cursorRow;
   const int32_t col = s.cursorCol;
   const CharCell* at = CellAt(row, col);
@@ -64,9 +64,9 @@ void TypeCharacter(int32_t value) {
     CursorRight(true);
     return;
   }
-  s.cursorCol += 1;
+  MoveCursorBy(0, 1);
   if (XAtColumn(s.cursorRow, s.cursorCol).x > kWrapLimit) {
-    s.cursorCol = 0;
+    MoveCursorTo(s.cursorRow, 0);
     CursorDown(true);
   }
   AnchorToCursor();
@@ -97,8 +97,7 @@ void Home() {
 void End() {
   EngineState& s = State();
   if (IsCrawlPage()) {
-    s.cursorRow = 0;
-    s.cursorCol = RowLength(0);
+    MoveCursorTo(0, RowLength(0));
     const int32_t x = XAtColumn(0, s.cursorCol).x;
     RowRecord& line = Row(0);
     line.left = std::min<int32_t>(line.left + s.rightMargin - x, s.leftMargin);
@@ -110,7 +109,7 @@ void End() {
     PlaceCursor(target, RowLength(target));
     (void)RowFits(target);
   } else {
-    s.cursorCol = RowLength(s.cursorRow);
+    MoveCursorTo(s.cursorRow, RowLength(s.cursorRow));
   }
   AnchorToCursor();
 }
@@ -119,7 +118,7 @@ void Up() {
   EngineState& s = State();
   const int32_t x = CursorX();
   CursorUp();
-  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  MoveCursorTo(s.cursorRow, ColumnAtX(s.cursorRow, x));
   AnchorToCursor();
 }
 
@@ -127,16 +126,16 @@ void Down() {
   EngineState& s = State();
   const int32_t x = CursorX();
   CursorDown(false);
-  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  MoveCursorTo(s.cursorRow, ColumnAtX(s.cursorRow, x));
   AnchorToCursor();
 }
 
 void CrawlPageUp() {
   EngineState& s = State();
   RowRecord& line = Row(0);
-  s.cursorRow = 0;
+  MoveCursorTo(0, s.cursorCol);
   if (CursorX() <= s.leftMargin) line.left += s.rightMargin - s.leftMargin;
-  s.cursorCol = ColumnAtX(0, s.leftMargin);
+  MoveCursorTo(0, ColumnAtX(0, s.leftMargin));
   line.left = std::min<int32_t>(line.left + s.leftMargin - CursorX(), s.leftMargin);
   MarkRowChanged(0, 1);
   AnchorToCursor();
@@ -148,14 +147,14 @@ void RollPageUp() {
   if (s.cursorRow == 0) {
     MarkAllRowsChanged();
   } else if (s.rollOffset == 0) {
-    s.cursorRow = 0;
+    MoveCursorTo(0, s.cursorCol);
   } else {
     const int32_t d = std::min<int32_t>(s.bottomMargin - s.topMargin, s.rollOffset);
     ScrollRollDown(d);
-    s.cursorRow -= 1;
-    while (s.cursorRow > 0 && RowBottom(s.cursorRow) > s.bottomMargin) s.cursorRow -= 1;
+    MoveCursorBy(-1, 0);
+    while (s.cursorRow > 0 && RowBottom(s.cursorRow) > s.bottomMargin) MoveCursorBy(-1, 0);
   }
-  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  MoveCursorTo(s.cursorRow, ColumnAtX(s.cursorRow, x));
   AnchorToCursor();
 }
 
@@ -171,14 +170,13 @@ void PageUp() {
 
 void CrawlPageDown() {
   EngineState& s = State();
-  s.cursorRow = 0;
   const int32_t old = s.cursorCol;
-  s.cursorCol = std::min(old + 1, kCrawlColumns - 1);
+  MoveCursorTo(0, std::min(old + 1, kCrawlColumns - 1));
   if (XAtColumn(0, old + 2).x > s.rightMargin) {
     Row(0).left -= XAtColumn(0, s.cursorCol).x - s.leftMargin;
     MarkRowChanged(0, 1);
   }
-  s.cursorCol = std::min(ColumnAtX(0, s.rightMargin), kCrawlColumns - 1);
+  MoveCursorTo(0, std::min(ColumnAtX(0, s.rightMargin), kCrawlColumns - 1));
   AnchorToCursor();
 }
 
@@ -192,10 +190,10 @@ void RollPageDown() {
     while (page > 0 && RowBottom(next) > s.bottomMargin) ScrollRollUp(page);
     int32_t target = s.cursorRow;
     for (int32_t r = next; r < kRowCount && RowBottom(r) <= s.bottomMargin; ++r) target = r;
-    s.cursorRow = target;
+    MoveCursorTo(target, s.cursorCol);
     if (Row(target).layer < 0) Row(target).layer = 0;
   }
-  s.cursorCol = ColumnAtX(s.cursorRow, x);
+  MoveCursorTo(s.cursorRow, ColumnAtX(s.cursorRow, x));
   AnchorToCursor();
 }
 
@@ -207,10 +205,11 @@ void PageDown() {
     RollPageDown();
   } else {
     const int32_t x = CursorX();
-    s.cursorRow = std::max(LayerLastRow(s.currentLayer), 0);
-    s.anchorRow = s.cursorRow;
+    const int32_t last = std::max(LayerLastRow(s.currentLayer), 0);
+    MoveCursorTo(last, s.cursorCol);
+    PlaceAnchor(last, s.anchorCol);
     (void)RowFits(s.cursorRow);
-    s.cursorCol = ColumnAtX(s.cursorRow, x);
+    MoveCursorTo(s.cursorRow, ColumnAtX(s.cursorRow, x));
     AnchorToCursor();
   }
 }
@@ -249,7 +248,7 @@ void Tab() {
   const int32_t length = RowLength(s.cursorRow);
   if (s.cursorCol >= length) {
     if (!OverwriteOrReport(kTabCode)) return;
-    s.cursorCol += 1;
+    MoveCursorBy(0, 1);
   } else if (InsertMode()) {
     if (RefuseFullRow(s.cursorRow, s.cursorCol)) return;
     page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
@@ -257,14 +256,14 @@ void Tab() {
     MarkRowChanged(s.cursorRow, 1);
     CursorRight(false);
   } else {
-    s.cursorCol += 1;
+    MoveCursorBy(0, 1);
     if (!NextTabStop(CursorX(), stop)) {
       Enter();
       return;
     }
-    while (CursorX() <= stop && s.cursorCol < length) s.cursorCol += 1;
+    while (CursorX() <= stop && s.cursorCol < length) MoveCursorBy(0, 1);
     if (CursorX() <= stop) (void)OverwriteOrReport(kTabCode);  // reached the end of the text
-    s.cursorCol -= 1;
+    MoveCursorBy(0, -1);
   }
   AnchorToCursor();
 }
@@ -272,7 +271,7 @@ void Tab() {
 void SelectLayer(int32_t layer) {
   const int32_t first = LayerFirstRow(layer);
   if (first < 0) return;
-  State().currentLayer = layer;
+  SetCurrentLayer(layer);
   PlaceCursor(first, 0);
 }
 
@@ -297,8 +296,7 @@ int32_t KeyCommand(int32_t code, int32_t value, void* data) {
       g_engine.keys.savedAnchor = {s.anchorRow, s.anchorCol};
       break;
     case KEY_RESTORE_ANCHOR:
-      s.anchorRow = g_engine.keys.savedAnchor.row;
-      s.anchorCol = g_engine.keys.savedAnchor.col;
+      PlaceAnchor(g_engine.keys.savedAnchor.row, g_engine.keys.savedAnchor.col);
       break;
     case KEY_LAYER_AT: {
       int32_t point[2] = {0, 0};

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/status.h"
+#include "page/cursor.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
 
@@ -14,9 +15,8 @@ void NewPageReset() {
   s.pageDuration = s.defaultDuration;
   SetStatus(ST_DURATION, s.pageDuration);
   SetStatus(ST_DWELL, s.defaultDwell);
-  s.cursorRow = s.cursorCol = 0;
-  s.anchorRow = s.anchorCol = 0;
-  s.currentLayer = 0;
+  PlaceCursor(0, 0);
+  SetCurrentLayer(0);
   s.rollOffset = 0;
   page_link::ClearUndoHistory();
   EraseAllRows();

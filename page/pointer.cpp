@@ -59,30 +59,28 @@ bool Place(bool click, int32_t dragFlag, Point p, HitMode mode) {
   EngineState& s = g_engine.state;
   int32_t c = HitSearch(s.cursorRow, s.cursorCol + 1, p, mode);
   if (c >= 0) {
-    s.anchorRow = s.cursorRow;
-    s.anchorCol = c;
-    if (click) s.cursorCol = c;
+    PlaceAnchor(s.cursorRow, c);
+    if (click) MoveCursorTo(s.cursorRow, c);
     return true;
   }
   if (!click && dragFlag > 0) {
     c = HitSearch(s.cursorRow, 0, p, mode);
     if (c < 0) return false;
-    s.anchorCol = c;
+    PlaceAnchor(s.anchorRow, c);
     return true;
   }
   if (IsCrawlPage()) {
     c = HitSearch(0, 0, p, mode);
     if (c < 0) return false;
-    s.anchorRow = 0;
-    s.anchorCol = c;
-    if (click) s.cursorCol = c;
+    PlaceAnchor(0, c);
+    if (click) MoveCursorTo(s.cursorRow, c);
     return true;
   }
   if (!click && dragFlag < 0 && s.anchorRow == s.cursorRow && p.y != 0 && p.y >= RowTop(s.cursorRow) &&
       p.y <= RowBottom(s.cursorRow)) {
     c = HitSearch(s.cursorRow, 0, p, mode);
     if (c >= 0) {
-      s.anchorCol = c;
+      PlaceAnchor(s.anchorRow, c);
       return true;
     }
   }
@@ -90,14 +88,10 @@ bool Place(bool click, int32_t dragFlag, Point p, HitMode mode) {
     const int32_t r = (s.cursorRow + i) % kRowCount;
     c = HitSearch(r, 0, p, mode);
     if (c < 0) continue;
-    s.anchorRow = r;
-    s.anchorCol = c;
-    if (click) {
-      s.cursorRow = r;
-      s.cursorCol = c;
-    }
+    PlaceAnchor(r, c);
+    if (click) MoveCursorTo(r, c);
     ClaimRowsUpTo(r);
-    s.currentLayer = Row(r).layer;
+    SetCurrentLayer(Row(r).layer);
     return true;
   }
   return false;
@@ -114,7 +108,7 @@ Point ReadPoint(const void* data) {
 int32_t ClickCommand(void* data) {
   if (data == nullptr) return 0;
   const Point p = ReadPoint(data);
-  if (IsCrawlPage()) g_engine.state.cursorRow = 0;
+  if (IsCrawlPage()) MoveCursorTo(0, g_engine.state.cursorCol);
   if (Place(true, 0, p, HitMode::Exact)) return 1;
   return Place(true, 0, p, HitMode::Any) ? 1 : 0;
 }
@@ -122,7 +116,7 @@ int32_t ClickCommand(void* data) {
 int32_t DragCommand(int32_t value, void* data) {
   if (data == nullptr) return 0;
   const Point p = ReadPoint(data);
-  if (IsCrawlPage()) g_engine.state.cursorRow = 0;
+  if (IsCrawlPage()) MoveCursorTo(0, g_engine.state.cursorCol);
   return Place(false, value, p, HitMode::Extend) ? 1 : 0;
 }
 

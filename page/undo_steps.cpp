@@ -262,14 +262,10 @@ void UndoBuffer::ReplayInsertion(StepReader& in) {
     RestoreRow(head.lastRow, step.last);
     MarkRowChanged(head.firstRow + 1, 1);
   }
-  EngineState& s = State();
-  s.cursorRow = head.firstRow;
-  s.cursorCol = first.spanStart;
-  s.anchorRow = head.lastRow;
-  s.anchorCol = first.spanEnd;
+  MoveCursorTo(head.firstRow, first.spanStart);
+  PlaceAnchor(head.lastRow, first.spanEnd);
   DeleteRange(head.firstRow, first.spanStart, head.lastRow, first.spanEnd);
-  s.anchorRow = head.firstRow;
-  s.anchorCol = first.spanStart;
+  PlaceAnchor(head.firstRow, first.spanStart);
   MarkRowChanged(head.firstRow, 1);
 }
 

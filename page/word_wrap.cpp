@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "page/cursor.h"
 #include "page/editing.h"
 #include "page/row_spacing.h"
 #include "page/undo_buffer.h"
@@ -152,7 +153,8 @@ int32_t UnwrapWord(int32_t row) {
     Undo().NoteUnwrapDeletion(row);
     DeleteRow(next);
   }
-  g_engine.state.cursorCol = g_engine.state.anchorCol = 0;
+  MoveCursorTo(g_engine.state.cursorRow, 0);
+  PlaceAnchor(g_engine.state.anchorRow, 0);
   MarkRowChanged(row, kAllRowBits);
   MarkRowChanged(next, kAllRowBits);
   return 1;

@@ -225,6 +225,43 @@ TEST_F(KeyboardTest, AnchorsAndLayers) {
   EXPECT_EQ(Key(0x1FF), 0);
 }
 
+// Each cursor function sets only what it names: moving the cursor end keeps
+// the anchor where a Shift selection left it, placing the anchor keeps the
+// cursor, and neither changes the current layer.
+TEST_F(KeyboardTest, TheCursorFunctionsSetOnlyWhatTheyName) {
+  SetCurrentLayer(2);
+  PlaceCursor(3, 4);
+  ExpectSelection({3, 4}, {3, 4});
+  MoveCursorTo(5, 6);
+  ExpectSelection({5, 6}, {3, 4});
+  MoveCursorBy(-1, 2);
+  ExpectSelection({4, 8}, {3, 4});
+  PlaceAnchor(7, 1);
+  ExpectSelection({4, 8}, {7, 1});
+  AnchorToCursor();
+  ExpectSelection({4, 8}, {4, 8});
+  EXPECT_EQ(State().currentLayer, 2);
+  SetCurrentLayer(0);
+  EXPECT_EQ(State().currentLayer, 0);
+  ExpectSelection({4, 8}, {4, 8});
+}
+
+// Both ends stay on a row of the page; a column may stand one before the row
+// start while a move is under way. A row off the page is a caller's
+// miscount, which checked builds stop at.
+TEST_F(KeyboardTest, TheCursorStaysOnTheRowsOfThePage) {
+  PlaceCursor(kRowCount - 1, 0);
+  MoveCursorBy(0, -1);
+  ExpectSelection({kRowCount - 1, -1}, {kRowCount - 1, 0});
+#if !defined(NDEBUG) || defined(QUILLION_CHECK_INVARIANTS)
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(MoveCursorBy(1, 0), "invariant broken");
+  EXPECT_DEATH(MoveCursorTo(-1, 0), "invariant broken");
+  EXPECT_DEATH(PlaceAnchor(kRowCount, 0), "invariant broken");
+  EXPECT_DEATH(PlaceCursor(0, -2), "invariant broken");
+#endif
+}
+
 TEST_F(TextRowsTest, ShiftExtendsTheSelectionThroughTheKeyboardBridge) {
   KeyboardBridge keys;
   MoveTo(2, 5);
