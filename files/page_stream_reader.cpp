@@ -309,7 +309,9 @@ class StreamReader {
       }
     } else if (code == PageRecord::LayerPosition && length >= kLayerPositionLength) {
       const int16_t layer = in_.Word();
-      const int32_t position = in_.Long();
+      // The layer's baseline: any 32-bit value in the file, held where a row
+      // may lie.
+      const int32_t position = std::clamp(in_.Long(), -kFarthestRowPosition, kFarthestRowPosition);
       length -= kLayerPositionLength;
       SetCurrentLayer(layer);
       g_engine.files.layerPosition = position;
@@ -438,7 +440,7 @@ class StreamReader {
       // Relative moves add up record by record: in 64 bits, held at the
       // farthest a row may lie.
       const int64_t left = relative ? int64_t{r.left} + v : int64_t{v} + g_engine.state.leftMargin;
-      r.left = static_cast<int32_t>(std::clamp<int64_t>(left, -kFarthestRowLeft, kFarthestRowLeft));
+      r.left = static_cast<int32_t>(std::clamp<int64_t>(left, -kFarthestRowPosition, kFarthestRowPosition));
     }
     r.inkAbove = 0;
     r.inkBelow = 0;

@@ -33,10 +33,11 @@ inline constexpr int32_t kRowSlots = 8;
 inline constexpr int32_t kBlockCount = 2048;
 inline constexpr int32_t kCrawlColumns = 8192;
 inline constexpr int32_t kCrawlRows = kCrawlColumns / kRowColumns;
-// How far a row's left edge may lie from the raster's, either way. Page
-// records that move it relatively stop here, far off any raster, so
-// that the positions computed from it stay in range.
-inline constexpr int32_t kFarthestRowLeft = 1 << 20;
+// How far a row's left edge or baseline may lie from the raster's origin,
+// either way. Page records that place a row there, or move it relatively,
+// stop here, far off any raster, so that the positions computed from it stay
+// in range.
+inline constexpr int32_t kFarthestRowPosition = 1 << 20;
 
 // Page types the text buffer tells apart; every other value is a still page.
 inline constexpr int16_t kPageTypeRoll = 4;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -457,10 +459,34 @@ TEST_F(PageStreamTest, RelativeRowMovesWithoutEndStayInRange) {
   ASSERT_EQ(Command(PAGE_OPEN, 0, path), 0);
   EXPECT_EQ(RowText(0), "ok");
   EXPECT_GT(Row(0).left, 32767);
-  EXPECT_LE(Row(0).left, kFarthestRowLeft);
+  EXPECT_LE(Row(0).left, kFarthestRowPosition);
   EXPECT_EQ(Command(SYS_IDLE), 0);
   EXPECT_FALSE(Saved("FARRIGHT2.PAG").empty());
   EXPECT_EQ(FileErrors(), 0);
+}
+
+// A layer record may place its rows at any 32-bit baseline: the reader holds
+// it where a row may lie, so laying the page out and saving it stay in range.
+TEST_F(PageStreamTest, LayerPositionsFarOffThePageStayInRange) {
+  for (const int32_t position : {INT32_MIN + 100, INT32_MAX - 100}) {
+    SCOPED_TRACE(position);
+    const auto p = static_cast<uint32_t>(position);
+    // Row 0 in the text layer, row 1 in layer 5 at the position.
+    std::string bytes = "five\r\n\r";
+    bytes += {static_cast<char>(kEscapeMark), static_cast<char>(CodeByte(PageRecord::LayerPosition)),
+              static_cast<char>(kLayerPositionLength), 0, 5};
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(p >> shift);
+    bytes += "\nsix";
+    bytes += static_cast<char>(kEndMark);
+    const std::string path = Path("FARLAYER.PAG");
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(Command(PAGE_OPEN, 0, path), 0);
+    EXPECT_EQ(RowText(0), "five");
+    EXPECT_EQ(RowText(1), "six");
+    EXPECT_LE(std::abs(int64_t{Row(1).baseline}), kFarthestRowPosition + 1024);
+    EXPECT_FALSE(Saved("FARLAYER2.PAG").empty());
+    EXPECT_EQ(FileErrors(), 0);
+  }
 }
 
 // Every row of this page is read into layer 5, none into the text layer:
