@@ -481,7 +481,8 @@ const char* WriteGlyphRecords(const FontTables& font, FaceBuild& face, FaceSink&
   for (int32_t code = 1; code < kCodeCount; ++code) {
     const uint16_t glyph = lookup.GlyphIndex(static_cast<uint32_t>(code));
     GlyphLocation at;
-    if (glyph == 0 || !LocateGlyph(font.loca, font.longLoca, font.numGlyphs, glyph, at)) continue;
+    // Glyph 0, a character the font lacks, is no glyph: LocateGlyph says so.
+    if (!LocateGlyph(font.loca, font.longLoca, font.numGlyphs, glyph, at)) continue;
     face.offsets[static_cast<size_t>(code)] = static_cast<uint32_t>(face.position);
     GlyphResult g;
     if (const char* error = WriteGlyphRecord(font, work, face, out, glyph, at, g)) return error;
