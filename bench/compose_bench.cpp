@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/bench_font.h"
-#include "render/compose.h"
+#include "compose/compose.h"
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/host.h"

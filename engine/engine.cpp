@@ -1,26 +1,30 @@
 #include "engine/engine.h"
 
-#include <cstring>
 #include <memory>
 
-#include "render/compose.h"
+#include "compose/compose.h"
 #include "platform/platform.h"
 
 namespace quillion {
 
 Engine g_engine;
 
-void ResetCurrentColours(EngineState& state) {
-  state.currentColours.fill(kOpaqueBlack);
-  state.currentColours[0] = kOpaqueWhite;  // character face, top
-  state.currentColours[1] = kOpaqueWhite;  // character face, bottom
-}
-
-void KeepInPathBuffer(EngineState& state, std::string_view path) {
-  const size_t kept = path.size() <= kLongestPath ? path.size() : 0;
-  std::memcpy(state.pathBuffer.data(), path.data(), kept);
-  state.pathBuffer[kept] = '\0';
-}
+// Each subsystem reaches its part of the one Engine through these.
+EngineState& Shared() { return g_engine.state; }
+StartupParams& StartupRecord() { return g_engine.params; }
+CallbackTarget& InstalledCallback() { return g_engine.callback; }
+BackgroundPollState& PollState() { return g_engine.poll; }
+TypefaceMemory& Typefaces() { return g_engine.typefaceMemory; }
+RenderState& RenderBuffers() { return g_engine.render; }
+TextBuffer& PageText() { return g_engine.text; }
+std::byte*& CellStore() { return g_engine.cellStore; }
+KeyboardState& Keys() { return g_engine.keys; }
+AttributeState& PageAttributes() { return g_engine.attributes; }
+UndoBuffer& PageUndo() { return g_engine.undo; }
+PositioningState& Positioning() { return g_engine.positioning; }
+ComposeState& Composition() { return g_engine.compose; }
+FilesState& FileBuffers() { return g_engine.files; }
+OnAirControl& AirControl() { return g_engine.air; }
 
 void ResetEngine() {
   BlockAllocator& memory = *Platform().memory;

@@ -1,18 +1,21 @@
-// The engine's state, all in one place.
+// The engine's state, all in one place: the top of the engine's layers.
 //
 // The engine is plain functions over this one object: each subsystem keeps
 // its state in a struct of its own here, and the large memories behind them
 // are allocated once, in SYS_START. Nothing else in the engine holds state.
+// The subsystems sit below this header and never include it; each reaches
+// its own part through the accessor its header declares, defined in
+// engine.cpp (core/state.h lists the layers).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/background_poll.h"
-#include "engine/callback.h"
+#include "core/background_poll.h"
+#include "core/callback.h"
 #include "engine/entry.h"
-#include "engine/state.h"
-#include "render/compose_state.h"
+#include "core/state.h"
+#include "compose/compose_state.h"
 #include "files/files_state.h"
 #include "onair/on_air_state.h"
 #include "page/attributes.h"
@@ -30,7 +33,6 @@ inline constexpr size_t kCellStoreSize = kCellStoreBytes;  // 2048 blocks of 32 
 struct Engine {
   bool shutDown = false;
   bool cursorShown = false;    // ShellIdle asked for the overlay; the entry point removes it
-  bool overlayDrawn = false;   // the cursor and selection overlay is on the picture
   StartupParams params;
   EngineState state;
   TypefaceMemory typefaceMemory;
@@ -45,8 +47,7 @@ struct Engine {
   FilesState files;  // page stream buffers
   BackgroundPollState poll;
   OnAirControl air;
-  CallbackHandler callback = nullptr;
-  void* callbackContext = nullptr;
+  CallbackTarget callback;
 };
 
 extern Engine g_engine;

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "render/compose.h"
+#include "compose/compose.h"
 #include "engine/engine.h"
 #include "engine/groups.h"
 #include "onair/on_air_state.h"
@@ -56,7 +56,7 @@ uint16_t UI_Command(FunctionCode code, int32_t value, void* data) {
 
 bool CursorShown() { return g_engine.cursorShown; }
 void MarkCursorShown() { g_engine.cursorShown = true; }
-bool CursorOverlayDrawn() { return g_engine.overlayDrawn; }
+bool CursorOverlayDrawn() { return g_engine.keys.overlayDrawn; }
 
 const EngineState& ReadEngineState() { return g_engine.state; }
 bool EngineStarted() { return g_engine.state.engineStarted; }
@@ -94,16 +94,6 @@ bool SetTypefaceSlotPath(int32_t slot, std::string_view path) {
   std::copy(path.begin(), path.end(), s->path);
   s->path[path.size()] = '\0';
   return true;
-}
-
-void PutSelectionInReadingOrder() {
-  EngineState& s = g_engine.state;
-  if (s.anchorRow < s.cursorRow) {
-    std::swap(s.anchorRow, s.cursorRow);
-    std::swap(s.anchorCol, s.cursorCol);
-  } else if (s.anchorRow == s.cursorRow && s.anchorCol < s.cursorCol) {
-    std::swap(s.anchorCol, s.cursorCol);
-  }
 }
 
 bool EngineHasIdleWork() { return g_engine.state.engineStarted && ComposeHasWork(); }

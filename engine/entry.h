@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/callback.h"
-#include "engine/commands.h"
-#include "engine/state.h"
-#include "engine/status.h"
+#include "core/callback.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "core/status.h"
 
 namespace quillion {
 
@@ -78,9 +78,6 @@ bool TakeDisplayChanges(int32_t& firstLine, int32_t& lastLine);
 // forgetting the installed callback. For hosts that run the engine more than
 // once in one process, such as tests.
 void ResetEngine();
-// The shell puts the selection ends in reading order when Shift or the mouse
-// button is released, so that the cursor end starts the selection.
-void PutSelectionInReadingOrder();
 // True while idle passes still have drawing to do.
 bool EngineHasIdleWork();
 

@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/compose.h"
-#include "engine/callback.h"
+#include "compose/compose.h"
+#include "core/callback.h"
 #include "engine/engine.h"
 #include "files/project_settings.h"
 #include "page/attributes.h"
 #include "page/new_page.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
+#include "page/typeface_link.h"
 #include "render/render_state.h"
 #include "platform/platform.h"
 #include "typeface/typeface_memory.h"
@@ -69,10 +70,10 @@ int32_t EngineStart(const StartupParams* params) {
   EngineState& s = g_engine.state;
   s.tabStops.fill(0);
   InitTextBuffer(g_engine.cellStore);
-  page_link::ConnectTypefaceMemory();
+  ConnectTypefaceMemory();
   ResetCurrentColours(s);
   ResetPalette();
-  page_link::LayoutRows(0, 0);
+  LayoutRows(0, 0);
   FillPresets();
   if (!SetUpDisplay()) {
     memory.Free(g_engine.cellStore);

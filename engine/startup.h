@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/state.h"
+#include "core/state.h"
 
 namespace quillion {
 

@@ -1,8 +1,8 @@
 // Command group 0: start-up, shutdown, idle work and the page-wide requests.
 #include <cstring>
 
-#include "render/compose.h"
-#include "engine/commands.h"
+#include "compose/compose.h"
+#include "core/commands.h"
 #include "engine/engine.h"
 #include "engine/groups.h"
 #include "engine/startup.h"

@@ -18,4 +18,7 @@ struct FilesState {
   int32_t layerPosition = 0;
 };
 
+// The engine's one set of page-file buffers.
+FilesState& FileBuffers();
+
 }  // namespace quillion

@@ -3,17 +3,19 @@
 #include <cerrno>
 #include <string>
 
-#include "engine/callback.h"
-#include "engine/commands.h"
-#include "engine/engine.h"
-#include "engine/file_io.h"
-#include "engine/groups.h"
-#include "engine/status.h"
+#include "core/callback.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "files/files_state.h"
+#include "core/file_io.h"
+#include "files/command_groups.h"
+#include "core/status.h"
 #include "files/page_stream.h"
 #include "page/margins.h"
 #include "page/cursor.h"
 #include "page/editing.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
 
 namespace quillion {
@@ -34,12 +36,12 @@ std::string PagePath(const void* data) {
     path += StatusText(ST_PAGE_NAME);
     path += ".PAG";
   }
-  KeepInPathBuffer(g_engine.state, path);
+  KeepInPathBuffer(Shared(), path);
   return path;
 }
 
 void ResetCursorState() {
-  EngineState& s = g_engine.state;
+  EngineState& s = Shared();
   PlaceCursor(0, 0);
   SetCurrentLayer(0);
   s.rollOffset = 0;
@@ -52,7 +54,7 @@ void TellDisplaySettings() {
 }
 
 int32_t OpenPage(const void* data) {
-  EngineState& s = g_engine.state;
+  EngineState& s = Shared();
   const std::string path = PagePath(data);
   EngineFile file;
   const int32_t openError = FileOpen(file, path.c_str(), FILE_READ);
@@ -75,7 +77,7 @@ int32_t OpenPage(const void* data) {
     SetStatus(ST_DISPLAY_TYPE, s.pageType);
   } else {
     const SavedAttributes saved = SaveCurrentAttributes();
-    g_engine.files.pageMarker = false;
+    FileBuffers().pageMarker = false;
     if (int32_t error = ReadPageStream(file)) ReportFileError(error, file);
     if (int32_t error = FileClose(file.handle)) ReportFileError(error, file);
     RestoreCurrentAttributes(saved);
@@ -112,18 +114,18 @@ int32_t SavePage(const void* data, bool ask) {
 }
 
 void SetPageType(int32_t type) {
-  g_engine.state.pageType = static_cast<int16_t>(type);
+  Shared().pageType = static_cast<int16_t>(type);
   SetStatus(ST_DISPLAY_TYPE, type);
   ResetCursorState();
   MarkAllRowsChanged();
-  page_link::LayoutRows(0, -1);
+  LayoutRows(0, -1);
 }
 
 void MakeRoll() {
   SetPageType(kPageTypeRoll);
   SetStatus(ST_LOWER_THIRD, 0);
   SyncLowerThird();
-  page_link::LayoutRows(0, -1);
+  LayoutRows(0, -1);
   page_link::MarkAllScanlinesChanged();
   page_link::RefreshDisplay();
 }
@@ -133,7 +135,7 @@ void MakeCrawl() {
   // The composed picture below the top of row 1 is redrawn when that top
   // lies inside the raster.
   const int32_t top = std::max(RowTop(1), 0);
-  if (top < g_engine.state.rasterHeight) {
+  if (top < Shared().rasterHeight) {
     page_link::MarkAllScanlinesChanged();
     page_link::RefreshDisplay();
   }
@@ -147,7 +149,7 @@ int32_t PageCommand(int32_t code, int32_t value, void* data) {
     case PAGE_SAVE: return SavePage(data, false);
     case PAGE_SAVE_AS: return SavePage(data, value == 0);
     case PAGE_TAKE_DURATION:
-      g_engine.state.pageDuration = static_cast<int16_t>(StatusValue(ST_DURATION));
+      Shared().pageDuration = static_cast<int16_t>(StatusValue(ST_DURATION));
       return 0;
     case PAGE_TAKE_DISPLAY_TYPE: {
       const int32_t t = StatusValue(ST_DISPLAY_TYPE);

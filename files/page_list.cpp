@@ -4,16 +4,16 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/file_io.h"
-#include "engine/status.h"
+#include "core/state.h"
+#include "core/file_io.h"
+#include "core/status.h"
 #include "platform/path.h"
 
 namespace quillion {
 namespace {
 
 char* Entry(int32_t index) {
-  return g_engine.params.sequenceList + static_cast<size_t>(index) * kSequenceNameSize;
+  return StartupRecord().sequenceList + static_cast<size_t>(index) * kSequenceNameSize;
 }
 
 bool EndsList(const char* entry) {
@@ -23,7 +23,7 @@ bool EndsList(const char* entry) {
 
 // A relative list path is taken from the directory the program started in.
 std::string ListPath(const std::string& path) {
-  const char* start = g_engine.params.startDirectory;
+  const char* start = StartupRecord().startDirectory;
   return AdaptStoredPath(path, start ? start : "");
 }
 
@@ -36,7 +36,7 @@ std::string DefaultPageListPath() {
   if (path.size() > 3) path += '\\';
   for (size_t i = 0; i < 256 && static_cast<unsigned char>(name[i]) >= '0'; ++i) path += name[i];
   path += ".PGL";
-  KeepInPathBuffer(g_engine.state, path);
+  KeepInPathBuffer(Shared(), path);
   return path;
 }
 

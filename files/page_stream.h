@@ -11,10 +11,10 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/file_io.h"
+#include "core/file_io.h"
 #include "files/page_record.h"
-#include "page/colour_record.h"
-#include "page/char_cell.h"
+#include "core/colour_record.h"
+#include "core/char_cell.h"
 
 namespace quillion {
 

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/callback.h"
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/callback.h"
+#include "core/state.h"
+#include "files/files_state.h"
+#include "page/positioning.h"
+#include "page/undo_buffer.h"
+#include "core/status.h"
 #include "files/page_stream.h"
 #include "page/margins.h"
 #include "page/attributes.h"
@@ -28,7 +31,7 @@ constexpr int32_t kMaxTabWordsSkipped = 999;
 
 class StreamSource {
  public:
-  explicit StreamSource(EngineFile& file) : file_(file), buffer_(g_engine.files.readBuffer) {}
+  explicit StreamSource(EngineFile& file) : file_(file), buffer_(FileBuffers().readBuffer) {}
 
   // The next byte; 0 once the stream has stopped.
   uint8_t Byte() {
@@ -138,13 +141,13 @@ class StreamReader {
 
  private:
   void Prepare() {
-    const EngineState& s = g_engine.state;
+    const EngineState& s = Shared();
     shadowSelect_ = 2;
     SetCurrentLayer(0);
     presetsChanged_ = false;
     backgroundChanged_ = false;
-    g_engine.undo.Clear(false);
-    ResetForPageLoad(g_engine.typefaceMemory);
+    PageUndo().Clear(false);
+    ResetForPageLoad(Typefaces());
     page_link::RemoveBackground();
     SetStatusText(ST_BACKGROUND_FILE, "");
     SetStatus(ST_BACKGROUND_OPTION, 0);
@@ -193,8 +196,8 @@ class StreamReader {
     }
     NextRow();
     RowRecord& r = Row(row_);
-    r.layer = static_cast<int16_t>(g_engine.state.currentLayer);
-    r.baseline = g_engine.files.layerPosition;
+    r.layer = static_cast<int16_t>(Shared().currentLayer);
+    r.baseline = FileBuffers().layerPosition;
   }
 
   void ClearPage() {
@@ -217,7 +220,7 @@ class StreamReader {
       if (!storeFull_ && LastWriteFailedForLackOfBlocks()) StoreFull();
       return nullptr;
     }
-    if (cell->cacheKey != 0) page_link::ReleaseCacheKey(cell->cacheKey);
+    if (cell->cacheKey != 0) ReleaseCacheKey(Typefaces(), cell->cacheKey);
     return cell;
   }
 
@@ -290,7 +293,7 @@ class StreamReader {
         const uint32_t length = high << 16 | static_cast<uint16_t>(in_.Word());
         // Embedded pictures are passed over: this reader keeps the picture
         // slots' names but not pictures carried inside the page.
-        if (code == PageRecord::PageMarker) g_engine.files.pageMarker = true;
+        if (code == PageRecord::PageMarker) FileBuffers().pageMarker = true;
         in_.Skip(length);
         break;
       }
@@ -304,7 +307,7 @@ class StreamReader {
       if (i >= 1 && i < kPresetSlots) {
         CharCell preset{};
         ApplyCurrentAttributes(preset);
-        g_engine.attributes.presets[static_cast<size_t>(i)] = preset;
+        PageAttributes().presets[static_cast<size_t>(i)] = preset;
         presetsChanged_ = true;
       }
     } else if (code == PageRecord::LayerPosition && length >= kLayerPositionLength) {
@@ -314,7 +317,7 @@ class StreamReader {
       const int32_t position = std::clamp(in_.Long(), -kFarthestRowPosition, kFarthestRowPosition);
       length -= kLayerPositionLength;
       SetCurrentLayer(layer);
-      g_engine.files.layerPosition = position;
+      FileBuffers().layerPosition = position;
       Row(row_).layer = layer;
       Row(row_).baseline = position;
     }
@@ -336,14 +339,14 @@ class StreamReader {
     }
     if ((w & kColourPairBit) == 0) {
       const uint32_t entry = w & kColourEntryMask;
-      if (entry < static_cast<uint32_t>(kPaletteSize)) g_engine.attributes.palette[entry] = c;
+      if (entry < static_cast<uint32_t>(kPaletteSize)) PageAttributes().palette[entry] = c;
       return;
     }
     const int32_t pair = w & kColourPairMask;
     const int32_t firstPair = static_cast<int32_t>(ColourPair::Character);
     if (pair < firstPair || pair > static_cast<int32_t>(ColourPair::Shadow3)) return;
     const int32_t top = ATTR_CHARACTER_TOP + 2 * (pair - firstPair);
-    auto& colours = g_engine.state.currentColours;
+    auto& colours = Shared().currentColours;
     const bool bottomOnly = (w & kColourBottomOnly) != 0;
     const bool topOnly = !bottomOnly && (w & kColourTopOnly) != 0;
     if (!bottomOnly) colours[static_cast<size_t>(top - ATTR_CHARACTER_TOP)] = c;
@@ -353,7 +356,7 @@ class StreamReader {
   }
 
   void TabStops() {
-    auto& tabs = g_engine.state.tabStops;
+    auto& tabs = Shared().tabStops;
     size_t i = 0;
     bool ended = false;
     for (; i < tabs.size(); ++i) {
@@ -376,7 +379,7 @@ class StreamReader {
     char path[kSlotPathSize];
     in_.String(path, sizeof path);
     if (slot < 0) return;
-    TypefaceSlot& s = g_engine.typefaceMemory.slots[static_cast<size_t>(slot)];
+    TypefaceSlot& s = Typefaces().slots[static_cast<size_t>(slot)];
     if (std::memcmp(s.path, path, sizeof path) == 0) return;
     std::memcpy(s.path, path, sizeof path);
     s.data = nullptr;
@@ -439,18 +442,18 @@ class StreamReader {
       const int32_t v = Scaled();
       // Relative moves add up record by record: in 64 bits, held at the
       // farthest a row may lie.
-      const int64_t left = relative ? int64_t{r.left} + v : int64_t{v} + g_engine.state.leftMargin;
+      const int64_t left = relative ? int64_t{r.left} + v : int64_t{v} + Shared().leftMargin;
       r.left = static_cast<int32_t>(std::clamp<int64_t>(left, -kFarthestRowPosition, kFarthestRowPosition));
     }
     r.inkAbove = 0;
     r.inkBelow = 0;
-    r.layer = static_cast<int16_t>(g_engine.state.currentLayer);
-    r.baseline = g_engine.files.layerPosition;
+    r.layer = static_cast<int16_t>(Shared().currentLayer);
+    r.baseline = FileBuffers().layerPosition;
     MarkRowChanged(target, 1);
   }
 
   void Fixed(PageRecord code) {
-    EngineState& s = g_engine.state;
+    EngineState& s = Shared();
     switch (code) {
       case PageRecord::None: break;
       case PageRecord::Height: SetStatus(ATTR_HEIGHT, in_.Word()); break;
@@ -561,8 +564,8 @@ class StreamReader {
   }
 
   void Finish() {
-    EngineState& s = g_engine.state;
-    TypefaceMemory& tm = g_engine.typefaceMemory;
+    EngineState& s = Shared();
+    TypefaceMemory& tm = Typefaces();
     CompactMemory(tm, CompactMode::Full);
     // On a page whose rows all belong to other layers the text layer has no
     // first row: the cursor goes to the first row there is.
@@ -572,7 +575,7 @@ class StreamReader {
     }
     if (presetsChanged_) CallBack(CB_STYLES_TYPEFACE, -1, nullptr);
     SyncLowerThird();
-    page_link::LayoutRows(0, -1);  // gives row 0 the text layer when no row has it
+    LayoutRows(0, -1);  // gives row 0 the text layer when no row has it
     SetCurrentLayer(std::max<int32_t>(Row(s.cursorRow).layer, 0));
     if (backgroundChanged_) page_link::LoadBackground(StatusText(ST_BACKGROUND_FILE), StatusValue(ST_BACKGROUND_OPTION));
     SetStatus(ST_DISPLAY_TYPE, s.pageType);

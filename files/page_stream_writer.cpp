@@ -6,8 +6,9 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/state.h"
+#include "files/files_state.h"
+#include "core/status.h"
 #include "files/page_stream.h"
 #include "page/margins.h"
 #include "page/attributes.h"
@@ -30,7 +31,7 @@ bool NeedsWord(uint16_t code) {
 
 class StreamWriter {
  public:
-  explicit StreamWriter(EngineFile& file) : file_(file), buffer_(g_engine.files.writeBuffer) {}
+  explicit StreamWriter(EngineFile& file) : file_(file), buffer_(FileBuffers().writeBuffer) {}
 
   int32_t Run(const PageRecord* codes) {
     saved_ = SaveCurrentAttributes();
@@ -48,7 +49,7 @@ class StreamWriter {
       } else if (b == kPresetSection) {
         Byte('\r');
         for (int32_t i = 1; i < kPresetSlots; ++i) {
-          AttributeDump(g_engine.attributes.presets[static_cast<size_t>(i)]);
+          AttributeDump(PageAttributes().presets[static_cast<size_t>(i)]);
           Escape(PageRecord::PresetStyle);
           Byte(kPresetStyleLength);
           Word(i);
@@ -87,7 +88,7 @@ class StreamWriter {
   }
 
  private:
-  static TypefaceSlot& Slot(int32_t index) { return g_engine.typefaceMemory.slots[static_cast<size_t>(index)]; }
+  static TypefaceSlot& Slot(int32_t index) { return Typefaces().slots[static_cast<size_t>(index)]; }
 
   CharCell CurrentCell() const {
     CharCell cell{};
@@ -131,7 +132,7 @@ class StreamWriter {
   }
 
   void RecordData(PageRecord code) {
-    EngineState& s = g_engine.state;
+    EngineState& s = Shared();
     switch (code) {
       case PageRecord::PageDuration: Word(s.pageDuration); break;
       case PageRecord::PageType: Byte(static_cast<uint8_t>(s.pageType)); break;
@@ -182,7 +183,7 @@ class StreamWriter {
       case PageRecord::ColourItem:
         for (int32_t e = 0; e < kPaletteSize; ++e) {
           if (e > 0) Escape(PageRecord::ColourItem);
-          Colour(static_cast<uint16_t>(kColourAllBytes + e), g_engine.attributes.palette[static_cast<size_t>(e)]);
+          Colour(static_cast<uint16_t>(kColourAllBytes + e), PageAttributes().palette[static_cast<size_t>(e)]);
         }
         break;
       case PageRecord::BackgroundMode:
@@ -251,7 +252,7 @@ class StreamWriter {
   static int32_t BodyRows() {
     if (IsCrawlPage()) return 1;
     if (IsRollPage()) return kRowCount;
-    const int32_t height = g_engine.state.rasterHeight;
+    const int32_t height = Shared().rasterHeight;
     for (int32_t r = 1; r < kRowCount; ++r) {
       const RowRecord& row = Row(r);
       const int32_t top = row.baseline - row.ascent - std::max<int32_t>(row.spaceAbove, 0);
@@ -261,7 +262,7 @@ class StreamWriter {
   }
 
   void PageBody() {
-    EngineState& s = g_engine.state;
+    EngineState& s = Shared();
     if (IsCrawlPage()) {
       Row(0).left = s.leftMargin;
       MarkRowChanged(0, 1);
@@ -296,7 +297,7 @@ class StreamWriter {
       Bytes({'\r', '\n'});
     }
     Byte('\r');
-    if (g_engine.files.pageMarker) {
+    if (FileBuffers().pageMarker) {
       Escape(PageRecord::PageMarker);
       Bytes({0, 0, 0});  // a 24-bit length of 0
     }
@@ -404,7 +405,7 @@ class StreamWriter {
 SavedAttributes SaveCurrentAttributes() {
   SavedAttributes saved;
   for (size_t i = 0; i < saved.values.size(); ++i) saved.values[i] = static_cast<int16_t>(StatusValue(static_cast<int32_t>(i)));
-  saved.colours = g_engine.state.currentColours;
+  saved.colours = Shared().currentColours;
   return saved;
 }
 
@@ -412,7 +413,7 @@ void RestoreCurrentAttributes(const SavedAttributes& saved) {
   for (size_t i = 0; i < saved.values.size(); ++i) {
     if (StatusValue(static_cast<int32_t>(i)) != saved.values[i]) SetStatus(static_cast<int32_t>(i), saved.values[i]);
   }
-  g_engine.state.currentColours = saved.colours;
+  Shared().currentColours = saved.colours;
 }
 
 int32_t WritePageStream(EngineFile& file, const PageRecord* writeTemplate) {

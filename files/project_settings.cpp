@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/file_io.h"
-#include "engine/status.h"
+#include "core/state.h"
+#include "core/file_io.h"
+#include "core/status.h"
 #include "files/page_list.h"
 #include "files/page_stream.h"
 #include "files/resolve_path.h"
@@ -20,7 +20,7 @@ constexpr size_t kSaveNameLimit = 8;
 constexpr const char* kProjectsSection = "PROJECTS";
 
 std::string ApplicationDirectory() {
-  const char* start = g_engine.params.startDirectory;
+  const char* start = StartupRecord().startDirectory;
   return start ? start : "";
 }
 
@@ -67,7 +67,7 @@ int32_t LoadProject() {
     ReportFileError(error, file);
     return -1;
   }
-  TypefaceMemory& tm = g_engine.typefaceMemory;
+  TypefaceMemory& tm = Typefaces();
   ReleaseSlots(tm);
   for (TypefaceSlot& slot : tm.slots) std::memset(slot.path, 0, sizeof slot.path);
   SetStatusText(ST_FIRST_DIRECTORY + 1, "");  // the exported graphics directory
@@ -83,9 +83,9 @@ int32_t LoadProject() {
   MarkRowsChangedFrom(0);
   page_link::RefreshDisplay();
   const int32_t count = LoadSequenceList(nullptr);
-  if (g_engine.params.sequenceCount != nullptr) *g_engine.params.sequenceCount = count;
+  if (StartupRecord().sequenceCount != nullptr) *StartupRecord().sequenceCount = count;
 
-  EngineState& s = g_engine.state;
+  EngineState& s = Shared();
   s.defaultPageType = s.pageType;
   s.defaultDuration = s.pageDuration;
   s.defaultDwell = static_cast<int16_t>(StatusValue(ST_DWELL));

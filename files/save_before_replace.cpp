@@ -1,7 +1,7 @@
 #include "files/save_before_replace.h"
 
-#include "engine/commands.h"
-#include "engine/entry.h"
+#include "core/commands.h"
+#include "files/command_groups.h"
 #include "page/undo_buffer.h"
 
 namespace quillion {
@@ -18,7 +18,7 @@ bool SavePageBeforeReplacing(AutoSavePages preference, bool (*ask)(void* context
     case AutoSavePages::Never:
       return false;
   }
-  Dispatch(PAGE_SAVE, 0, nullptr);
+  PageCommand(PAGE_SAVE, 0, nullptr);
   return true;
 }
 

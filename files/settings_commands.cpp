@@ -1,7 +1,7 @@
 // Command group 10: project and settings files, page lists, typeface files
 // and margins.
-#include "engine/commands.h"
-#include "engine/groups.h"
+#include "core/commands.h"
+#include "files/command_groups.h"
 #include "files/page_list.h"
 #include "files/project_settings.h"
 #include "page/margins.h"

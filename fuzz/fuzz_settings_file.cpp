@@ -1,6 +1,6 @@
 // A project settings file from outside: loaded as the current project and
 // saved again.
-#include "engine/status.h"
+#include "core/status.h"
 #include "fuzz/fuzz_started_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/entry.h"
-#include "page/char_cell.h"
+#include "core/char_cell.h"
+#include "page/cursor.h"
 #include "page/editing.h"
 #include "page/text_buffer.h"
 

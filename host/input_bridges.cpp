@@ -1,6 +1,7 @@
 #include "host/input_bridges.h"
 
 #include "engine/entry.h"
+#include "page/cursor.h"
 
 namespace quillion {
 namespace {

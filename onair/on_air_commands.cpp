@@ -1,6 +1,5 @@
 // Command group 8: the on-air display.
-#include "engine/commands.h"
-#include "engine/engine.h"
+#include "core/commands.h"
 #include "onair/on_air_state.h"
 
 namespace quillion {
@@ -16,7 +15,7 @@ int32_t OnAirCommand(int32_t code, int32_t, void*) {
       return 0;
     default:
       // Any other code of the group drops a prepared page.
-      g_engine.air.onAirState = 0;
+      AirControl().onAirState = 0;
       return 0;
   }
 }

@@ -11,6 +11,9 @@ struct OnAirControl {
   int32_t onAirState = 0;
 };
 
+// The engine's one on-air control.
+OnAirControl& AirControl();
+
 // Command group 8.
 int32_t OnAirCommand(int32_t code, int32_t value, void* data);
 

@@ -13,19 +13,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/commands.h"
-#include "engine/engine.h"
-#include "engine/entry.h"
-#include "engine/groups.h"
-#include "engine/status.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "page/cursor.h"
+#include "page/command_groups.h"
+#include "core/status.h"
 #include "page/editing.h"
 #include "page/field_bindings.h"
 #include "page/undo_buffer.h"
 
 namespace quillion {
 namespace {
-
-EngineState& State() { return g_engine.state; }
 
 constexpr uint16_t kScopeAny = 0xF01F;
 constexpr uint16_t kToAnchor = 0x0001;
@@ -83,7 +81,7 @@ int32_t WordStart(int32_t row, int32_t col, bool keepSeparator) {
 
 CellRange Selection() {
   PutSelectionInReadingOrder();
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   return CellRange{{s.cursorRow, s.cursorCol}, {s.anchorRow, s.anchorCol}};
 }
 
@@ -100,14 +98,14 @@ void Step(int32_t attribute, void* data) {
   const int32_t maximum = d[1];
   const int32_t minimum = d[2];
   const auto bits = static_cast<uint32_t>(d[3]);
-  EngineState& s = State();
+  EngineState& s = Shared();
   CellRange range = Selection();
   if (LayerFirstRow(s.currentLayer) < 0) return;
   if (range.start == range.end && (s.applyScope & kToAnchor) == 0) {
     if (!ScopeRange(s.applyScope, range, true)) return;
   }
   MarkRowChanged(range.start.row, 1);
-  g_engine.undo.SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, bits, 0);
+  PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, bits, 0);
   switch (attribute) {
     case ATTR_HEIGHT: case ATTR_WIDTH: case ATTR_ITALIC: case ATTR_ROTATION: case ATTR_KERNING:
     case ATTR_BLUR: case ATTR_EDGE1_DEPTH: case ATTR_EDGE1_BLUR: case ATTR_SHADOW1_X:
@@ -138,7 +136,7 @@ int32_t HeldPoint(int32_t v) { return std::clamp(v, -kPointLimit, kPointLimit); 
 
 // The overlay's bottom-left corner, where the scaling handle sits.
 void HandlePoint(int32_t& x, int32_t& y) {
-  const CursorOverlay& o = g_engine.keys.overlay;
+  const CursorOverlay& o = Keys().overlay;
   x = HeldPoint(o.startX);
   y = HeldPoint(o.firstBottom);
 }
@@ -159,11 +157,11 @@ void ScaleBegin(void* data) {
   int32_t hx = 0;
   int32_t hy = 0;
   HandlePoint(hx, hy);
-  AttributeState& a = g_engine.attributes;
+  AttributeState& a = PageAttributes();
   a.scaleReferenceY = hy - py;
   a.scaleReferenceX = px - (hx + 6);
   const CellRange range = Selection();
-  g_engine.undo.SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col,
+  PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col,
                                kHeightBit | kWidthBit, 0);
   WalkRange(range, [](CharCell& cell) {
     if (!HoldsCharacter(cell)) return;
@@ -188,7 +186,7 @@ void ScaleTo(int32_t bits, void* data) {
   int32_t hx = 0;
   int32_t hy = 0;
   HandlePoint(hx, hy);
-  const AttributeState& a = g_engine.attributes;
+  const AttributeState& a = PageAttributes();
   const auto dy = static_cast<int16_t>(hy - py);
   const int32_t dx = px - hx - 6;
   const int64_t refY = a.scaleReferenceY != 0 ? a.scaleReferenceY : 1;
@@ -218,7 +216,7 @@ void ScaleTo(int32_t bits, void* data) {
       }
     }
   });
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   const CharCell* cursor = CellAt(s.cursorRow, s.cursorCol);
   if (cursor == nullptr || !HoldsCharacter(*cursor)) return;
   if ((bits & kHeightBit) != 0) SetStatus(ATTR_HEIGHT, cursor->height);
@@ -229,7 +227,7 @@ void ScaleTo(int32_t bits, void* data) {
 
 bool ScopeRange(uint16_t scope, CellRange& range, bool forStep) {
   PutSelectionInReadingOrder();
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   if ((scope & kScopeAny) == 0) return false;
   const bool crawl = IsCrawlPage();
   const int32_t row = s.cursorRow;
@@ -264,9 +262,9 @@ void ApplyToScope(uint32_t attributeMask, uint32_t colourMask) {
   attributeMask &= ~kCodeMaskBit;
   if (attributeMask == 0 && colourMask == 0) return;
   CellRange range;
-  if (!ScopeRange(State().applyScope, range)) return;
+  if (!ScopeRange(Shared().applyScope, range)) return;
   MarkRowChanged(range.start.row, 1);
-  g_engine.undo.SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, attributeMask,
+  PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, attributeMask,
                                colourMask);
   const uint32_t pictureMask = attributeMask & ~kAttributeMaskBits[ATTR_TYPEFACE];
   WalkRange(range, [&](CharCell& cell) {
@@ -276,7 +274,7 @@ void ApplyToScope(uint32_t attributeMask, uint32_t colourMask) {
 }
 
 void GrabFromCursor(uint32_t attributeMask, uint32_t colourMask) {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   const CharCell* cell = CellAt(s.cursorRow, s.cursorCol);
   if (cell == nullptr || !HoldsCharacter(*cell)) return;
   GrabFromCell(attributeMask & ~kCodeMaskBit, colourMask, *cell);
@@ -294,7 +292,7 @@ int32_t AttributeCommand(int32_t code, int32_t value, void* data) {
     case ATTR_STEP: Step(value, data); break;
     case ATTR_SET_SCOPE:
       if (value >= 0 && value < static_cast<int32_t>(kScopeBits.size())) {
-        State().applyScope = kScopeBits[static_cast<size_t>(value)];
+        Shared().applyScope = kScopeBits[static_cast<size_t>(value)];
       }
       break;
     case STYLE_STORE:

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "page/char_cell.h"
-#include "page/colour_record.h"
+#include "core/char_cell.h"
+#include "core/colour_record.h"
 #include "page/text_buffer.h"
 
 namespace quillion {
@@ -21,6 +21,9 @@ struct AttributeState {
   int32_t scaleReferenceY = 0;  // from the overlay's handle to where the drag began
   int32_t scaleReferenceX = 0;
 };
+
+// The engine's palette, preset styles and mouse scaling.
+AttributeState& PageAttributes();
 
 // The eight apply scopes, by ATTR_SET_SCOPE value.
 inline constexpr std::array<uint16_t, 8> kScopeBits{0x0001, 0x0002, 0x1002, 0x0004,

@@ -6,11 +6,13 @@
 #include <span>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "core/state.h"
 #include "page/cursor.h"
 #include "page/editing.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
+#include "page/undo_buffer.h"
 #include "platform/platform.h"
 
 namespace quillion {
@@ -39,7 +41,7 @@ class Block {
 // The selected text, rows joined by CR LF; a row that would pass the limit
 // and the rows after it are left out. Returns the bytes written.
 size_t WriteText(char* out) {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   size_t written = 0;
   for (int32_t row = s.cursorRow; row <= s.anchorRow; ++row) {
     const int32_t end = row == s.anchorRow ? s.anchorCol + 1 : RowLength(row);
@@ -58,7 +60,7 @@ size_t WriteText(char* out) {
 // One cell for each byte of 32 or more, walking the text again from the
 // cursor; the text ends at its first zero byte. Returns the cells stored.
 size_t WriteCells(std::string_view text, CharCell* cells) {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   int32_t row = s.cursorRow;
   int32_t col = s.cursorCol;
   size_t stored = 0;
@@ -122,7 +124,7 @@ class RowShape {
 // changing anything: false when some insertion would push a cell past
 // column 255 of a still or roll page.
 bool PasteFits(std::string_view text) {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   int32_t row = s.cursorRow;
   int32_t col = s.cursorCol;
   int32_t below = row + 1;  // the next row of the page as it is now
@@ -184,7 +186,7 @@ int32_t ClipPaste() {
   const size_t savedCells = saved.size() / sizeof(CharCell);
   size_t nextSaved = 0;
 
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   const bool crawl = IsCrawlPage();
   // A paste that would push cells off a row's end is refused whole: the page
   // and the undo history stay as they are.
@@ -237,10 +239,10 @@ int32_t ClipPaste() {
     if (s.cursorCol < RowLength(row)) {
       storeFull = false;
       SplitRow(row, s.cursorCol);
-      if (rowTyped) (void)page_link::GrowRowForTyping(row);
+      if (rowTyped) (void)GrowRowForTyping(row);
       MoveCursorBy(1, 0);
     } else {
-      if (rowTyped) (void)page_link::GrowRowForTyping(row);
+      if (rowTyped) (void)GrowRowForTyping(row);
       MoveCursorBy(1, 0);
       EnterCursorRow(true);
     }
@@ -249,13 +251,13 @@ int32_t ClipPaste() {
     MoveCursorTo(s.cursorRow, 0);
     pastedAny = true;
   }
-  if (rowTyped && !crawl) (void)page_link::GrowRowForTyping(s.cursorRow);
+  if (rowTyped && !crawl) (void)GrowRowForTyping(s.cursorRow);
   PlaceAnchor(s.cursorRow, s.anchorCol);
   // The undo step covers exactly what was pasted. After a final line break
   // the end column is -1: undoing joins the rows again without taking the
   // first cell of the row below, which the paste did not bring. A paste that
   // brought nothing records nothing.
-  if (pastedAny) page_link::SaveInsertion(start.row, start.col, s.cursorRow, s.cursorCol - 1);
+  if (pastedAny) PageUndo().SaveInsertion(start.row, start.col, s.cursorRow, s.cursorCol - 1);
   PlaceAnchor(s.anchorRow, s.cursorCol);
   return 0;
 }

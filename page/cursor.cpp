@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/state.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
 #include "page/row_spacing.h"
+#include "page/undo_buffer.h"
 #include "platform/assert.h"
 
 namespace quillion {
 namespace {
-
-EngineState& State() { return g_engine.state; }
 
 void CheckPosition(int32_t row, int32_t col) {
   QUILLION_ASSERT(row >= 0 && row < kRowCount);
@@ -21,41 +21,49 @@ void CheckPosition(int32_t row, int32_t col) {
 
 void PlaceCursor(int32_t row, int32_t col) {
   CheckPosition(row, col);
-  EngineState& s = State();
+  EngineState& s = Shared();
   s.cursorRow = s.anchorRow = row;
   s.cursorCol = s.anchorCol = col;
 }
 
 void MoveCursorTo(int32_t row, int32_t col) {
   CheckPosition(row, col);
-  EngineState& s = State();
+  EngineState& s = Shared();
   s.cursorRow = row;
   s.cursorCol = col;
 }
 
 void MoveCursorBy(int32_t dRow, int32_t dCol) {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   MoveCursorTo(s.cursorRow + dRow, s.cursorCol + dCol);
 }
 
 void PlaceAnchor(int32_t row, int32_t col) {
   CheckPosition(row, col);
-  EngineState& s = State();
+  EngineState& s = Shared();
   s.anchorRow = row;
   s.anchorCol = col;
 }
 
 void AnchorToCursor() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   s.anchorRow = s.cursorRow;
   s.anchorCol = s.cursorCol;
 }
 
-void SetCurrentLayer(int32_t layer) { State().currentLayer = layer; }
+void SetCurrentLayer(int32_t layer) { Shared().currentLayer = layer; }
+
+void PutSelectionInReadingOrder() {
+  const EngineState& s = Shared();
+  if (s.anchorRow > s.cursorRow || (s.anchorRow == s.cursorRow && s.anchorCol >= s.cursorCol)) return;
+  const int32_t row = s.anchorRow, col = s.anchorCol;
+  AnchorToCursor();
+  MoveCursorTo(row, col);
+}
 
 void ScrollRollUp(int32_t d) {
   if (d <= 0) return;
-  EngineState& s = State();
+  EngineState& s = Shared();
   s.rollOffset += d;
   ShiftRows(-d, -1);
   page_link::ScrollScanlines(0, -std::min(d, s.rasterHeight));
@@ -67,7 +75,7 @@ void ScrollRollUp(int32_t d) {
 
 void ScrollRollDown(int32_t c) {
   if (c <= 0) return;
-  EngineState& s = State();
+  EngineState& s = Shared();
   s.rollOffset -= c;
   ShiftRows(c, -1);
   page_link::ScrollScanlines(0, std::min(c, s.rasterHeight));
@@ -76,7 +84,7 @@ void ScrollRollDown(int32_t c) {
 }
 
 void ScrollBackForRow(int32_t row) {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   int32_t c = s.topMargin - RowTop(row);
   if (c <= 0 || s.rollOffset <= 0) return;
   c = std::max(c, s.bottomMargin - RowBottom(row));
@@ -84,7 +92,7 @@ void ScrollBackForRow(int32_t row) {
 }
 
 void UndoRollScrolling() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (s.rollOffset == 0) return;
   const int32_t d = s.rollOffset;
   ShiftRows(d, -1);
@@ -95,7 +103,7 @@ void UndoRollScrolling() {
 }
 
 int32_t RowFits(int32_t row) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (IsCrawlPage() || row < 0 || row >= kRowCount) return 0;
   if (IsRollPage()) {
     const int32_t over = RowBottom(row) - s.bottomMargin;
@@ -111,7 +119,7 @@ int32_t RowFits(int32_t row) {
 }
 
 void CursorDown(bool newRow) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (IsCrawlPage() || s.cursorRow >= kRowCount - 1) return;
   MoveCursorBy(1, 0);
   PlaceAnchor(s.cursorRow, s.anchorCol);
@@ -120,7 +128,7 @@ void CursorDown(bool newRow) {
 }
 
 void EnterCursorRow(bool newRow) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t r = s.cursorRow;
   if (newRow && Row(r).layer != s.currentLayer) {
     InsertRow(r, s.currentLayer);
@@ -131,7 +139,7 @@ void EnterCursorRow(bool newRow) {
 }
 
 void CursorUp() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (s.cursorRow <= 0) return;
   MoveCursorBy(-1, 0);
   PlaceAnchor(s.cursorRow, s.anchorCol);
@@ -140,7 +148,7 @@ void CursorUp() {
 }
 
 void CursorRight(bool newRow) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const bool crawl = IsCrawlPage();
   if (crawl) MoveCursorTo(0, s.cursorCol);
   MoveCursorBy(0, 1);
@@ -168,7 +176,7 @@ int32_t LastColumnWithin(int32_t row, int32_t limitCol, int32_t limitX) {
 }
 
 void CursorLeft() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const bool crawl = IsCrawlPage();
   if (crawl) MoveCursorTo(0, s.cursorCol);
   const bool wasZero = s.cursorCol == 0;
@@ -186,28 +194,28 @@ void CursorLeft() {
 }
 
 void SetCellChar(uint16_t code, CharCell& cell) {
-  if (IsPictureCell(cell)) page_link::ClearPictureSlot(cell.typeface - 1);
+  if (IsPictureCell(cell)) ClearPictureSlot(Typefaces(), cell.typeface - 1);
   if (TakesCurrentAttributes(cell)) ApplyCurrentAttributes(cell);
-  if (cell.cacheKey != 0) page_link::ReleaseCacheKey(cell.cacheKey);
+  if (cell.cacheKey != 0) ReleaseCacheKey(Typefaces(), cell.cacheKey);
   cell.cacheKey = 0;
   cell.changedMask = 0;
   cell.code = code;
 }
 
 bool OverwriteCell(uint16_t code) {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   // Past column 255 a still or roll page's position is the next row's.
   if (!IsCrawlPage() && s.cursorCol >= kRowColumns) return false;
   CharCell* cell = CellForWrite(s.cursorRow, s.cursorCol);
   if (cell == nullptr) return false;
-  page_link::SaveOverwrite(s.cursorRow, s.cursorCol);
+  PageUndo().SaveOverwrite(s.cursorRow, s.cursorCol);
   SetCellChar(code, *cell);
   return true;
 }
 
 void EchoCharacter(int32_t row, int32_t col) {
   MarkRowChanged(row, 1);
-  if (!page_link::GrowRowForTyping(row)) page_link::DrawTypedCharacter(row, col);
+  if (!GrowRowForTyping(row)) page_link::DrawTypedCharacter(row, col);
 }
 
 }  // namespace quillion

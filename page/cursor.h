@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 #include "page/cursor_overlay.h"
 #include "page/text_buffer.h"
 
@@ -28,7 +28,15 @@ struct KeyboardState {
   Position savedAnchor;
   int32_t lastPictureNumber = -1;  // picture under the cursor at the last overlay; -1: none yet
   CursorOverlay overlay;
+  bool overlayDrawn = false;  // the cursor and selection overlay is on the picture
 };
+
+// The engine's keyboard state.
+KeyboardState& Keys();
+
+// The shell puts the selection ends in reading order when Shift or the mouse
+// button is released, so that the cursor end starts the selection.
+void PutSelectionInReadingOrder();
 
 void CursorDown(bool newRow);
 // What moving down does on the row the cursor has just reached: with the

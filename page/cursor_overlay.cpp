@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/state.h"
+#include "core/status.h"
 #include "page/cursor.h"
 #include "page/page_links.h"
 #include "page/row_spacing.h"
@@ -23,7 +23,7 @@ struct Ends {
 
 // The two selection ends in reading order; the stored ends stay as they are.
 Ends ReadingOrder() {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   Position a{s.cursorRow, s.cursorCol};
   Position b{s.anchorRow, s.anchorCol};
   if (b.row < a.row || (b.row == a.row && b.col < a.col)) std::swap(a, b);
@@ -32,7 +32,7 @@ Ends ReadingOrder() {
 }
 
 void FillVertical(CursorOverlay& o, const Ends& e) {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   const RowRecord& first = Row(e.start.row);
   const RowRecord& last = Row(e.end.row);
   o.firstTop = first.baseline - first.ascent;
@@ -74,14 +74,14 @@ void StandOnAllocatedCells(Position& end) {
   int32_t r = p.row;
   while (r > 0) {
     --r;
-    if (g_engine.state.rollOffset > 0) ScrollBackForRow(r);
+    if (Shared().rollOffset > 0) ScrollBackForRow(r);
     if (CellForWrite(r, 0) != nullptr) break;
   }
   end = {r, 0};
 }
 
 void ShowPictureStatus(const CharCell* startCell) {
-  KeyboardState& k = g_engine.keys;
+  KeyboardState& k = Keys();
   const int32_t number = startCell != nullptr && IsPictureCell(*startCell) ? startCell->typeface - 10 : 0;
   if (number == k.lastPictureNumber) return;
   k.lastPictureNumber = number;
@@ -110,8 +110,8 @@ void FillInkSpan(CursorOverlay& o, const Ends& e) {
     if (walk.col < e.start.col) continue;
     const CharCell& cell = *walk.cell;
     const int32_t baseline = r.baseline + walk.carryY;
-    page_link::InkBox box;
-    if (cell.typeface >= 1 && cell.typeface <= 10 && page_link::GlyphInkBox(cell, box)) {
+    GlyphBox box;
+    if (cell.typeface >= 1 && cell.typeface <= 10 && CellInkBox(cell, box)) {
       top = std::min(top, baseline + box.top);
       bottom = std::max(bottom, baseline + box.bottom);
     } else {
@@ -132,7 +132,7 @@ void FillInkSpan(CursorOverlay& o, const Ends& e) {
 int32_t ShowCursorCommand() {
   CursorOverlay o;
   Ends e = ReadingOrder();
-  const int32_t bottomMargin = g_engine.state.bottomMargin;
+  const int32_t bottomMargin = Shared().bottomMargin;
   for (int32_t attempt = 0; attempt <= kRowCount; ++attempt) {
     e = ReadingOrder();
     FillVertical(o, e);
@@ -151,15 +151,15 @@ int32_t ShowCursorCommand() {
   if (oneRow) FillInkSpan(o, e);
   o.reserved = 0;
   o.handles = oneRow && StatusValue(ST_HANDLES_SHOWN) != 0 ? -1 : 0;
-  g_engine.keys.overlay = o;
+  Keys().overlay = o;
   page_link::DrawCursorOverlay(o);
-  g_engine.overlayDrawn = true;
+  Keys().overlayDrawn = true;
   return 0;
 }
 
 int32_t HideCursorCommand() {
-  if (g_engine.overlayDrawn) page_link::EraseCursorOverlay();
-  g_engine.overlayDrawn = false;
+  if (Keys().overlayDrawn) page_link::EraseCursorOverlay();
+  Keys().overlayDrawn = false;
   return 0;
 }
 
@@ -168,7 +168,7 @@ int32_t CursorExtentCommand(void* data) {
   const Ends e = ReadingOrder();
   CursorOverlay o;
   FillVertical(o, e);
-  int32_t extent[4] = {o.firstTop, std::max(o.firstBottom, o.lastBottom), 0, g_engine.state.rasterWidth};
+  int32_t extent[4] = {o.firstTop, std::max(o.firstBottom, o.lastBottom), 0, Shared().rasterWidth};
   if (e.start.row == e.end.row) {
     FillHorizontal(o, e);
     extent[2] = o.startX;

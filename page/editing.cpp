@@ -8,11 +8,13 @@
 
 #include <algorithm>
 
-#include "engine/callback.h"
-#include "engine/commands.h"
-#include "engine/engine.h"
-#include "engine/groups.h"
-#include "engine/status.h"
+#include "core/callback.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "page/positioning.h"
+#include "page/text_buffer.h"
+#include "page/command_groups.h"
+#include "core/status.h"
 #include "page/cursor.h"
 #include "page/new_page.h"
 #include "page/page_links.h"
@@ -21,13 +23,12 @@
 namespace quillion {
 namespace {
 
-EngineState& State() { return g_engine.state; }
-UndoBuffer& Undo() { return g_engine.undo; }
+UndoBuffer& Undo() { return PageUndo(); }
 
 int32_t FullHeight(const RowRecord& r) { return r.ascent + r.descent + r.spaceAbove + r.spaceBelow + 1; }
 
 void ColumnZero() {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   MoveCursorTo(s.cursorRow, 0);
   PlaceAnchor(s.anchorRow, 0);
 }
@@ -47,7 +48,7 @@ void MoveTailDown(int32_t row, int32_t col) {
 }
 
 void DeleteWord() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t row = s.cursorRow;
   int32_t start = s.cursorCol;
   int32_t end = s.anchorCol;
@@ -64,17 +65,17 @@ void DeleteWord() {
 }
 
 void EraseFromCursorToPageEnd() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t r = LastUsedRow();
   const int32_t n = RowLength(r);
   Undo().SaveRangeDeletion(s.cursorRow, s.cursorCol, r, n);
   DeleteRange(s.cursorRow, s.cursorCol, r, n);
-  page_link::LayoutRows(s.cursorRow, 0);
+  LayoutRows(s.cursorRow, 0);
   MarkRowsChangedFrom(s.cursorRow);
 }
 
 void NewPage() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   NewPageReset();
   page_link::ResetPagePicture();
   SetStatusText(ST_PAGE_NAME, "");
@@ -106,7 +107,7 @@ void ClearLayer(int32_t layer) {
 
 void WrapCommand(bool wholeRow) {
   if (IsCrawlPage()) return;
-  EngineState& s = State();
+  EngineState& s = Shared();
   Undo().BeginWrapStep();
   if (wholeRow) {
     while (WrapWord(s.cursorRow, false) != 0) {
@@ -120,7 +121,7 @@ void WrapCommand(bool wholeRow) {
 
 void UnwrapCommand(bool wholeRow) {
   if (IsCrawlPage()) return;
-  EngineState& s = State();
+  EngineState& s = Shared();
   Undo().BeginUnwrapStep();
   if (wholeRow) {
     while (UnwrapWord(s.cursorRow) != 0) {
@@ -145,8 +146,8 @@ int32_t WordEnd(int32_t row, int32_t col) {
 
 void DeleteRow(int32_t row) {
   if (IsCrawlPage() || row < 0 || row >= kRowCount) return;
-  EngineState& s = State();
-  TextBuffer& t = g_engine.text;
+  EngineState& s = Shared();
+  TextBuffer& t = PageText();
   const RowRecord gone = Row(row);
   const int32_t layer = gone.layer;
   const bool firstOfLayer = LayerFirstRow(layer) == row;
@@ -166,16 +167,16 @@ void DeleteRow(int32_t row) {
   ResetRow(kRowCount - 1);
   SetCurrentLayer(std::max<int32_t>(Row(s.cursorRow).layer, 0));
   if (firstOfLayer) ShiftRows(-height, layer);
-  page_link::LayoutRows(row, layer);
+  LayoutRows(row, layer);
   page_link::RefreshDisplay();
 }
 
 void SplitRowAlways(int32_t row, int32_t col) {
   if (row < 0 || row >= kRowCount - 1) return;
-  InsertRow(row + 1, State().currentLayer);
+  InsertRow(row + 1, Shared().currentLayer);
   Row(row + 1).left = Row(row).left;
   MoveTailDown(row, col);
-  page_link::FitRowToContent(row + 1);
+  FitRowToContent(row + 1);
   MarkRowChanged(row, 1);
   MarkRowChanged(row + 1, 1);
 }
@@ -228,7 +229,7 @@ void EraseToRowEnd(int32_t row, int32_t col) {
       uint16_t& n = rec.blocks[static_cast<size_t>(slot)];
       if (n == 0) continue;
       if (slot * kBlockCells < from) {
-        CellBlock* block = g_engine.text.blockTable[n];
+        CellBlock* block = PageText().blockTable[n];
         for (int32_t c = from % kBlockCells; c < kBlockCells; ++c) ClearCell(block->cells[c]);
       } else {
         FreeBlock(n);
@@ -240,17 +241,17 @@ void EraseToRowEnd(int32_t row, int32_t col) {
 }
 
 void EraseToPageEnd(int32_t row, int32_t col) {
-  page_link::ClearUndoHistory();
+  PageUndo().Clear(false);
   EraseToRowEnd(row, col);
   if (!IsCrawlPage()) {
     for (int32_t r = row + 1; r < kRowCount; ++r) EraseToRowEnd(r, 0);
   }
-  page_link::LayoutRows(row, -1);
+  LayoutRows(row, -1);
   MarkRowsChangedFrom(row);
 }
 
 int32_t EditCommand(int32_t code, int32_t value, void*) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   switch (code) {
     case EDIT_ERASE_TO_ROW_END: {
       const int32_t n = RowLength(s.cursorRow);

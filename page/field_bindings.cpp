@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/state.h"
+#include "core/status.h"
 
 namespace quillion {
 namespace {
@@ -85,7 +85,7 @@ bool CurrentBytes(const FieldBinding& b, std::byte* out) {
   if (b.attribute < 0) return false;
   if (b.colourBit != 0) {
     const ColourRecord& c =
-        g_engine.state.currentColours[static_cast<size_t>(b.attribute - ATTR_CHARACTER_TOP)];
+        Shared().currentColours[static_cast<size_t>(b.attribute - ATTR_CHARACTER_TOP)];
     std::memcpy(out, reinterpret_cast<const std::byte*>(&c) + b.partOffset, b.width);
     return true;
   }
@@ -118,7 +118,7 @@ void GrabFromCell(uint32_t attributeMask, uint32_t colourMask, const CharCell& c
   }
   for (int32_t a = ATTR_CHARACTER_TOP; a < kAttributeCount; ++a) {
     if ((colourMask & ColourMaskBit(a)) == 0) continue;
-    g_engine.state.currentColours[static_cast<size_t>(a - ATTR_CHARACTER_TOP)] = CellColour(cell, a);
+    Shared().currentColours[static_cast<size_t>(a - ATTR_CHARACTER_TOP)] = CellColour(cell, a);
     SetStatus(a, -1);
   }
 }

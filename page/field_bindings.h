@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 
 namespace quillion {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
 #include "page/page_links.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"
@@ -104,7 +103,7 @@ void FineShift(const FinePositionRecord& given) {
   // The cell after the range is looked up one column on; an end past every
   // cell has none either way.
   rec.endCol = std::min(rec.endCol, kLastNamedColumn);
-  g_engine.undo.SaveFineShift(RangeOf(rec));
+  PageUndo().SaveFineShift(RangeOf(rec));
   if (rec.startCol < 0) {
     ShiftWholeRows(rec);
   } else {
@@ -119,7 +118,7 @@ void FineReset(const FinePositionRecord& given) {
   // the undo step then keeps no more than the line either.
   FinePositionRecord rec = given;
   rec.endCol = std::min(rec.endCol, columns - 1);
-  g_engine.undo.SaveFineReset(RangeOf(rec));
+  PageUndo().SaveFineReset(RangeOf(rec));
   const int32_t first = rec.startRow;
   int32_t last = rec.endRow < 0 ? LastUsedRow() : std::min(rec.endRow, kRowCount - 1);
   if (IsCrawlPage()) last = 0;  // the crawl line's row entries belong to row 0

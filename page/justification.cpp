@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/state.h"
 #include "page/page_links.h"
 #include "page/positioning.h"
 #include "page/row_spacing.h"
@@ -10,8 +10,6 @@
 
 namespace quillion {
 namespace {
-
-EngineState& State() { return g_engine.state; }
 
 ColumnX RowExtent(int32_t row) { return XAtColumn(row, RowLength(row)); }
 
@@ -52,7 +50,7 @@ void CenterRow(int32_t row) {
   r.tracking = 0;
   if (!RowHasText(row)) return;
   const ColumnX e = RowExtent(row);
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   r.left -= (e.extentLeft + e.extentRight - s.rightMargin - s.leftMargin) / 2;
   MarkRowChanged(row, 1);
 }
@@ -60,7 +58,7 @@ void CenterRow(int32_t row) {
 void JustifyLeft(int32_t row) {
   while (RowHasText(row) && StartsWithSeparator(row)) DeleteCell(row, 0);
   RowRecord& r = Row(row);
-  const int32_t margin = State().leftMargin;
+  const int32_t margin = Shared().leftMargin;
   r.left = margin;
   r.tracking = 0;
   // Only a character that starts left of Left (a negative fine offset) moves
@@ -75,7 +73,7 @@ void JustifyRight(int32_t row) {
   // A row without text keeps its Left: at the right margin, whatever is typed
   // into it later would start beyond the margin.
   if (!RowHasText(row)) return;
-  r.left += State().rightMargin - RowExtent(row).extentRight;
+  r.left += Shared().rightMargin - RowExtent(row).extentRight;
   MarkRowChanged(row, 1);
 }
 
@@ -83,7 +81,7 @@ void JustifyBoth(int32_t row) {
   JustifyLeft(row);
   const int32_t n = RowLength(row);
   if (n < 2) return;
-  const int64_t gap = State().rightMargin - XAtColumn(row, n).x;
+  const int64_t gap = Shared().rightMargin - XAtColumn(row, n).x;
   const int64_t t = gap * 256 / (n - 1);
   if (t >= -32766 && t < 32767) Row(row).tracking = static_cast<int16_t>(t);
 }
@@ -109,7 +107,7 @@ void CenterVertical(int32_t layer) {
   if (IsRollPage()) return;
   const LayerInk ink = LayerExtent(layer);
   if (ink.last < 0) return;
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   const int32_t mid = (ink.top + ink.bottom) / 2;
   MoveLayer(layer, (s.topMargin + s.bottomMargin) / 2 - mid);
 }
@@ -118,7 +116,7 @@ void JustifyTopOrBottom(int32_t layer, VerticalEdge which) {
   if (IsRollPage()) return;
   const LayerInk ink = LayerExtent(layer);
   if (ink.last < 0) return;
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   MoveLayer(layer, which == VerticalEdge::Top ? s.topMargin - ink.top : s.bottomMargin - ink.bottom);
 }
 

@@ -2,31 +2,31 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/callback.h"
-#include "engine/commands.h"
-#include "engine/engine.h"
-#include "engine/groups.h"
-#include "engine/status.h"
+#include "core/callback.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "page/command_groups.h"
+#include "core/status.h"
 #include "page/cursor.h"
 #include "page/page_links.h"
 #include "page/row_spacing.h"
 #include "page/text_buffer.h"
+#include "page/undo_buffer.h"
 
 namespace quillion {
 namespace {
 
 constexpr const char* kBufferFullMessage = "TEXT BUFFER FULL";
 
-EngineState& State() { return g_engine.state; }
 bool InsertMode() { return (StatusValue(ST_INSERT_MODE) & 1) != 0; }
-int32_t CursorX() { return XAtColumn(State().cursorRow, State().cursorCol).x; }
+int32_t CursorX() { return XAtColumn(Shared().cursorRow, Shared().cursorCol).x; }
 
 // Overwriting that failed although the position exists: the store is full,
 // and the operator is told so as when inserting. A cursor past column 255 of
 // a still or roll page stands after a full row: a character there is refused
 // with "ROW FULL", and the answer is false.
 bool OverwriteOrReport(uint16_t code) {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   if (!IsCrawlPage() && s.cursorCol >= kRowColumns) {
     (void)RefuseFullRow(s.cursorRow, s.cursorCol);
     return false;
@@ -36,7 +36,7 @@ bool OverwriteOrReport(uint16_t code) {
 }
 
 void TypeCharacter(int32_t value) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (value < kSpaceCode || value > 255) return;  // not a typed character
   const auto code = static_cast<uint16_t>(value);
   if (IsCrawlPage()) MoveCursorTo(0, s.cursorCol);
@@ -50,7 +50,7 @@ void TypeCharacter(int32_t value) {
   // the page, the cursor and the undo history stay as they are.
   if ((insert || col >= kRowColumns) && RefuseFullRow(row, col)) return;
   if (insert) {
-    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
+    PageUndo().SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
     InsertCell(code);  // reports a full store itself
     inserted = true;
   } else {
@@ -74,7 +74,7 @@ void TypeCharacter(int32_t value) {
 
 // Column 0 of the current layer's first row (after undoing roll scrolling).
 void GoToLayerStart() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   UndoRollScrolling();
   int32_t target = CursorRowForLayer(s.currentLayer);
   if (s.currentLayer != 0 && s.cursorRow == target) target = CursorRowForLayer(0);
@@ -86,7 +86,7 @@ void GoToLayerStart() {
 }
 
 void Home() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (!IsCrawlPage() && s.cursorCol > 0) {
     PlaceCursor(s.cursorRow, 0);
     return;
@@ -95,7 +95,7 @@ void Home() {
 }
 
 void End() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (IsCrawlPage()) {
     MoveCursorTo(0, RowLength(0));
     const int32_t x = XAtColumn(0, s.cursorCol).x;
@@ -115,7 +115,7 @@ void End() {
 }
 
 void Up() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t x = CursorX();
   CursorUp();
   MoveCursorTo(s.cursorRow, ColumnAtX(s.cursorRow, x));
@@ -123,7 +123,7 @@ void Up() {
 }
 
 void Down() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t x = CursorX();
   CursorDown(false);
   MoveCursorTo(s.cursorRow, ColumnAtX(s.cursorRow, x));
@@ -131,7 +131,7 @@ void Down() {
 }
 
 void CrawlPageUp() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   RowRecord& line = Row(0);
   MoveCursorTo(0, s.cursorCol);
   if (CursorX() <= s.leftMargin) line.left += s.rightMargin - s.leftMargin;
@@ -142,7 +142,7 @@ void CrawlPageUp() {
 }
 
 void RollPageUp() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t x = CursorX();
   if (s.cursorRow == 0) {
     MarkAllRowsChanged();
@@ -169,7 +169,7 @@ void PageUp() {
 }
 
 void CrawlPageDown() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t old = s.cursorCol;
   MoveCursorTo(0, std::min(old + 1, kCrawlColumns - 1));
   if (XAtColumn(0, old + 2).x > s.rightMargin) {
@@ -181,7 +181,7 @@ void CrawlPageDown() {
 }
 
 void RollPageDown() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t x = CursorX();
   const int32_t next = s.cursorRow + 1;
   if (next < kRowCount) {
@@ -198,7 +198,7 @@ void RollPageDown() {
 }
 
 void PageDown() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (IsCrawlPage()) {
     CrawlPageDown();
   } else if (IsRollPage()) {
@@ -215,10 +215,10 @@ void PageDown() {
 }
 
 void Backspace() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   CursorLeft();
   if (InsertMode()) {
-    page_link::SaveRangeDeletion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
+    PageUndo().SaveRangeDeletion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
     DeleteCell(s.cursorRow, s.cursorCol);
   } else if (CharCell* cell = AllocatedCell(s.cursorRow, s.cursorCol)) {
     const int16_t fineX = cell->fineX;
@@ -231,14 +231,14 @@ void Backspace() {
 }
 
 void Enter() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   PlaceCursor(s.cursorRow, 0);
   CursorDown(true);
   AnchorToCursor();
 }
 
 void Tab() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   if (IsCrawlPage()) return;
   int32_t stop = 0;
   if (!NextTabStop(CursorX(), stop)) {
@@ -251,7 +251,7 @@ void Tab() {
     MoveCursorBy(0, 1);
   } else if (InsertMode()) {
     if (RefuseFullRow(s.cursorRow, s.cursorCol)) return;
-    page_link::SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
+    PageUndo().SaveInsertion(s.cursorRow, s.cursorCol, s.cursorRow, s.cursorCol);
     InsertCell(kTabCode);
     MarkRowChanged(s.cursorRow, 1);
     CursorRight(false);
@@ -278,7 +278,7 @@ void SelectLayer(int32_t layer) {
 }  // namespace
 
 int32_t KeyCommand(int32_t code, int32_t value, void* data) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   switch (code) {
     case KEY_CHAR: TypeCharacter(value); break;
     case KEY_HOME: Home(); break;
@@ -293,10 +293,10 @@ int32_t KeyCommand(int32_t code, int32_t value, void* data) {
     case KEY_TAB: Tab(); break;
     case KEY_ENTER: Enter(); break;
     case KEY_SAVE_ANCHOR:
-      g_engine.keys.savedAnchor = {s.anchorRow, s.anchorCol};
+      Keys().savedAnchor = {s.anchorRow, s.anchorCol};
       break;
     case KEY_RESTORE_ANCHOR:
-      PlaceAnchor(g_engine.keys.savedAnchor.row, g_engine.keys.savedAnchor.col);
+      PlaceAnchor(Keys().savedAnchor.row, Keys().savedAnchor.col);
       break;
     case KEY_LAYER_AT: {
       int32_t point[2] = {0, 0};

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/commands.h"
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "core/status.h"
 #include "page/page_links.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"
@@ -13,8 +13,7 @@
 namespace quillion {
 namespace {
 
-EngineState& State() { return g_engine.state; }
-int32_t& SavedTopMargin() { return g_engine.positioning.lowerThirdSavedMargin; }
+int32_t& SavedTopMargin() { return Positioning().lowerThirdSavedMargin; }
 
 int16_t Margin(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -45,13 +44,13 @@ void ShowFlag(int32_t entry, int32_t on) {
 void GetTabs(int32_t count, void* data) {
   count = std::min(count, kTabStopCount);
   if (count <= 0 || data == nullptr) return;
-  std::memcpy(data, State().tabStops.data(), sizeof(int32_t) * static_cast<size_t>(count));
+  std::memcpy(data, Shared().tabStops.data(), sizeof(int32_t) * static_cast<size_t>(count));
 }
 
 void PutTabs(int32_t count, const void* data) {
   count = std::min(count, kTabStopCount);
   if (count <= 0 || data == nullptr) return;
-  std::memcpy(State().tabStops.data(), data, sizeof(int32_t) * static_cast<size_t>(count));
+  std::memcpy(Shared().tabStops.data(), data, sizeof(int32_t) * static_cast<size_t>(count));
   RefreshMarkers(-1);
   MarkAllRowsChanged();
 }
@@ -73,19 +72,19 @@ class PlanWriter {
 }  // namespace
 
 int32_t ChangeLeftMargin(int32_t d) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t old = s.leftMargin;
   int32_t m = std::clamp(old + d, 0, kMarginLimit);
   if (m >= s.rightMargin) m = s.rightMargin - 1;
   s.leftMargin = Margin(m);
   const int32_t change = s.leftMargin - old;
-  for (RowRecord& r : g_engine.text.rows) r.left += change;
+  for (RowRecord& r : PageText().rows) r.left += change;
   MarkAllRowsChanged();
   return s.leftMargin;
 }
 
 int32_t ChangeRightMargin(int32_t d) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   int32_t m = std::clamp(s.rightMargin + d, 0, kMarginLimit);
   if (s.leftMargin >= m) m = s.leftMargin + 1;
   s.rightMargin = Margin(m);
@@ -93,7 +92,7 @@ int32_t ChangeRightMargin(int32_t d) {
 }
 
 int32_t ChangeTopMargin(int32_t d) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t old = s.topMargin;
   int32_t m = std::clamp(old + d, 0, s.rasterHeight);
   if (m >= s.bottomMargin) m = s.bottomMargin - 1;
@@ -106,7 +105,7 @@ int32_t ChangeTopMargin(int32_t d) {
 }
 
 int32_t ChangeBottomMargin(int32_t d) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   int32_t m = std::clamp(s.bottomMargin + d, 0, s.rasterHeight);
   if (s.topMargin >= m) m = s.topMargin + 1;
   s.bottomMargin = Margin(m);
@@ -114,7 +113,7 @@ int32_t ChangeBottomMargin(int32_t d) {
 }
 
 void SetDefaultMargins() {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const int32_t h = s.rasterHeight;
   const int32_t w = s.rasterWidth;
   ChangeBottomMargin(h - h / 10 - s.bottomMargin);
@@ -125,7 +124,7 @@ void SetDefaultMargins() {
 }
 
 void SetLowerThird(bool on) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   SetStatus(ST_LOWER_THIRD, on ? 1 : 0);
   int32_t& saved = SavedTopMargin();
   if (on) {
@@ -153,12 +152,12 @@ void SyncLowerThird() {
   if (on != applied) SetLowerThird(on);
 }
 
-int32_t PlainTopMargin() { return SavedTopMargin() != -1 ? SavedTopMargin() : State().topMargin; }
+int32_t PlainTopMargin() { return SavedTopMargin() != -1 ? SavedTopMargin() : Shared().topMargin; }
 
 void ForgetLowerThirdMargin() { SavedTopMargin() = -1; }
 
 MarkerPlan PlanMarkers(int32_t highlight) {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   MarkerPlan plan;
   PlanWriter out(plan);
   out.Clear(0);
@@ -203,7 +202,7 @@ void RefreshMarkers(int32_t highlight) {
 }
 
 int32_t MarginCommand(int32_t code, int32_t value, void* data) {
-  const EngineState& s = State();
+  const EngineState& s = Shared();
   switch (code) {
     case SET_SHOW_TABS: ShowFlag(ST_TABS_SHOWN, 1); return 0;
     case SET_HIDE_TABS: ShowFlag(ST_TABS_SHOWN, 0); return 0;

@@ -1,15 +1,17 @@
 #include "page/new_page.h"
 
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/state.h"
+#include "core/status.h"
 #include "page/cursor.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
+#include "page/undo_buffer.h"
 
 namespace quillion {
 
 void NewPageReset() {
-  EngineState& s = g_engine.state;
+  EngineState& s = Shared();
   s.pageType = 0;
   SetStatus(ST_DISPLAY_TYPE, 0);
   s.pageDuration = s.defaultDuration;
@@ -18,9 +20,9 @@ void NewPageReset() {
   PlaceCursor(0, 0);
   SetCurrentLayer(0);
   s.rollOffset = 0;
-  page_link::ClearUndoHistory();
+  PageUndo().Clear(false);
   EraseAllRows();
-  page_link::LayoutRows(0, -1);
+  LayoutRows(0, -1);
   MarkRowsChangedFrom(0);
   s.pageType = s.defaultPageType;
   SetStatus(ST_DISPLAY_TYPE, s.pageType);

@@ -11,7 +11,7 @@
 // still lands on the cell under the point.
 #include <cstring>
 
-#include "engine/engine.h"
+#include "core/state.h"
 #include "page/cursor.h"
 #include "page/page_links.h"
 #include "page/row_spacing.h"
@@ -37,8 +37,8 @@ int32_t HitSearch(int32_t row, int32_t fromCol, Point p, HitMode mode) {
     if (walk.col < fromCol) continue;
     if (p.x < walk.cellX || p.x >= walk.cellX + walk.advance) continue;
     if (mode == HitMode::Any) return walk.col;
-    page_link::InkBox box;
-    if (walk.cell->typeface != 0 && page_link::GlyphInkBox(*walk.cell, box)) {
+    GlyphBox box;
+    if (walk.cell->typeface != 0 && CellInkBox(*walk.cell, box)) {
       const int32_t baseline = r.baseline + walk.carryY;
       if (p.y >= baseline + box.top && p.y <= baseline + box.bottom) return walk.col;
       continue;
@@ -56,7 +56,7 @@ void ClaimRowsUpTo(int32_t row) {
 // One placement attempt. click: the cursor moves with the anchor; otherwise
 // (a drag) only the anchor moves, and dragFlag > 0 means Shift is not held.
 bool Place(bool click, int32_t dragFlag, Point p, HitMode mode) {
-  EngineState& s = g_engine.state;
+  EngineState& s = Shared();
   int32_t c = HitSearch(s.cursorRow, s.cursorCol + 1, p, mode);
   if (c >= 0) {
     PlaceAnchor(s.cursorRow, c);
@@ -108,7 +108,7 @@ Point ReadPoint(const void* data) {
 int32_t ClickCommand(void* data) {
   if (data == nullptr) return 0;
   const Point p = ReadPoint(data);
-  if (IsCrawlPage()) MoveCursorTo(0, g_engine.state.cursorCol);
+  if (IsCrawlPage()) MoveCursorTo(0, Shared().cursorCol);
   if (Place(true, 0, p, HitMode::Exact)) return 1;
   return Place(true, 0, p, HitMode::Any) ? 1 : 0;
 }
@@ -116,7 +116,7 @@ int32_t ClickCommand(void* data) {
 int32_t DragCommand(int32_t value, void* data) {
   if (data == nullptr) return 0;
   const Point p = ReadPoint(data);
-  if (IsCrawlPage()) MoveCursorTo(0, g_engine.state.cursorCol);
+  if (IsCrawlPage()) MoveCursorTo(0, Shared().cursorCol);
   return Place(false, value, p, HitMode::Extend) ? 1 : 0;
 }
 

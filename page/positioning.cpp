@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/state.h"
+#include "render/render_state.h"
+#include "typeface/typeface_memory.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
 #include "render/rasteriser.h"
 
 namespace quillion {
 namespace {
-
-EngineState& State() { return g_engine.state; }
 
 int16_t Narrow(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -83,7 +83,7 @@ bool NextRowInSameLayer(int32_t row) { return row + 1 < kRowCount && Row(row + 1
 void ScrollScanlinesFrom(int32_t first, int32_t dy) {
   if (dy == 0) return;
   first = std::max(first, 0);
-  if (first >= State().rasterHeight) return;
+  if (first >= Shared().rasterHeight) return;
   page_link::ScrollScanlines(first, dy);
 }
 
@@ -92,13 +92,13 @@ RowContent MeasureRow(int32_t row) {
   if (row < 0 || row >= kRowCount) return out;
   // A crawl line continues through the row entries after row 0.
   const int32_t entries = IsCrawlPage() && row == 0 ? kCrawlRows : 1;
-  const TypefaceMemory& tm = g_engine.typefaceMemory;
-  const RenderState& rs = g_engine.render;
+  const TypefaceMemory& tm = Typefaces();
+  const RenderState& rs = RenderBuffers();
   RowExtents ext;
   for (int32_t e = 0; e < entries; ++e) {
     for (uint16_t number : Row(row + e).blocks) {
       if (number == 0) break;  // blocks are allocated from the left without gaps
-      const CellBlock* block = g_engine.text.blockTable[number];
+      const CellBlock* block = PageText().blockTable[number];
       if (block == nullptr) break;
       for (const CharCell& cell : block->cells) {
         if (IsEmptyCell(cell)) {
@@ -145,7 +145,7 @@ void LayoutRows(int32_t row, int32_t layer) {
     y = f.baseline - (f.spaceAbove + f.ascent + 1);
     from = first;
   } else {
-    y = State().topMargin - State().rollOffset;
+    y = Shared().topMargin - Shared().rollOffset;
     from = 0;
   }
   for (int32_t r = from; r < kRowCount; ++r) {
@@ -182,6 +182,11 @@ void FitRowBelow(int32_t row) {
   LayoutRows(row, LayoutLayer(row));
 }
 
+void FitRowToContent(int32_t row) {
+  FitRowAbove(row);
+  FitRowBelow(row);
+}
+
 int32_t GrowRow(int32_t row, int32_t ascent, int32_t descent, int32_t mode) {
   if (row < 0 || row >= kRowCount) return 0;
   RowRecord& r = Row(row);
@@ -215,7 +220,7 @@ int32_t GrowRow(int32_t row, int32_t ascent, int32_t descent, int32_t mode) {
     return 0;
   }
   if (ga == 0 && gd == 0) return 0;
-  if (r.baseline + r.descent < 0 || r.baseline - r.ascent >= State().rasterHeight) return 1;
+  if (r.baseline + r.descent < 0 || r.baseline - r.ascent >= Shared().rasterHeight) return 1;
   const int32_t top = PitchTop(r);
   const int32_t bottom = r.baseline + r.descent + r.spaceBelow;
   ScrollScanlinesFrom(top, ga);

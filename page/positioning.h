@@ -34,6 +34,9 @@ struct PositioningState {
   int32_t lowerThirdSavedMargin = -1;  // TopMargin before lower third went on; -1 while off
 };
 
+// The engine's positioning state.
+PositioningState& Positioning();
+
 // How far a row's content reaches above and below its baseline, with the
 // running vertical offsets of its cells: layout extents and ink (edges and
 // shadows included).
@@ -55,6 +58,8 @@ void LayoutRows(int32_t row, int32_t layer);
 // Make the row's heights fit its content and clear its spacing.
 void FitRowAbove(int32_t row);
 void FitRowBelow(int32_t row);
+// Makes the row's heights fit its content and clears its spacing.
+void FitRowToContent(int32_t row);
 // Gives the row room for content of these extents. Answers -1 when the rows
 // were laid out again, 0 when nothing moved, 1 when the row lies wholly
 // outside the raster (it is then left as it is).

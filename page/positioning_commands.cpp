@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/commands.h"
-#include "engine/engine.h"
-#include "engine/groups.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "page/undo_buffer.h"
+#include "page/command_groups.h"
 #include "page/fine_position.h"
 #include "page/justification.h"
 #include "page/page_links.h"
@@ -32,7 +33,7 @@ struct Rows {
 };
 
 Rows CursorRowOnly() {
-  const int32_t r = g_engine.state.cursorRow;
+  const int32_t r = Shared().cursorRow;
   return {r, r, r, -1};
 }
 Rows PageRows() {
@@ -41,10 +42,10 @@ Rows PageRows() {
 }
 Rows ToPageEnd() {
   const int32_t last = LastUsedRow();
-  return {g_engine.state.cursorRow, last, last + 1, -1};
+  return {Shared().cursorRow, last, last + 1, -1};
 }
 Rows LayerRows() {
-  const int32_t layer = g_engine.state.currentLayer;
+  const int32_t layer = Shared().currentLayer;
   const int32_t first = LayerFirstRow(layer);
   if (first < 0) return {0, -1, 0, layer};
   const int32_t last = LayerLastRow(layer);
@@ -52,7 +53,7 @@ Rows LayerRows() {
 }
 
 void Save(const Rows& rows, bool withCells) {
-  if (rows.last >= rows.first) g_engine.undo.SavePositioning(rows.first, rows.undoEnd, withCells);
+  if (rows.last >= rows.first) PageUndo().SavePositioning(rows.first, rows.undoEnd, withCells);
 }
 
 using RowAction = void (*)(int32_t row);

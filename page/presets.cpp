@@ -8,11 +8,13 @@
 // the page renderer.
 #include <cstring>
 
-#include "engine/commands.h"
-#include "engine/engine.h"
+#include "core/commands.h"
 #include "page/attributes.h"
 #include "page/field_bindings.h"
 #include "page/page_links.h"
+#include "page/row_spacing.h"
+#include "typeface/render_cache.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
@@ -26,7 +28,7 @@ constexpr int32_t kSampleCode = 65;  // "A"
 constexpr size_t kMaxSampleBytes = 40 + 80 * 100 * 4;
 
 bool UserSlot(int32_t slot) { return slot >= kFirstUserSlot && slot <= kLastUserSlot; }
-CharCell& Preset(int32_t slot) { return g_engine.attributes.presets[static_cast<size_t>(slot)]; }
+CharCell& Preset(int32_t slot) { return PageAttributes().presets[static_cast<size_t>(slot)]; }
 
 #pragma pack(push, 1)
 struct SampleHead {
@@ -64,11 +66,11 @@ int32_t DrawSample(int32_t slot, void* data) {
   cell.code = kSampleCode;
   page_link::SamplePicture picture;
   if (!ClearSample(data, picture)) return 0;
-  page_link::InkBox ink;
+  GlyphBox ink;
   // Nothing to draw: the typeface is not loaded, or the glyph has no ink.
-  if (!page_link::GlyphInkBox(cell, ink) || ink.bottom < ink.top) return 0;
+  if (!CellInkBox(cell, ink) || ink.bottom < ink.top) return 0;
   const bool drawn = page_link::DrawCellSample(cell, picture);
-  if (cell.cacheKey != 0) page_link::ReleaseCacheKey(cell.cacheKey);
+  if (cell.cacheKey != 0) ReleaseCacheKey(Typefaces(), cell.cacheKey);
   cell.cacheKey = 0;
   cell.changedMask = 0;
   return drawn ? 1 : 0;
@@ -77,7 +79,7 @@ int32_t DrawSample(int32_t slot, void* data) {
 }  // namespace
 
 void FillPresets() {
-  for (CharCell& cell : g_engine.attributes.presets) {
+  for (CharCell& cell : PageAttributes().presets) {
     cell = CharCell{};
     (void)ApplyCurrent(kAllButCodeMask, kAllColoursMask, cell);
   }

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/engine.h"
-#include "page/page_links.h"
 #include "page/text_buffer.h"
+#include "render/render_state.h"
+#include "typeface/glyph_lookup.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
@@ -15,16 +16,20 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 
+// The pen advance of a cell that has a glyph; false when it has none.
+bool GlyphAdvance(const CharCell& cell, int32_t& advance) {
+  const TypefaceMemory& tm = Typefaces();
+  GlyphView glyph;
+  if (cell.typeface > kTypefaceSlotCount || !FindGlyph(tm, cell.typeface, cell.code, glyph)) return false;
+  int32_t dy = 0;
+  advance = Advance(tm, RenderBuffers(), cell, 0, dy);
+  return true;
+}
+
 }  // namespace
 
-bool NextTabStop(int32_t x, int32_t& stop) {
-  bool found = false;
-  for (int32_t t : g_engine.state.tabStops) {
-    if (t == 0 || t >= kTabStopLimit || t <= x) continue;
-    if (!found || t < stop) stop = t;
-    found = true;
-  }
-  return found;
+bool CellInkBox(const CharCell& cell, GlyphBox& box) {
+  return GlyphInkBounds(Typefaces(), RenderBuffers(), cell, box);
 }
 
 int32_t CellAdvance(const CharCell& cell, int32_t x) {
@@ -33,7 +38,7 @@ int32_t CellAdvance(const CharCell& cell, int32_t x) {
     return NextTabStop(x, stop) ? stop - x : kDefaultAdvance;
   }
   int32_t advance = 0;
-  if (cell.typeface != 0 && page_link::GlyphAdvance(cell, advance)) return advance;
+  if (cell.typeface != 0 && GlyphAdvance(cell, advance)) return advance;
   return kDefaultAdvance;
 }
 

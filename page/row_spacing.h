@@ -10,15 +10,15 @@
 
 #include <cstdint>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
+#include "core/state.h"
+#include "render/rasteriser.h"
 
 namespace quillion {
 
-inline constexpr int32_t kDefaultAdvance = 32;  // a cell without a glyph
-inline constexpr int32_t kTabStopLimit = 30000; // stops at or beyond it are never used
-
-// The smallest tab stop right of x; false when there is none.
-bool NextTabStop(int32_t x, int32_t& stop);
+// The ink box of a cell's glyph relative to its left x and baseline (y grows
+// downward); false when the cell has no glyph.
+[[nodiscard]] bool CellInkBox(const CharCell& cell, GlyphBox& box);
 // The pen advance of a cell standing at x.
 int32_t CellAdvance(const CharCell& cell, int32_t x);
 

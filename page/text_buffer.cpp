@@ -11,16 +11,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/callback.h"
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/callback.h"
+#include "core/state.h"
+#include "core/status.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
 #include "platform/assert.h"
+#include "typeface/render_cache.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
 
-TextBuffer& Buffer() { return g_engine.text; }
+TextBuffer& Buffer() { return PageText(); }
 
 constexpr const char* kBufferFullMessage = "TEXT BUFFER FULL";
 constexpr const char* kRowFullMessage = "ROW FULL";
@@ -56,8 +59,8 @@ uint16_t AllocateBlock(int32_t& wraps, bool& swept) {
 // Releases what a cell holds outside the buffer: its rendered images and,
 // for a picture cell, the picture's slot.
 void ReleaseCellResources(const CharCell& cell) {
-  if (cell.cacheKey != 0) page_link::ReleaseCacheKey(cell.cacheKey);
-  if (IsPictureCell(cell)) page_link::ClearPictureSlot(cell.typeface - 1);
+  if (cell.cacheKey != 0) ReleaseCacheKey(Typefaces(), cell.cacheKey);
+  if (IsPictureCell(cell)) ClearPictureSlot(Typefaces(), cell.typeface - 1);
 }
 
 // A row holds only numbers that AllocateBlock gave out and that are still in
@@ -114,8 +117,8 @@ void EraseAllRows() {
   Row(0).layer = 0;
 }
 
-bool IsCrawlPage() { return g_engine.state.pageType == kPageTypeCrawl; }
-bool IsRollPage() { return g_engine.state.pageType == kPageTypeRoll; }
+bool IsCrawlPage() { return Shared().pageType == kPageTypeCrawl; }
+bool IsRollPage() { return Shared().pageType == kPageTypeRoll; }
 int32_t LineColumns() { return IsCrawlPage() ? kCrawlColumns : kRowColumns; }
 
 bool ResolvePosition(int32_t row, int32_t col, Position& out) {
@@ -173,7 +176,7 @@ bool LastWriteFailedForLackOfBlocks() { return Buffer().lastWriteLackedBlocks; }
 
 void ApplyCurrentAttributes(CharCell& cell) {
   for (int32_t a = 0; a < kScalarAttributeCount; ++a) SetCellAttribute(cell, a, StatusValue(a));
-  const auto& colours = g_engine.state.currentColours;
+  const auto& colours = Shared().currentColours;
   for (int32_t i = 0; i < kCurrentColourCount; ++i) {
     CellColour(cell, ATTR_CHARACTER_TOP + i) = colours[static_cast<size_t>(i)];
   }
@@ -198,7 +201,7 @@ bool RefuseFullRow(int32_t row, int32_t col) {
 }
 
 void InsertCell(uint16_t code) {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   if (RefuseFullRow(s.cursorRow, s.cursorCol)) return;
   CharCell* at = CellForWrite(s.cursorRow, s.cursorCol);
   if (at == nullptr) {
@@ -314,7 +317,7 @@ bool IsSeparator(int32_t row, int32_t col) {
 void ResetRow(int32_t row) {
   RowRecord& r = Row(row);
   r = RowRecord{};
-  r.left = g_engine.state.leftMargin;
+  r.left = Shared().leftMargin;
 }
 
 void ShiftRows(int32_t dy, int32_t layer) {
@@ -409,9 +412,9 @@ void InsertRow(int32_t row, int32_t layer) {
       fresh.left = below.left;
     }
   }
-  page_link::LayoutRows(row, layer);
+  LayoutRows(row, layer);
   const int32_t top = std::max(RowTop(row), 0);
-  if (top < g_engine.state.rasterHeight) {
+  if (top < Shared().rasterHeight) {
     page_link::ScrollScanlines(top, fresh.ascent + fresh.descent + fresh.spaceAbove + fresh.spaceBelow + 1);
     page_link::RefreshDisplay();
   }

@@ -22,7 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 
 namespace quillion {
 
@@ -73,6 +73,10 @@ struct TextBuffer {
   int32_t nextBlock = 1;                            // where the next search for a free block starts
   bool lastWriteLackedBlocks = false;               // the last CellForWrite found the store full
 };
+
+// The page's text buffer and the cell store it allocates from.
+TextBuffer& PageText();
+std::byte*& CellStore();
 
 struct Position {
   int32_t row = 0;

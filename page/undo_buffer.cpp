@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/callback.h"
+#include "core/callback.h"
 
 namespace quillion {
 namespace {

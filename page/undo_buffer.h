@@ -149,6 +149,9 @@ class UndoBuffer {
   std::array<StepEntry, kUndoStepLimit> steps_{};
 };
 
+// The page's undo buffer.
+UndoBuffer& PageUndo();
+
 // What the shell asks the engine's undo buffer directly: whether the Undo
 // menu item is enabled, whether the page must be saved before it is
 // replaced, and (when a mouse button is released) that the run of coalesced

@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/state.h"
+#include "core/status.h"
 #include "page/cursor.h"
 #include "page/editing.h"
 #include "page/field_bindings.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
 #include "page/undo_buffer.h"
 
 namespace quillion {
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int32_t kMaxNotes = static_cast<int32_t>(kUndoStorageSize / sizeof(WrapNote)) + 1;
 
-EngineState& State() { return g_engine.state; }
 
 bool IsZeroCell(const CharCell& cell) {
   static constexpr CharCell kZero{};
@@ -95,7 +95,7 @@ RowRecord& RestoreRow(int32_t row, const SavedRow& saved) {
   r.ascent = static_cast<int16_t>(r.spaceAbove + r.ascent);
   r.descent = static_cast<int16_t>(r.descent + r.spaceBelow);
   r.spaceAbove = r.spaceBelow = 0;
-  page_link::GrowRow(row, saved.spaceAbove + saved.ascent, saved.descent + saved.spaceBelow, 0);
+  (void)GrowRow(row, saved.spaceAbove + saved.ascent, saved.descent + saved.spaceBelow, 0);
   r.ascent = saved.ascent;
   r.descent = saved.descent;
   r.spaceAbove = saved.spaceAbove;
@@ -319,7 +319,7 @@ void UndoBuffer::SaveRowDeletion(int32_t firstRow, int32_t lastRow) {
 }
 
 void UndoBuffer::ReplayDeletion(StepReader& in, bool wholeRows) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const Position cursor{s.cursorRow, s.cursorCol};
   const auto head = in.Record<UndoHead>();
   StepReader peek = in;
@@ -488,7 +488,7 @@ void UndoBuffer::SavePositioning(int32_t firstRow, int32_t endRow, bool withCell
 }
 
 void UndoBuffer::ReplayPositioning(StepReader& in) {
-  EngineState& s = State();
+  EngineState& s = Shared();
   const Position cursor{s.cursorRow, s.cursorCol};
   const auto head = in.Record<UndoHead>();
   for (int32_t r = head.firstRow; r <= head.lastRow && in.remaining() >= sizeof(SavedRow) && r < kRowCount; ++r) {
@@ -513,7 +513,7 @@ void UndoBuffer::ReplayPositioning(StepReader& in) {
 void UndoBuffer::BeginWrap(int32_t kind) {
   StepWriter out(storage_, 0);
   if (!PushStep(kind, out)) return;
-  out.Put(WrapHead{0, State().cursorRow, State().cursorCol});
+  out.Put(WrapHead{0, Shared().cursorRow, Shared().cursorCol});
   lastNotedRow_ = -1;
   Finish(out);
 }

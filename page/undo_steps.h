@@ -35,7 +35,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 #include "page/field_bindings.h"
 #include "platform/assert.h"
 

@@ -9,7 +9,7 @@
 // back one by one.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/state.h"
 #include "page/cursor.h"
 #include "page/editing.h"
 #include "page/row_spacing.h"
@@ -18,7 +18,7 @@
 namespace quillion {
 namespace {
 
-UndoBuffer& Undo() { return g_engine.undo; }
+UndoBuffer& Undo() { return PageUndo(); }
 constexpr uint16_t kAllRowBits = 0xFFFF;
 
 // Moves the cell at (row, col) into a cell opened at (toRow, toCol).
@@ -77,7 +77,7 @@ bool PullWordUp(int32_t row, int32_t sepCol) {
 }
 
 int32_t WrapWord(int32_t row, bool room) {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   if (row < 0) return 0;
   const int32_t n = RowLength(row);
   const int32_t endX = XAtColumn(row, n).x;
@@ -123,7 +123,7 @@ void WrapToEnd(int32_t row) {
 }
 
 int32_t UnwrapWord(int32_t row) {
-  const EngineState& s = g_engine.state;
+  const EngineState& s = Shared();
   if (row < 0 || row >= kRowCount - 2) return 0;
   const int32_t next = row + 1;
   if (Row(next).layer != Row(row).layer) return 0;
@@ -153,8 +153,8 @@ int32_t UnwrapWord(int32_t row) {
     Undo().NoteUnwrapDeletion(row);
     DeleteRow(next);
   }
-  MoveCursorTo(g_engine.state.cursorRow, 0);
-  PlaceAnchor(g_engine.state.anchorRow, 0);
+  MoveCursorTo(Shared().cursorRow, 0);
+  PlaceAnchor(Shared().anchorRow, 0);
   MarkRowChanged(row, kAllRowBits);
   MarkRowChanged(next, kAllRowBits);
   return 1;

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "page/colour_record.h"
+#include "core/colour_record.h"
 
 namespace quillion {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "render/frame_buffer.h"
-#include "page/colour_record.h"
+#include "core/colour_record.h"
 
 namespace quillion {
 

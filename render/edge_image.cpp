@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 #include "render/coverage.h"
 #include "render/crossing_list.h"
 #include "typeface/render_cache.h"

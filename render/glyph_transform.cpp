@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 #include "typeface/glyph_lookup.h"
 #include "typeface/typeface_memory.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "page/char_cell.h"
-#include "page/row_spacing.h"
+#include "core/char_cell.h"
+#include "core/state.h"
 #include "render/coverage.h"
 #include "render/crossing_list.h"
 #include "render/face_sweep.h"

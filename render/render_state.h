@@ -142,6 +142,9 @@ struct RenderState {
   SortedSet<kEdgePositions> positions;
 };
 
+// The rasteriser's work buffers the engine renders with.
+RenderState& RenderBuffers();
+
 // Builds the tables once (start-up) and empties the glyph buffers.
 void InitRenderState(RenderState& rs);
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/byte_cursor.h"
+#include "core/byte_cursor.h"
 
 namespace quillion {
 

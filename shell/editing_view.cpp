@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/entry.h"
+#include "page/cursor.h"
 #include "page/undo_buffer.h"
 
 namespace quillion {

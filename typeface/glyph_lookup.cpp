@@ -1,6 +1,6 @@
 #include "typeface/glyph_lookup.h"
 
-#include "engine/byte_cursor.h"
+#include "core/byte_cursor.h"
 #include "typeface/face_file.h"
 
 namespace quillion {

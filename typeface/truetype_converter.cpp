@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
-#include "engine/byte_cursor.h"
-#include "engine/file_io.h"
+#include "core/byte_cursor.h"
+#include "core/file_io.h"
 #include "typeface/outline_encoder.h"
 #include "typeface/outline_stream.h"
 #include "typeface/truetype_font.h"

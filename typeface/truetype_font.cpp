@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/byte_cursor.h"
+#include "core/byte_cursor.h"
 
 namespace quillion {
 namespace {

@@ -1,8 +1,7 @@
 #include "typeface/typeface_commands.h"
 
-#include "engine/callback.h"
-#include "engine/engine.h"
-#include "engine/status.h"
+#include "core/callback.h"
+#include "core/status.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {
@@ -16,7 +15,7 @@ int32_t CurrentSlot() {
 }
 
 void Reload(int32_t slot, const char* extension) {
-  TypefaceMemory& tm = g_engine.typefaceMemory;
+  TypefaceMemory& tm = Typefaces();
   RemoveSlot(tm, slot);
   CallBack(CB_TYPEFACE_LOADED, 0, tm.slots[static_cast<size_t>(slot)].path);
   LoadSlotFile(tm, slot, extension);
@@ -35,7 +34,7 @@ int32_t LoadTypefaceCommand(bool fntFile) {
 int32_t UnloadTypefaceCommand() {
   const int32_t slot = CurrentSlot();
   if (slot < 0) return 0;
-  TypefaceMemory& tm = g_engine.typefaceMemory;
+  TypefaceMemory& tm = Typefaces();
   RemoveSlot(tm, slot);
   // The file goes with the typeface: pages saved from now on name none for
   // the slot, so opening one does not load it again.

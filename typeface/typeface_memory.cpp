@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/background_poll.h"
-#include "engine/callback.h"
-#include "engine/file_io.h"
-#include "engine/status.h"
+#include "core/background_poll.h"
+#include "core/callback.h"
+#include "core/file_io.h"
+#include "core/status.h"
 #include "typeface/face_file.h"
 #include "typeface/glyph_lookup.h"
 
@@ -176,6 +176,11 @@ void LoadSlotFile(TypefaceMemory& tm, int32_t index, const char* extension) {
   }
   MarkAllRows(tm);
   if (index < kTypefaceSlotCount) CallBack(CB_STYLES_TYPEFACE, index + 1, nullptr);
+}
+
+void ClearPictureSlot(TypefaceMemory& tm, int32_t slot) {
+  if (slot < 10 || slot >= kSlotCount) return;
+  tm.slots[static_cast<size_t>(slot)].data = nullptr;
 }
 
 void RemoveSlot(TypefaceMemory& tm, int32_t index) {

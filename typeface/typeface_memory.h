@@ -85,6 +85,9 @@ struct TypefaceMemory {
   TypefacePageLink page;
 };
 
+// The engine's typeface memory.
+TypefaceMemory& Typefaces();
+
 // Takes the pool (size bytes at pool, may be null with size 0) and empties
 // every slot and the cache. Run once at start-up.
 void InitTypefaceMemory(TypefaceMemory& tm, std::byte* pool, uint32_t size);
@@ -97,6 +100,9 @@ void LoadSlotFile(TypefaceMemory& tm, int32_t slot, const char* extension);
 // removing both drop the images of the cells that draw from the slot and
 // mark their rows for redraw, so the page shows the slot's new content.
 void RemoveSlot(TypefaceMemory& tm, int32_t slot);
+// Forgets the picture of a picture slot (10..13) without freeing it: the cell
+// that held it is gone. Other slot numbers change nothing.
+void ClearPictureSlot(TypefaceMemory& tm, int32_t slot);
 // Empties slots 13 down to 0 without compacting; the pool is about to go.
 void ReleaseSlots(TypefaceMemory& tm);
 // Before a page is read: the whole cache and the picture slots are emptied

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/exec_parser.h"
-#include "engine/commands.h"
+#include "core/commands.h"
 
 namespace quillion {
 namespace {

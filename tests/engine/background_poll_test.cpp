@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/background_poll.h"
+#include "core/background_poll.h"
 #include "support/test_host.h"
 
 namespace quillion {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/commands.h"
+#include "core/commands.h"
 
 namespace quillion {
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/file_io.h"
-#include "engine/state.h"
+#include "core/file_io.h"
+#include "core/state.h"
 #include "support/test_host.h"
 
 namespace quillion {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/commands.h"
+#include "core/commands.h"
 #include "engine/engine.h"
-#include "engine/status.h"
+#include "core/status.h"
 #include "files/page_stream.h"
 #include "support/test_host.h"
 

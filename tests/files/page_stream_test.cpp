@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_io.h"
+#include "core/file_io.h"
 #include "files/files_test_support.h"
 #include "files/page_stream.h"
 #include "files/save_before_replace.h"

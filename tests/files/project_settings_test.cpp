@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/file_io.h"
+#include "core/file_io.h"
 #include "files/files_test_support.h"
 #include "files/project_settings.h"
 #include "files/resolve_path.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/attribute_bridges.h"
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 
 namespace quillion {
 namespace {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/callback.h"
+#include "core/callback.h"
 #include "support/test_host.h"
 
 namespace quillion {

@@ -101,7 +101,7 @@ TEST_F(GlyphLayoutTest, FittingFollowsTheGlyphs) {
   r.ascent = 90;
   r.spaceAbove = 5;
   r.spaceBelow = -2;
-  page_link::FitRowToContent(0);
+  FitRowToContent(0);
   int32_t above = 0, below = 0;
   GlyphReach(0, above, below);
   const RowContent content = MeasureRow(0);
@@ -197,7 +197,7 @@ TEST_F(GlyphLayoutTest, NegativeSpacingSurvivesTheHeightCheck) {
   Type("A");
   Key(KEY_ENTER);
   Type("B");
-  page_link::FitRowToContent(1);
+  FitRowToContent(1);
   AddSpaceAbove(1, -10);
   const RowRecord squeezed = Row(1);
   EXPECT_LT(squeezed.spaceAbove, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "page/cursor.h"
 #include "page_fixture.h"
 
 namespace quillion::testing {

@@ -8,7 +8,7 @@
 
 #include "page/glyph_fixture.h"
 #include "engine/engine.h"
-#include "render/compose_state.h"
+#include "compose/compose_state.h"
 
 namespace quillion {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 #include "page_fixture.h"
 
 namespace quillion::testing {

@@ -43,7 +43,7 @@ TEST_F(TypefaceLinkTest, DeletingAPictureCellEmptiesItsSlot) {
   g_engine.typefaceMemory.slots[1].data = picture;  // a typeface slot is never touched
   Key(KEY_BACKSPACE);
   EXPECT_EQ(g_engine.typefaceMemory.slots[11].data, nullptr);
-  page_link::ClearPictureSlot(1);
+  ClearPictureSlot(Typefaces(), 1);
   EXPECT_EQ(g_engine.typefaceMemory.slots[1].data, picture);
   g_engine.typefaceMemory.slots[1].data = nullptr;
 }

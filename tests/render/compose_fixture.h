@@ -17,7 +17,7 @@
 #include "host/host.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
-#include "render/compose.h"
+#include "compose/compose.h"
 
 namespace quillion::testing {
 

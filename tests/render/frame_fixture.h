@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render/frame_buffer.h"
-#include "page/colour_record.h"
+#include "core/colour_record.h"
 #include "render/rendered_block.h"
 
 namespace quillion::testing {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 #include "render/render_state.h"
 #include "render/rendered_block.h"
 #include "typeface/outline_encoder.h"

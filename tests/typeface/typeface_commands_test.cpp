@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cli/exec_runner.h"
-#include "engine/commands.h"
+#include "core/commands.h"
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/host.h"

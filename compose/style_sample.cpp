@@ -1,11 +1,13 @@
-#include "render/style_sample.h"
+#include "compose/style_sample.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "engine/engine.h"
-#include "render/compose.h"
+#include "compose/compose_state.h"
+#include "render/render_state.h"
+#include "typeface/typeface_memory.h"
+#include "compose/compose.h"
 #include "render/frame_buffer.h"
 #include "render/rasteriser.h"
 
@@ -48,7 +50,7 @@ void ReleaseScratch(FrameBuffer& fb, int32_t first, const std::array<uint32_t, k
 }  // namespace
 
 bool DrawStyleSample(CharCell& cell, const page_link::SamplePicture& picture) {
-  FrameBuffer& fb = g_engine.compose.frame;
+  FrameBuffer& fb = Composition().frame;
   if (fb.pixels == nullptr || picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) return false;
   const int32_t height = std::min(picture.height, kScanlineCount);
   const int32_t width = std::min(picture.width, kLinePixels);
@@ -56,7 +58,7 @@ bool DrawStyleSample(CharCell& cell, const page_link::SamplePicture& picture) {
   // The cell's reach above and below the baseline, edges and shadows
   // included, as the renderer draws it.
   RowExtents reach;
-  CellExtents(g_engine.typefaceMemory, g_engine.render, cell, reach);
+  CellExtents(Typefaces(), RenderBuffers(), cell, reach);
   const int32_t extent = reach.inkAbove + reach.inkBelow + 1;
   if (extent <= 1) return false;
   const int32_t baseline =

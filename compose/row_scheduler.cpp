@@ -10,8 +10,14 @@
 // on the scanline pass composes, one run at a time, what is left.
 #include <algorithm>
 
-#include "render/compose.h"
-#include "engine/engine.h"
+#include "compose/compose.h"
+#include "compose/compose_state.h"
+#include "core/state.h"
+#include "page/cursor.h"
+#include "page/positioning.h"
+#include "page/text_buffer.h"
+#include "render/render_state.h"
+#include "typeface/typeface_memory.h"
 #include "page/cursor_overlay.h"
 #include "page/page_links.h"
 #include "render/edge_image.h"
@@ -24,18 +30,18 @@ namespace {
 constexpr int32_t kPenLimit = 1023;
 constexpr uint16_t kMovedRowFlag = 0x8000;
 
-RowScheduler& Scheduler() { return g_engine.compose.scheduler; }
-uint16_t& ChangeFlags(int32_t row) { return g_engine.text.changeFlags[static_cast<size_t>(row)]; }
+RowScheduler& Scheduler() { return Composition().scheduler; }
+uint16_t& ChangeFlags(int32_t row) { return PageText().changeFlags[static_cast<size_t>(row)]; }
 
 // Makes the cell's images exist. True when one had to be rendered; noRoom
 // is set when a glyph could not be rendered for lack of memory.
 bool PrepareImages(CharCell& cell, bool& noRoom) {
-  TypefaceMemory& tm = g_engine.typefaceMemory;
+  TypefaceMemory& tm = Typefaces();
   if (cell.typeface == 0 || IsPictureCell(cell) || cell.typeface > kTypefaceSlotCount) return false;
   bool rendered = false;
   if (CachedBlock(tm.cache, cell.cacheKey, 0) == nullptr) {
     rendered = true;
-    if (FaceImage(tm, g_engine.render, cell, true) == nullptr) {
+    if (FaceImage(tm, RenderBuffers(), cell, true) == nullptr) {
       GlyphView glyph;
       noRoom = FindGlyph(tm, cell.typeface, cell.code, glyph) && tm.freeSize > 0;
       return true;
@@ -44,13 +50,13 @@ bool PrepareImages(CharCell& cell, bool& noRoom) {
   const bool faceIsEdge = cell.edge1Type == EDGE_DROP && cell.edge1Blur == cell.blur;
   if (cell.edge1Type != 0 && !faceIsEdge && CachedBlock(tm.cache, cell.cacheKey, 1) == nullptr) {
     rendered = true;
-    if (EdgeImage(tm, g_engine.render, cell, true) == nullptr) noRoom = true;
+    if (EdgeImage(tm, RenderBuffers(), cell, true) == nullptr) noRoom = true;
   }
   return rendered;
 }
 
 void RedrawCursorOverlay() {
-  if (!g_engine.overlayDrawn) return;
+  if (!Keys().overlayDrawn) return;
   HideCursorCommand();
   ShowCursorCommand();
 }
@@ -58,11 +64,11 @@ void RedrawCursorOverlay() {
 // A finished row: the height check, which also marks the row's old and new
 // spans to be composed again.
 int32_t FinishRow(int32_t row, uint16_t savedFlags) {
-  return page_link::CheckRowHeight(row, (savedFlags & kMovedRowFlag) ? 0 : 1);
+  return CheckRowHeight(row, (savedFlags & kMovedRowFlag) ? 0 : 1);
 }
 
 bool WithinRaster(int32_t row) {
-  return RowTop(row) < g_engine.state.rasterHeight && RowBottom(row) > 0;
+  return RowTop(row) < Shared().rasterHeight && RowBottom(row) > 0;
 }
 
 void Advance(RowScheduler& s) {
@@ -84,7 +90,7 @@ bool StepCounterRow(RowScheduler& s) {
   s.rendering = -1;
   const uint16_t saved = s.renderer.savedFlags;
   const int32_t answer = FinishRow(row, saved);
-  const EngineState& st = g_engine.state;
+  const EngineState& st = Shared();
   const int32_t selFirst = std::min(st.cursorRow, st.anchorRow), selLast = std::max(st.cursorRow, st.anchorRow);
   if ((answer == -1 && row < selLast) || (row >= selFirst && row <= selLast)) RedrawCursorOverlay();
   return true;
@@ -94,7 +100,7 @@ bool StepCounterRow(RowScheduler& s) {
 
 bool RenderRowStep(int32_t row) {
   RowRenderer& rr = Scheduler().renderer;
-  TypefaceMemory& tm = g_engine.typefaceMemory;
+  TypefaceMemory& tm = Typefaces();
   uint16_t& flags = ChangeFlags(row);
   if (rr.row != row || flags != 0) {
     // The first step, or the row changed again while it was rendered.
@@ -142,7 +148,7 @@ void RowSchedulerStep() {
   RowScheduler& s = Scheduler();
   if (s.quiet && ScanlineStep() == -1) s.quiet = false;
 
-  const EngineState& st = g_engine.state;
+  const EngineState& st = Shared();
   const int32_t cursor = IsCrawlPage() ? 0 : std::clamp(st.cursorRow, 0, kRowCount - 1);
   if (s.rendering == cursor || ChangeFlags(cursor) != 0) {
     if (s.rendering != cursor) {
@@ -189,7 +195,7 @@ void RowSchedulerStep() {
 }
 
 void ComposeIdleStep() {
-  ComposeState& c = g_engine.compose;
+  ComposeState& c = Composition();
   if (c.frame.pixels == nullptr) return;
   RowSchedulerStep();
   (void)ClearPendingBuffers(c.frame, 0);
@@ -197,13 +203,13 @@ void ComposeIdleStep() {
 }
 
 bool ComposeHasWork() {
-  const ComposeState& c = g_engine.compose;
+  const ComposeState& c = Composition();
   if (c.frame.pixels == nullptr) return false;
   if (c.scheduler.rendering >= 0) return true;
-  for (uint16_t f : g_engine.text.changeFlags) {
+  for (uint16_t f : PageText().changeFlags) {
     if (f != 0) return true;
   }
-  const int32_t height = g_engine.state.rasterHeight;
+  const int32_t height = Shared().rasterHeight;
   for (int32_t y = 0; y < height; ++y) {
     if (c.frame.map[static_cast<size_t>(y)] & (kLineLookAgain | kLineInvalid)) return true;
   }

@@ -30,6 +30,14 @@ inline constexpr int32_t kAnswerYes = 0x59;
 
 using CallbackHandler = int32_t (*)(void* context, int32_t code, int32_t value, void* data);
 
+// The handler the host installed and the context it is called with.
+struct CallbackTarget {
+  CallbackHandler handler = nullptr;
+  void* context = nullptr;
+};
+// The engine's one installed callback.
+CallbackTarget& InstalledCallback();
+
 // The host installs its handler before SYS_START. With none installed every
 // callback answers 0.
 void InstallCallback(CallbackHandler handler, void* context);

@@ -12,13 +12,17 @@
 // into) and draws every row that crosses the range. Only scanlines of the
 // range are "shown" (bit 31) while it runs, so DrawBlock writes into them
 // alone and decodes past the rest.
-#include "render/compose.h"
+#include "compose/compose.h"
 
 #include <algorithm>
 
 #include "render/draw_block.h"
-#include "engine/callback.h"
-#include "engine/engine.h"
+#include "core/callback.h"
+#include "compose/compose_state.h"
+#include "core/state.h"
+#include "page/text_buffer.h"
+#include "render/render_state.h"
+#include "typeface/typeface_memory.h"
 #include "platform/platform.h"
 #include "render/edge_image.h"
 #include "render/rasteriser.h"
@@ -33,12 +37,12 @@ constexpr const char* kScaledBitmapFailed = "FatalError\n\nUnable to allocate me
 constexpr int32_t kPenLimit = 1023;
 constexpr int32_t kScanlineLook = 32;
 
-ComposeState& Compose() { return g_engine.compose; }
-FrameBuffer& Frame() { return g_engine.compose.frame; }
+ComposeState& Compose() { return Composition(); }
+FrameBuffer& Frame() { return Composition().frame; }
 
 int32_t InkTop(const RowRecord& r) { return r.baseline - r.inkAbove; }
 int32_t InkBottom(const RowRecord& r) { return r.baseline + r.inkBelow; }
-bool RowChanged(int32_t row) { return g_engine.text.changeFlags[static_cast<size_t>(row)] != 0; }
+bool RowChanged(int32_t row) { return PageText().changeFlags[static_cast<size_t>(row)] != 0; }
 
 // Visits the row's cells up to lastCol that can draw, with the x where each
 // starts and the running vertical offset (fine offsets so far, less the
@@ -48,7 +52,7 @@ bool RowChanged(int32_t row) { return g_engine.text.changeFlags[static_cast<size
 template <typename Visit>
 void WalkCells(int32_t row, int32_t lastCol, Visit visit) {
   const bool crawl = IsCrawlPage();
-  TypefaceMemory& tm = g_engine.typefaceMemory;
+  TypefaceMemory& tm = Typefaces();
   RowWalker walk(row);
   int32_t fall = 0;
   while (walk.col < lastCol) {
@@ -61,7 +65,7 @@ void WalkCells(int32_t row, int32_t lastCol, Visit visit) {
       if (CharCell* cell = AllocatedCell(row, walk.col)) visit(walk.col, *cell, walk.cellX, offsetY);
     }
     int32_t dy = 0;
-    (void)Advance(tm, g_engine.render, c, walk.cellX, dy);
+    (void)Advance(tm, RenderBuffers(), c, walk.cellX, dy);
     fall += dy;
   }
 }
@@ -91,12 +95,12 @@ Placement EdgePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t off
   if (!DrawsEdge(cell)) return {};
   const EdgeGeometry g = ComputeEdgeGeometry(cell.edge1Type, cell.edge1Depth, cell.edge1Direction);
   if (g.kind < EDGE_OUTLINE) return {};  // kinds without a geometry draw nothing
-  return PlaceImage(EdgeImage(g_engine.typefaceMemory, g_engine.render, cell, true), x, baseline, offsetY, g.offsetX,
+  return PlaceImage(EdgeImage(Typefaces(), RenderBuffers(), cell, true), x, baseline, offsetY, g.offsetX,
                     g.offsetY);
 }
 
 Placement FacePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
-  return PlaceImage(FaceImage(g_engine.typefaceMemory, g_engine.render, cell, true), x, baseline, offsetY, 0, 0);
+  return PlaceImage(FaceImage(Typefaces(), RenderBuffers(), cell, true), x, baseline, offsetY, 0, 0);
 }
 
 void DrawPlaced(const Placement& p, const ColourRecord& top, const ColourRecord& bottom) {
@@ -196,7 +200,7 @@ bool SetUpDisplay() {
   // The raster is the RESOLUTION preference, never larger than the frame
   // buffer's display holds and never smaller than the preferences allow.
   const IniFile& settings = *Platform().programSettings;
-  EngineState& s = g_engine.state;
+  EngineState& s = Shared();
   s.rasterWidth = std::clamp(settings.GetInt("RESOLUTION", "HORIZONTAL", 640), 64, kMaxRasterWidth);
   s.rasterHeight = std::clamp(settings.GetInt("RESOLUTION", "VERTICAL", 480), 48, kMaxRasterHeight);
 
@@ -295,7 +299,7 @@ void ComposeScanlines(int32_t first, int32_t last) {
   for (uint32_t& e : fb.map) {
     if ((e & kLineNumberMask) != 0) e |= kLineShown;
   }
-  c.display.CopyScanlines(fb, 0, g_engine.state.rasterHeight - 1);
+  c.display.CopyScanlines(fb, 0, Shared().rasterHeight - 1);
 }
 
 // The scanline pass: looks at up to 32 scanlines from where it stopped. At
@@ -307,12 +311,12 @@ void ComposeScanlines(int32_t first, int32_t last) {
 // images is drawn once instead of once per piece of the span.
 int32_t ScanlineStep() {
   FrameBuffer& fb = Frame();
-  const TextBuffer& text = g_engine.text;
+  const TextBuffer& text = PageText();
   for (uint16_t flags : text.changeFlags) {
     if (flags != 0) return -1;
   }
   if (fb.pixels == nullptr) return 0;
-  const int32_t height = std::min(g_engine.state.rasterHeight, kScanlineCount);
+  const int32_t height = std::min(Shared().rasterHeight, kScanlineCount);
   if (fb.scanlineStep >= height) fb.scanlineStep = 0;
   const int32_t from = fb.scanlineStep;
   const int32_t to = std::min(from + kScanlineLook, height) - 1;
@@ -392,7 +396,7 @@ int32_t DrawCellAt(CharCell& cell, int32_t x, int32_t baseline) {
   DrawEdge(cell, x, baseline, 0);
   DrawFace(cell, x, baseline, 0);
   int32_t dy = 0;
-  return Advance(g_engine.typefaceMemory, g_engine.render, cell, x, dy);
+  return Advance(Typefaces(), RenderBuffers(), cell, x, dy);
 }
 
 void RedrawEverything() {
@@ -401,7 +405,7 @@ void RedrawEverything() {
   RefreshWholeDisplay();
 }
 
-void RefreshWholeDisplay() { SetScanlineBits(Frame(), 0, g_engine.state.rasterHeight - 1, kLineDrawn); }
+void RefreshWholeDisplay() { SetScanlineBits(Frame(), 0, Shared().rasterHeight - 1, kLineDrawn); }
 
 void ResetComposition() {
   ComposeState& c = Compose();

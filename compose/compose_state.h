@@ -37,4 +37,7 @@ struct ComposeState {
   int64_t blocksDrawn = 0;                      // DrawBlock calls so far (for statistics)
 };
 
+// The engine's one composition state.
+ComposeState& Composition();
+
 }  // namespace quillion

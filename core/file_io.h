@@ -6,7 +6,7 @@
 // Names are adapted on the way in: stored paths may use "\" separators and a
 // drive letter, and names brought from a case-insensitive filesystem may come
 // in any case (see platform/path.h). A name longer than kLongestPath bytes
-// (engine/state.h) is refused with ENAMETOOLONG, never cut to another file.
+// (core/state.h) is refused with ENAMETOOLONG, never cut to another file.
 #pragma once
 
 #include <cstddef>

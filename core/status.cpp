@@ -1,16 +1,16 @@
-#include "engine/status.h"
+#include "core/status.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/callback.h"
-#include "engine/engine.h"
+#include "core/callback.h"
+#include "core/state.h"
 
 namespace quillion {
 namespace {
 
 StatusEntry* Entry(int32_t entry) {
-  StatusEntry* table = g_engine.params.statusTable;
+  StatusEntry* table = StartupRecord().statusTable;
   if (table == nullptr || entry < 0 || entry >= kStatusEntryCount) return nullptr;
   return &table[entry];
 }

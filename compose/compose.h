@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/compose_state.h"
+#include "compose/compose_state.h"
 
 namespace quillion {
 struct CharCell;

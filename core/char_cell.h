@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "page/colour_record.h"
+#include "core/colour_record.h"
 
 namespace quillion {
 

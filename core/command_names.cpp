@@ -1,5 +1,5 @@
 // Names of the command codes, for scripts and diagnostics.
-#include "engine/commands.h"
+#include "core/commands.h"
 
 #include <array>
 

@@ -21,6 +21,9 @@ struct BackgroundPollState {
   void (*tick)() = nullptr;
 };
 
+// The engine's one poll.
+BackgroundPollState& PollState();
+
 void BackgroundPoll();
 void EnableBackgroundPoll(void (*tick)());
 void DisableBackgroundPoll();

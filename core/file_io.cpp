@@ -1,4 +1,4 @@
-#include "engine/file_io.h"
+#include "core/file_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/callback.h"
-#include "engine/state.h"
+#include "core/callback.h"
+#include "core/state.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
 

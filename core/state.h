@@ -1,5 +1,28 @@
 // Engine-wide values that more than one subsystem reads or writes, and the
 // record the shell hands over at start-up.
+//
+// The engine is built in layers, each folder including only those below it:
+//
+//   platform   the Linux services behind the engine (memory, files, paths,
+//              the clipboard, settings files)
+//   core       what every subsystem shares: these values, the status table,
+//              callbacks to the shell, file routines, the byte cursor, the
+//              command codes, the character cell and colour records
+//   typeface   typeface memory, FACE files, the converter, the render cache
+//   render     the glyph rasteriser, edges, cell images, pixel pictures
+//   page       the page model: text buffer, cursor, editing, attributes,
+//              layout, undo and the clipboard
+//   compose    composing the page into the frame and the display picture
+//   files      page files, page lists, project settings
+//   onair      the on-air display
+//   engine     the command entry point, its dispatch table, start-up, and the
+//              one Engine that holds every subsystem's state
+//
+// A subsystem reaches its own state through the accessor its header declares
+// (Shared() here, PageText() in the page model, ...); the engine's top layer
+// defines them over the one Engine. A lower layer that must tell a higher one
+// something (the page model asking composition to redraw) goes through the
+// narrow interface it declares for it (page/page_links.h).
 #pragma once
 
 #include <array>
@@ -7,8 +30,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/status.h"
-#include "page/colour_record.h"
+#include "core/colour_record.h"
+#include "core/status.h"
 
 namespace quillion {
 
@@ -61,6 +84,16 @@ struct EngineState {
   // In attribute-number order: entry i is the colour of attribute 24 + i.
   std::array<ColourRecord, kCurrentColourCount> currentColours{};
 };
+
+// The engine's shared values and the start-up record the shell handed over.
+EngineState& Shared();
+StartupParams& StartupRecord();
+
+inline constexpr int32_t kDefaultAdvance = 32;   // a cell without a glyph
+inline constexpr int32_t kTabStopLimit = 30000;  // stops at or beyond it are never used
+
+// The smallest tab stop right of x; false when there is none.
+bool NextTabStop(int32_t x, int32_t& stop);
 
 // The current colours every start and new project begins with.
 void ResetCurrentColours(EngineState& state);

@@ -1,11 +1,9 @@
-#include "engine/background_poll.h"
-
-#include "engine/engine.h"
+#include "core/background_poll.h"
 
 namespace quillion {
 
 void BackgroundPoll() {
-  BackgroundPollState& p = g_engine.poll;
+  BackgroundPollState& p = PollState();
   if (!p.enabled || p.inTick) return;
   // Every period-th call ticks.
   if (--p.countdown > 0) return;
@@ -17,14 +15,14 @@ void BackgroundPoll() {
 }
 
 void EnableBackgroundPoll(void (*tick)()) {
-  g_engine.poll.tick = tick;
-  g_engine.poll.enabled = true;
+  PollState().tick = tick;
+  PollState().enabled = true;
 }
 
-void DisableBackgroundPoll() { g_engine.poll.enabled = false; }
+void DisableBackgroundPoll() { PollState().enabled = false; }
 
 void SetBackgroundPollPeriod(int32_t period) {
-  BackgroundPollState& p = g_engine.poll;
+  BackgroundPollState& p = PollState();
   p.period = period < 1 ? 1 : period;
   if (p.countdown > p.period) p.countdown = p.period;
 }

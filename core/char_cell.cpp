@@ -1,4 +1,4 @@
-#include "page/char_cell.h"
+#include "core/char_cell.h"
 
 #include <array>
 
