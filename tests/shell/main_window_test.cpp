@@ -30,76 +30,10 @@
 #include "shell/main_window.h"
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
+#include "shell_fixture.h"
 
 using namespace quillion;
-
-namespace {
-
-struct Sent {
-  FunctionCode code;
-  int32_t value;
-  int32_t point[2];
-  std::string text;
-};
-
-// Records every command the window sends, then lets the engine run it.
-class RecordingCommands final : public CommandSink {
- public:
-  std::vector<Sent> sent;
-  int32_t Command(FunctionCode code, int32_t value, void* data) override {
-    Sent s{code, value, {0, 0}, {}};
-    if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
-      std::memcpy(s.point, data, sizeof s.point);
-    } else if (data != nullptr && ((code >> 8) == 3 || (code >> 8) == 0xA)) {
-      s.text = static_cast<const char*>(data);
-    }
-    sent.push_back(s);
-    return CommandSink::Command(code, value, data);
-  }
-  std::vector<FunctionCode> Codes() const {
-    std::vector<FunctionCode> codes;
-    for (const Sent& s : sent) {
-      if (s.code != SYS_IDLE) codes.push_back(s.code);
-    }
-    return codes;
-  }
-};
-
-// Answers boxes from a queue (then No or Cancel) and file dialogs with a set name.
-class ScriptedPrompts final : public Prompter {
- public:
-  struct Box {
-    QString title;
-    QString text;
-  };
-  std::vector<Box> boxes;
-  std::deque<Answer> answers;
-  QString fileName;
-  Answer Ask(MessageIcon, const QString& title, const QString& text, Buttons buttons) override {
-    boxes.push_back({title, text});
-    if (!answers.empty()) {
-      const Answer a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
-  }
-  QString OpenFileName(const QString&, const QString&, const QStringList&) override { return fileName; }
-  QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
-};
-
-std::string RowText(int32_t row) {
-  std::string text;
-  for (int32_t c = 0; c < kRowColumns; ++c) {
-    const uint16_t code = CellAt(row, c)->code;
-    if (code == 0) break;
-    text += static_cast<char>(code);
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-}  // namespace
+using namespace quillion::testing;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
