@@ -128,6 +128,35 @@ int32_t MatchingPaletteEntry(const ColourRecord* palette, int32_t count, const C
   return -1;
 }
 
+void PanelColour::Show(const ColourRecord& c) {
+  colour = c;
+  hls = RGBToHLS(RgbOf(c), hls.hue);
+}
+
+void PanelColour::SetRgbChannel(int32_t channel, int32_t value) {
+  Rgb rgb = RgbOf(colour);
+  (channel == 0 ? rgb.red : channel == 1 ? rgb.green : rgb.blue) = value;
+  Show(WithRgb(colour, rgb));
+}
+
+void PanelColour::SetHlsValue(int32_t which, int32_t value) {
+  if (which == 0) hls.hue = std::clamp(value, 0, kHueRange);
+  if (which == 1) hls.luma = std::clamp(value, 0, kChannelMax);
+  if (which == 2) hls.saturation = std::clamp(value, 0, kChannelMax);
+  colour = WithRgb(colour, HLSToRGB(hls));
+}
+
+void PanelColour::SetHue(int32_t hue) {
+  SetHlsValue(0, hue);
+  colour.texture = 0;
+}
+
+void PanelColour::Pick(Rgb rgb) {
+  ColourRecord c = WithRgb(colour, rgb);
+  c.texture = 0;
+  Show(c);
+}
+
 ColourEdit PlanColourEdit(int32_t component, const ColourRecord& edited, const ColourRecord& top,
                           const ColourRecord& bottom, bool topTicked, bool bottomTicked) {
   ColourEdit edit;

@@ -82,6 +82,24 @@ struct LegalIndicator {
 // colour has one, else the same bytes 0..4. -1 when none does.
 [[nodiscard]] int32_t MatchingPaletteEntry(const ColourRecord* palette, int32_t count, const ColourRecord& colour);
 
+// The colour a panel shows and the HLS values beside it. Every change keeps
+// RGB as the stored value: an HLS change recomputes RGB, an RGB change
+// derives HLS again (a grey keeping the hue shown before).
+struct PanelColour {
+  ColourRecord colour{};
+  Hls hls{};
+  // A colour shown from outside: nothing is rewritten.
+  void Show(const ColourRecord& c);
+  // Red, green, blue by channel 0..2.
+  void SetRgbChannel(int32_t channel, int32_t value);
+  // Hue, luma, saturation by 0..2.
+  void SetHlsValue(int32_t which, int32_t value);
+  // The hue bar: the hue with the current luma and saturation, no texture.
+  void SetHue(int32_t hue);
+  // The picker area: the pixel's colour, no texture.
+  void Pick(Rgb rgb);
+};
+
 // Components of the colour panels: 0 character, 1 shadow 1, 2 edge 1,
 // 3 shadow 2, 4 edge 2, 5 shadow 3. Each has a top and a bottom status entry
 // (its colour attribute numbers) and their colour-mask bits.

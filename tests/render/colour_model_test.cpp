@@ -78,6 +78,40 @@ TEST(ColourModel, HlsRoundTripStaysCloseToTheStoredColour) {
   }
 }
 
+TEST(ColourModel, PanelColourKeepsRgbAsTheStoredValue) {
+  PanelColour panel;
+  panel.Show({255, 128, 0, 200, 100, 5});
+  EXPECT_EQ(panel.hls, (Hls{30, 0, 255}));
+  // An HLS value set stays as set; the colour is the RGB it gives.
+  panel.SetHlsValue(0, 121);
+  EXPECT_EQ(panel.hls, (Hls{121, 0, 255}));
+  EXPECT_EQ(RgbOf(panel.colour), HLSToRGB({121, 0, 255}));
+  EXPECT_EQ(panel.colour.opacity, 200);
+  EXPECT_EQ(panel.colour.texture, 5);
+  // A grey keeps the hue shown before it, whichever way it comes.
+  panel.SetHlsValue(2, 0);
+  panel.SetHlsValue(1, 90);
+  EXPECT_EQ(panel.colour, (ColourRecord{90, 90, 90, 200, 100, 5}));
+  EXPECT_EQ(panel.hls, (Hls{121, 90, 0}));
+  panel.SetRgbChannel(2, 91);
+  panel.SetRgbChannel(2, 90);
+  EXPECT_EQ(panel.hls, (Hls{240, 90, 0}));
+  panel.Show({40, 40, 40, 255, 255, 0});
+  EXPECT_EQ(panel.hls.hue, 240);
+  // Showing a colour never rewrites it.
+  const ColourRecord drifting{201, 99, 13, 255, 255, 2};
+  panel.Show(drifting);
+  EXPECT_EQ(panel.colour, drifting);
+  // The hue bar and the picker area take the texture away.
+  panel.SetHue(200);
+  EXPECT_EQ(panel.colour.texture, 0);
+  EXPECT_EQ(panel.hls.hue, 200);
+  panel.colour.texture = 9;
+  panel.Pick({10, 20, 30});
+  EXPECT_EQ(panel.colour, (ColourRecord{10, 20, 30, 255, 255, 0}));
+  EXPECT_EQ(panel.hls, RGBToHLS({10, 20, 30}));
+}
+
 TEST(ColourModel, LegalColoursAndTheIndicator) {
   struct Case {
     Rgb rgb;

@@ -20,6 +20,7 @@ struct Sent {
   int32_t value;
   int32_t point[2];
   std::string text;
+  ColourRecord colour{};  // the record of a colour or palette command
 };
 
 // Records every command the window sends, then lets the engine run it.
@@ -27,9 +28,11 @@ class RecordingCommands final : public CommandSink {
  public:
   std::vector<Sent> sent;
   int32_t Command(FunctionCode code, int32_t value, void* data) override {
-    Sent s{code, value, {0, 0}, {}};
+    Sent s{code, value, {0, 0}, {}, {}};
     if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
       std::memcpy(s.point, data, sizeof s.point);
+    } else if (data != nullptr && (code == ATTR_SET_COLOUR || code == ATTR_SET_PALETTE_ENTRY)) {
+      std::memcpy(&s.colour, data, sizeof s.colour);
     } else if (data != nullptr && ((code >> 8) == 3 || (code >> 8) == 0xA)) {
       s.text = static_cast<const char*>(data);
     }
