@@ -134,16 +134,7 @@ QWidget* ColorsTab::BuildPickerPanel() {
   layout->addWidget(hueBar_);
   layout->addWidget(pick);
   layout->addStretch();
-  picker_->onPick = [this](Rgb rgb) {
-    PanelColour next = shown_;
-    next.Pick(rgb);
-    Change(next);
-  };
-  hueBar_->onHue = [this](int32_t hue) {
-    PanelColour next = shown_;
-    next.SetHue(hue);
-    Change(next);
-  };
+  ConnectPickers(*picker_, *hueBar_, shown_, [this](const PanelColour& next) { Change(next); });
   connect(pick, &QPushButton::clicked, this, [this] {
     if (requestPick) requestPick([this](QPoint page) { PickFromPage(page); });
     context_.returnFocus();

@@ -128,6 +128,20 @@ void PickerArea::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) PickAt(event->position().toPoint());
 }
 
+void ConnectPickers(PickerArea& picker, HueBar& hueBar, const PanelColour& shown,
+                    std::function<void(const PanelColour&)> change) {
+  picker.onPick = [&shown, change](Rgb rgb) {
+    PanelColour next = shown;
+    next.Pick(rgb);
+    change(next);
+  };
+  hueBar.onHue = [&shown, change](int32_t hue) {
+    PanelColour next = shown;
+    next.SetHue(hue);
+    change(next);
+  };
+}
+
 // PaletteGrid
 
 PaletteGrid::PaletteGrid(QWidget* parent) : QWidget(parent), scroll_(new QScrollBar(Qt::Vertical, this)) {

@@ -76,6 +76,11 @@ class PickerArea final : public QWidget {
   int32_t hue_ = -1;
 };
 
+// Connects a picker area and a hue bar to the colour a panel shows: each
+// pick starts from shown and hands the colour it makes to change.
+void ConnectPickers(PickerArea& picker, HueBar& hueBar, const PanelColour& shown,
+                    std::function<void(const PanelColour&)> change);
+
 // The 64 palette colours, 8 a row, 4 rows in view; the selected cell has a
 // white surround. Arrow keys move through the cells.
 class PaletteGrid final : public QWidget {

@@ -42,16 +42,7 @@ PaletteEditor::PaletteEditor(CommandSink& commands, int32_t entry, QWidget* pare
   layout->addWidget(legal_, 2, 3);
   layout->addWidget(ok, 3, 3);
 
-  picker_->onPick = [this](Rgb rgb) {
-    PanelColour next = shown_;
-    next.Pick(rgb);
-    Change(next);
-  };
-  hueBar_->onHue = [this](int32_t hue) {
-    PanelColour next = shown_;
-    next.SetHue(hue);
-    Change(next);
-  };
+  ConnectPickers(*picker_, *hueBar_, shown_, [this](const PanelColour& next) { Change(next); });
   rgb_->onChange = [this](int32_t row, int32_t value) {
     PanelColour next = shown_;
     next.SetRgbChannel(row, value);

@@ -2,8 +2,6 @@
 // palette, the sliders, the picker area and hue bar, Background Video, the
 // Color Palette Editor, picking from the page, and the refresh from the
 // engine's status entries.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -47,7 +45,7 @@ class ColorsTabTest : public QObject {
 
  private:
   QTemporaryDir dir_;
-  std::string previousDirectory_;
+  WorkingDirectory directory_;
   std::unique_ptr<Application> app_;
   RecordingCommands commands_;
   ScriptedPrompts prompts_;
@@ -104,10 +102,8 @@ class ColorsTabTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    char buffer[4096];
-    previousDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
     QVERIFY(dir_.isValid());
-    QVERIFY(::chdir(dir_.path().toLocal8Bit().constData()) == 0);
+    QVERIFY(directory_.Enter(dir_.path()));
     ResetEngine();
     prompts_ = ScriptedPrompts{};
     InstallPrompter(&prompts_);
@@ -119,7 +115,7 @@ class ColorsTabTest : public QObject {
     app_.reset();
     ResetEngine();
     InstallPrompter(nullptr);
-    QVERIFY(::chdir(previousDirectory_.c_str()) == 0);
+    QVERIFY(directory_.Leave());
   }
 
   // Clicks on the two boxes, one after the other ('t' top, 'b' bottom), with

@@ -3,6 +3,9 @@
 // message boxes and file dialogs from a script.
 #pragma once
 
+#include <unistd.h>
+
+#include <QString>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -69,6 +72,20 @@ class ScriptedPrompts final : public Prompter {
   }
   QString OpenFileName(const QString&, const QString&, const QStringList&) override { return fileName; }
   QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
+};
+
+// A test's working directory: entered before the test, left after it.
+class WorkingDirectory {
+ public:
+  [[nodiscard]] bool Enter(const QString& path) {
+    char buffer[4096];
+    previous_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+    return ::chdir(path.toLocal8Bit().constData()) == 0;
+  }
+  [[nodiscard]] bool Leave() const { return ::chdir(previous_.c_str()) == 0; }
+
+ private:
+  std::string previous_;
 };
 
 inline std::string RowText(int32_t row) {
