@@ -279,7 +279,7 @@ SliderGroup::SliderGroup(const std::vector<Row>& rows, QWidget* parent) : QWidge
   for (size_t i = 0; i < rows.size(); ++i) {
     auto* label = new QLabel(this);
     auto* slider = new QSlider(Qt::Horizontal, this);
-    auto* box = new QSpinBox(this);
+    auto* box = new DragSpinBox(this);
     const int row = static_cast<int>(i);
     slider->setObjectName(QString("slider%1").arg(row));
     box->setObjectName(QString("sliderBox%1").arg(row));

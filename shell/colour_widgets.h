@@ -136,8 +136,8 @@ class DragSpinBox final : public QSpinBox {
   bool dragging_ = false;
 };
 
-// Labelled sliders, each with its number box; values set from outside send
-// nothing.
+// Labelled sliders, each with its number box (which a drag changes too);
+// values set from outside send nothing.
 class SliderGroup final : public QWidget {
  public:
   struct Row {
