@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-#include "host/attribute_bridges.h"
 #include "core/char_cell.h"
 #include "engine/engine.h"
+#include "host/attribute_bridges.h"
 
 namespace quillion {
 namespace {
@@ -23,7 +23,7 @@ struct Sent {
 class Recorder : public CommandSink {
  public:
   std::vector<Sent> sent;
-  size_t dataWords = 0;  // how many data words the next commands carry
+  size_t dataWords = 0;               // how many data words the next commands carry
   std::vector<ColourRecord> colours;  // the records of the colour commands
   int32_t Command(FunctionCode code, int32_t value, void* data) override {
     if (code == ATTR_SET_COLOUR || code == TEXT_EFFECT_COLOUR) {
@@ -98,9 +98,8 @@ TEST_F(AttributeBridgeTest, SteppingKeepsTheCurrentValueWithinBounds) {
 TEST_F(AttributeBridgeTest, PresetSlotsCountFromOne) {
   bridge_.ApplyPreset(0);
   bridge_.SetPreset(59);
-  EXPECT_EQ(sink_.sent, (std::vector<Sent>{{true, ATTR_SET_SCOPE, 4, {}},
-                                           {false, STYLE_APPLY, 1, {}},
-                                           {false, STYLE_STORE, 60, {}}}));
+  EXPECT_EQ(sink_.sent, (std::vector<Sent>{
+                            {true, ATTR_SET_SCOPE, 4, {}}, {false, STYLE_APPLY, 1, {}}, {false, STYLE_STORE, 60, {}}}));
 }
 
 TEST_F(AttributeBridgeTest, AColourGoesToTheTickedEndsOfItsComponent) {
