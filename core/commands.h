@@ -92,6 +92,11 @@ inline constexpr FunctionCode STYLE_APPLY = 0x405;
 inline constexpr FunctionCode STYLE_DRAW_SAMPLE = 0x406;
 inline constexpr FunctionCode ATTR_SCALE_BEGIN = 0x407;
 inline constexpr FunctionCode ATTR_SCALE_TO = 0x408;
+// The colour panels' way into the engine's colours: a current colour record
+// (value: colour attribute 24..35) or a palette entry (value: 0..63), data a
+// ColourRecord. Other values change nothing.
+inline constexpr FunctionCode ATTR_SET_COLOUR = 0x409;
+inline constexpr FunctionCode ATTR_SET_PALETTE_ENTRY = 0x40A;
 
 // Group 5: positioning and justification.
 inline constexpr FunctionCode POS_CENTER_ROW = 0x500;
@@ -124,6 +129,8 @@ inline constexpr FunctionCode POS_FINE_RESET = 0x519;
 // Group 6: text effects. Reserved: every code answers 0 and does nothing.
 inline constexpr FunctionCode TEXT_EFFECT_FIRST = 0x600;
 inline constexpr FunctionCode TEXT_EFFECT_LAST = 0x6FF;
+// Where a colour panel sends a colour for a component it does not know.
+inline constexpr FunctionCode TEXT_EFFECT_COLOUR = 0x616;
 
 // Group 7: undo and clipboard.
 inline constexpr FunctionCode CLIP_UNDO = 0x700;

@@ -64,6 +64,9 @@ const StartupParams& ReadStartupParams() { return g_engine.params; }
 
 const CursorOverlay& ReadCursorOverlay() { return g_engine.keys.overlay; }
 
+const ColourRecord* ReadColourPalette() { return g_engine.attributes.palette.data(); }
+int32_t ColourPaletteSize() { return kPaletteSize; }
+
 DisplayPictureView ReadDisplayPicture() {
   const DisplayBitmap& display = g_engine.compose.display;
   DisplayPictureView view;

@@ -65,6 +65,18 @@ struct DisplayPictureView {
 // change; firstLine..lastLine (from the top) hold every line that changed.
 bool TakeDisplayChanges(int32_t& firstLine, int32_t& lastLine);
 
+// SYS_PICK_COLOR's data: the point asked about, then the engine's answer.
+struct PickColourRecord {
+  int32_t x = 0;
+  int32_t y = 0;
+  uint8_t colour[4] = {};  // red, green, blue, key
+};
+static_assert(sizeof(PickColourRecord) == 12);
+
+// The engine's 64-entry colour palette, which the colour panels show.
+[[nodiscard]] const ColourRecord* ReadColourPalette();
+[[nodiscard]] int32_t ColourPaletteSize();
+
 // Typeface slots as the typeface dialog numbers them: 1..TypefaceSlotCount().
 [[nodiscard]] int32_t TypefaceSlotCount();
 // The longest FACE file path a slot holds, in bytes.

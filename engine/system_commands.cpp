@@ -4,6 +4,7 @@
 #include "compose/compose.h"
 #include "core/commands.h"
 #include "engine/engine.h"
+#include "engine/entry.h"
 #include "engine/groups.h"
 #include "engine/startup.h"
 #include "files/page_list.h"
@@ -24,12 +25,6 @@ int32_t Idle() {
   ComposeIdleStep();
   return 0;
 }
-
-struct PickColourRecord {
-  int32_t x;
-  int32_t y;
-  uint8_t colour[4];  // red, green, blue, key
-};
 
 // SYS_PICK_COLOR: the composed pixel under (x, y) as red, green, blue and
 // key; all zero outside the frame buffer's 1024 x 1024.

@@ -7,6 +7,7 @@
 #include "page/cursor.h"
 #include "page/editing.h"
 #include "page/text_buffer.h"
+#include "render/colour_model.h"
 
 namespace quillion {
 namespace {
@@ -60,6 +61,24 @@ void AttributeBridge::StepAttribute(int32_t n, int32_t d) { StepOne(n, d); }
 void AttributeBridge::StepTwoAttributes(int32_t n1, int32_t d1, int32_t n2, int32_t d2) {
   StepOne(n1, d1);
   StepOne(n2, d2);
+}
+
+void AttributeBridge::ApplyColour(int32_t component, const ColourRecord& edited, bool topTicked, bool bottomTicked) {
+  if (!IsColourComponent(component)) {
+    ColourRecord colour = edited;
+    sink_.Command(TEXT_EFFECT_COLOUR, component, &colour);
+    return;
+  }
+  const std::array<int32_t, 2>& entries = kColourComponents[static_cast<size_t>(component)].entries;
+  const auto& current = ReadEngineState().currentColours;
+  const auto Current = [&current](int32_t entry) { return current[static_cast<size_t>(entry - ATTR_CHARACTER_TOP)]; };
+  ColourEdit edit =
+      PlanColourEdit(component, edited, Current(entries[0]), Current(entries[1]), topTicked, bottomTicked);
+  for (size_t end = 0; end < 2; ++end) {
+    if (edit.write[end]) sink_.Command(ATTR_SET_COLOUR, entries[end], &edit.records[end]);
+    if (edit.mark[end]) status_[entries[end]].changed = 1;
+  }
+  Apply(0, edit.colourMask);
 }
 
 void AttributeBridge::ApplyPreset(int32_t k) {

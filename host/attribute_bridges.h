@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/colour_record.h"
 #include "engine/entry.h"
 #include "host/input_bridges.h"
 #include "page/fine_position.h"
@@ -28,6 +29,12 @@ class AttributeBridge {
   // character of the scope with it.
   void StepAttribute(int32_t n, int32_t d);
   void StepTwoAttributes(int32_t n1, int32_t d1, int32_t n2, int32_t d2);
+  // The colour bridge: the edited colour into the top, the bottom or both
+  // current records of a colour component (0..5, render/colour_model.h), as
+  // the panels' "Top Color" and "Bottom Color" boxes say, then applied to the
+  // scope. Another component sends the colour to the text-effects group,
+  // which keeps it.
+  void ApplyColour(int32_t component, const ColourRecord& edited, bool topTicked, bool bottomTicked);
   // Preset styles by 0-based slot k.
   void ApplyPreset(int32_t k);
   void SetPreset(int32_t k);

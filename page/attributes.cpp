@@ -91,6 +91,19 @@ bool ReadWords(void* data, int32_t* out, int32_t count) {
   return true;
 }
 
+// ATTR_SET_COLOUR and ATTR_SET_PALETTE_ENTRY: one colour record from the
+// colour panels into a current colour or a palette entry.
+void SetColour(int32_t attribute, const void* data) {
+  if (data == nullptr || attribute < ATTR_CHARACTER_TOP || attribute >= kAttributeCount) return;
+  std::memcpy(&Shared().currentColours[static_cast<size_t>(attribute - ATTR_CHARACTER_TOP)], data,
+              sizeof(ColourRecord));
+}
+
+void SetPaletteEntry(int32_t entry, const void* data) {
+  if (data == nullptr || entry < 0 || entry >= kPaletteSize) return;
+  std::memcpy(&PageAttributes().palette[static_cast<size_t>(entry)], data, sizeof(ColourRecord));
+}
+
 void Step(int32_t attribute, void* data) {
   int32_t d[4] = {};
   if (!ReadWords(data, d, 4)) return;
@@ -309,6 +322,8 @@ int32_t AttributeCommand(int32_t code, int32_t value, void* data) {
     case STYLE_DRAW_SAMPLE: return PresetCommand(code, value, data);
     case ATTR_SCALE_BEGIN: ScaleBegin(data); break;
     case ATTR_SCALE_TO: ScaleTo(value, data); break;
+    case ATTR_SET_COLOUR: SetColour(value, data); break;
+    case ATTR_SET_PALETTE_ENTRY: SetPaletteEntry(value, data); break;
     default: break;
   }
   return 0;

@@ -152,6 +152,11 @@ void EditingView::RescalePicture() {
   }
 }
 
+void EditingView::PickOnce(std::function<void(QPoint page)> picked) {
+  pick_ = std::move(picked);
+  setCursor(Qt::CrossCursor);
+}
+
 QPoint EditingView::ToPage(QPoint view) const {
   const int64_t w = std::max(displaySize_.width(), 1);
   const int64_t h = std::max(displaySize_.height(), 1);
@@ -176,6 +181,13 @@ void EditingView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
+  if (pick_) {
+    const auto picked = std::move(pick_);
+    pick_ = nullptr;
+    unsetCursor();
+    picked(ToPage(view));
+    return;
+  }
   leftDown_ = true;
   lastPage_ = ToPage(view);
   if (event->modifiers() & Qt::ControlModifier) {

@@ -34,6 +34,9 @@ class EditingView final : public QWidget {
   const OverlayDrawing& Overlay() const { return overlay_; }
   // The scope list's choice: what the move bridge moves.
   void SetScope(int32_t scope) { scope_ = scope; }
+  // The next left click picks a colour instead of placing the cursor: the
+  // page point goes to picked, and the click sends nothing.
+  void PickOnce(std::function<void(QPoint page)> picked);
   // Called after every command the view sent, so idle processing runs.
   std::function<void()> onCommand;
 
@@ -66,6 +69,7 @@ class EditingView final : public QWidget {
   ScaledPicture scaled_;  // the picture at displaySize_ when that is smaller
   OverlayDrawing overlay_;
   int32_t scope_ = 0;
+  std::function<void(QPoint)> pick_;
 
   bool hasFocus_ = false;
   bool leftDown_ = false;

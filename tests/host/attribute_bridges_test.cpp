@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/char_cell.h"
+#include "engine/engine.h"
 #include "host/attribute_bridges.h"
 
 namespace quillion {
@@ -22,8 +23,14 @@ struct Sent {
 class Recorder : public CommandSink {
  public:
   std::vector<Sent> sent;
-  size_t dataWords = 0;  // how many data words the next commands carry
+  size_t dataWords = 0;               // how many data words the next commands carry
+  std::vector<ColourRecord> colours;  // the records of the colour commands
   int32_t Command(FunctionCode code, int32_t value, void* data) override {
+    if (code == ATTR_SET_COLOUR || code == TEXT_EFFECT_COLOUR) {
+      colours.push_back(*static_cast<const ColourRecord*>(data));
+      sent.push_back({false, code, value, {}});
+      return 0;
+    }
     std::vector<int32_t> words;
     const auto* w = static_cast<const int32_t*>(data);
     if (w != nullptr) words.assign(w, w + dataWords);
@@ -93,6 +100,40 @@ TEST_F(AttributeBridgeTest, PresetSlotsCountFromOne) {
   bridge_.SetPreset(59);
   EXPECT_EQ(sink_.sent, (std::vector<Sent>{
                             {true, ATTR_SET_SCOPE, 4, {}}, {false, STYLE_APPLY, 1, {}}, {false, STYLE_STORE, 60, {}}}));
+}
+
+TEST_F(AttributeBridgeTest, AColourGoesToTheTickedEndsOfItsComponent) {
+  auto& current = g_engine.state.currentColours;
+  const ColourRecord top{1, 2, 3, 255, 255, 7};
+  const ColourRecord bottom{4, 5, 6, 255, 255, 8};
+  const ColourRecord edited{200, 100, 50, 128, 255, 0};
+  current[ATTR_EDGE1_TOP - ATTR_CHARACTER_TOP] = top;
+  current[ATTR_EDGE1_BOTTOM - ATTR_CHARACTER_TOP] = bottom;
+  sink_.dataWords = 2;
+  // Bottom only: the top loses its texture, the bottom takes the colour.
+  bridge_.ApplyColour(2, edited, false, true);
+  EXPECT_EQ(sink_.sent, (std::vector<Sent>{{false, ATTR_SET_COLOUR, ATTR_EDGE1_TOP, {}},
+                                           {false, ATTR_SET_COLOUR, ATTR_EDGE1_BOTTOM, {}},
+                                           {true, ATTR_SET_SCOPE, 4, {}},
+                                           {false, ATTR_APPLY, 0, {0, 0x00C}}}));
+  EXPECT_EQ(sink_.colours, (std::vector<ColourRecord>{{1, 2, 3, 255, 255, 0}, edited}));
+  EXPECT_EQ(status_[ATTR_EDGE1_TOP].changed, 0);
+  EXPECT_EQ(status_[ATTR_EDGE1_BOTTOM].changed, 1);
+  // Both ends over the character; a record already equal is not sent again.
+  sink_.sent.clear();
+  sink_.colours.clear();
+  current[0] = edited;
+  bridge_.ApplyColour(0, edited, true, true);
+  EXPECT_EQ(sink_.sent, (std::vector<Sent>{{false, ATTR_SET_COLOUR, ATTR_CHARACTER_BOTTOM, {}},
+                                           {true, ATTR_SET_SCOPE, 4, {}},
+                                           {false, ATTR_APPLY, 0, {0, 0x003}}}));
+  // A component outside the six goes to the text-effects group only.
+  sink_.sent.clear();
+  sink_.colours.clear();
+  bridge_.ApplyColour(6, edited, true, true);
+  EXPECT_EQ(sink_.sent, (std::vector<Sent>{{false, TEXT_EFFECT_COLOUR, 6, {}}}));
+  EXPECT_EQ(sink_.colours, (std::vector<ColourRecord>{edited}));
+  current.fill(ColourRecord{});
 }
 
 }  // namespace

@@ -364,5 +364,32 @@ TEST_F(AttributesTest, StartUpResetsThePaletteAndFillsThePresets) {
   }
 }
 
+TEST_F(AttributesTest, TheColourPanelsSetCurrentColoursAndPaletteEntries) {
+  ColourRecord colour{10, 20, 30, 40, 50, 6};
+  const auto current = g_engine.state.currentColours;
+  const auto palette = g_engine.attributes.palette;
+  // Out of range, or without a record, nothing changes.
+  for (int32_t attribute : {-1, 0, 23, 36, 100}) Cmd(ATTR_SET_COLOUR, attribute, &colour);
+  Cmd(ATTR_SET_COLOUR, ATTR_EDGE1_TOP, nullptr);
+  for (int32_t entry : {-1, 64, 1000}) Cmd(ATTR_SET_PALETTE_ENTRY, entry, &colour);
+  Cmd(ATTR_SET_PALETTE_ENTRY, 5, nullptr);
+  EXPECT_EQ(g_engine.state.currentColours, current);
+  EXPECT_EQ(g_engine.attributes.palette, palette);
+  Cmd(ATTR_SET_COLOUR, ATTR_EDGE1_BOTTOM, &colour);
+  Cmd(ATTR_SET_COLOUR, ATTR_SHADOW3_BOTTOM, &colour);
+  Cmd(ATTR_SET_PALETTE_ENTRY, 63, &colour);
+  auto expected = current;
+  expected[ATTR_EDGE1_BOTTOM - ATTR_CHARACTER_TOP] = colour;
+  expected[ATTR_SHADOW3_BOTTOM - ATTR_CHARACTER_TOP] = colour;
+  EXPECT_EQ(g_engine.state.currentColours, expected);
+  EXPECT_EQ(g_engine.attributes.palette[63], colour);
+  EXPECT_EQ(ReadColourPalette()[63], colour);
+  EXPECT_EQ(g_engine.attributes.palette[62], palette[62]);
+  // Applying the colour then gives it to the text in scope.
+  Cmd(ATTR_SET_SCOPE, 4);
+  Cmd(ATTR_APPLY, 0, {0, static_cast<int32_t>(ColourMaskBit(ATTR_EDGE1_BOTTOM))});
+  EXPECT_EQ(CellAt(0, 2)->edge1Bottom, colour);
+}
+
 }  // namespace
 }  // namespace quillion::testing

@@ -3,6 +3,9 @@
 // message boxes and file dialogs from a script.
 #pragma once
 
+#include <unistd.h>
+
+#include <QString>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -20,6 +23,7 @@ struct Sent {
   int32_t value;
   int32_t point[2];
   std::string text;
+  ColourRecord colour{};  // the record of a colour or palette command
 };
 
 // Records every command the window sends, then lets the engine run it.
@@ -27,9 +31,11 @@ class RecordingCommands final : public CommandSink {
  public:
   std::vector<Sent> sent;
   int32_t Command(FunctionCode code, int32_t value, void* data) override {
-    Sent s{code, value, {0, 0}, {}};
+    Sent s{code, value, {0, 0}, {}, {}};
     if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
       std::memcpy(s.point, data, sizeof s.point);
+    } else if (data != nullptr && (code == ATTR_SET_COLOUR || code == ATTR_SET_PALETTE_ENTRY)) {
+      std::memcpy(&s.colour, data, sizeof s.colour);
     } else if (data != nullptr && ((code >> 8) == 3 || (code >> 8) == 0xA)) {
       s.text = static_cast<const char*>(data);
     }
@@ -66,6 +72,20 @@ class ScriptedPrompts final : public Prompter {
   }
   QString OpenFileName(const QString&, const QString&, const QStringList&) override { return fileName; }
   QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
+};
+
+// A test's working directory: entered before the test, left after it.
+class WorkingDirectory {
+ public:
+  [[nodiscard]] bool Enter(const QString& path) {
+    char buffer[4096];
+    previous_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+    return ::chdir(path.toLocal8Bit().constData()) == 0;
+  }
+  [[nodiscard]] bool Leave() const { return ::chdir(previous_.c_str()) == 0; }
+
+ private:
+  std::string previous_;
 };
 
 inline std::string RowText(int32_t row) {

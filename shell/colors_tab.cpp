@@ -1,0 +1,324 @@
+#include "shell/colors_tab.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "engine/entry.h"
+#include "shell/colour_widgets.h"
+#include "shell/palette_editor.h"
+#include "shell/prompter.h"
+
+namespace quillion {
+namespace {
+
+constexpr std::array<int32_t, 2> kElementComponents{kCharacterComponent, kEdge1Component};
+const std::vector<SliderGroup::Row> kRgbRows{{"Red", 255}, {"Green", 255}, {"Blue", 255}};
+const std::vector<SliderGroup::Row> kHlsRows{{"Hue", 360}, {"Luma.", 255}, {"Sat.", 255}};
+
+DragSpinBox* TransparencyBox(const QString& name, QWidget* parent) {
+  auto* box = new DragSpinBox(parent);
+  box->setObjectName(name);
+  box->setRange(0, kChannelMax);
+  return box;
+}
+
+}  // namespace
+
+ColorsTab::ColorsTab(TabContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), bridge_(context.status, *context.commands) {
+  auto* layout = new QHBoxLayout(this);
+
+  auto* element = new QGroupBox("Element", this);
+  auto* elementLayout = new QGridLayout(element);
+  character_ = new QRadioButton("Character", element);
+  edge_ = new QRadioButton("Edge", element);
+  character_->setObjectName("character");
+  edge_->setObjectName("edge");
+  character_->setChecked(true);
+  characterSwatch_ = new ColourSwatch(element);
+  edgeSwatch_ = new ColourSwatch(element);
+  elementSwatch_ = new ColourSwatch(element);
+  characterSwatch_->setObjectName("characterSwatch");
+  edgeSwatch_->setObjectName("edgeSwatch");
+  elementSwatch_->setObjectName("elementSwatch");
+  elementLayout->addWidget(character_, 0, 0);
+  elementLayout->addWidget(characterSwatch_, 0, 1);
+  elementLayout->addWidget(edge_, 1, 0);
+  elementLayout->addWidget(edgeSwatch_, 1, 1);
+  elementLayout->addWidget(elementSwatch_, 0, 2, 2, 1);
+  layout->addWidget(element);
+  connect(character_, &QRadioButton::clicked, this, [this] { SetElement(0); });
+  connect(edge_, &QRadioButton::clicked, this, [this] { SetElement(1); });
+  elementSwatch_->onClick = [this] { SetElement(1 - element_); };
+
+  auto* right = new QVBoxLayout;
+  panels_ = new QStackedWidget(this);
+  panels_->addWidget(BuildPanel(kPickerPanel));
+  panels_->addWidget(BuildPanel(kSlidersPanel));
+  panels_->addWidget(BuildPanel(kPalettePanel));
+  right->addWidget(panels_);
+
+  // What every panel shows besides its own controls.
+  auto* common = new QHBoxLayout;
+  topColour_ = new QCheckBox("Top Color", this);
+  bottomColour_ = new QCheckBox("Bottom Color", this);
+  topColour_->setObjectName("topColor");
+  bottomColour_->setObjectName("bottomColor");
+  legal_ = new LegalIndicatorLabel(this);
+  legal_->setObjectName("legalColor");
+  trans_ = TransparencyBox("trans", this);
+  video_ = TransparencyBox("video", this);
+  common->addWidget(topColour_);
+  common->addWidget(bottomColour_);
+  common->addWidget(legal_);
+  common->addWidget(new QLabel("Trans.", this));
+  common->addWidget(trans_);
+  common->addWidget(new QLabel("Video", this));
+  common->addWidget(video_);
+  right->addLayout(common);
+  layout->addLayout(right, 1);
+
+  connect(topColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
+  connect(bottomColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
+  connect(trans_, &QSpinBox::valueChanged, this, [this](int v) { ChangeColour(WithTrans(shown_.colour, v)); });
+  connect(video_, &QSpinBox::valueChanged, this, [this](int v) { ChangeColour(WithVideo(shown_.colour, v)); });
+  ShowPanel(kPickerPanel);
+}
+
+QWidget* ColorsTab::BuildPanel(Panel panel) {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* switches = new QHBoxLayout;
+  const char* names[] = {"Picker", "Sliders", "Palette"};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QPushButton(names[i], page);
+    button->setObjectName(QString(names[i]).toLower());
+    button->setEnabled(i != panel);
+    connect(button, &QPushButton::clicked, this, [this, i] { ShowPanel(static_cast<Panel>(i)); });
+    switches->addWidget(button);
+  }
+  // The gradient and texture lists belong to other components' panels.
+  for (const char* hidden : {"Gradient", "Textures"}) {
+    auto* button = new QPushButton(hidden, page);
+    button->hide();
+    switches->addWidget(button);
+  }
+  switches->addStretch();
+  layout->addLayout(switches);
+  layout->addWidget(panel == kPickerPanel    ? BuildPickerPanel()
+                    : panel == kSlidersPanel ? BuildSlidersPanel()
+                                             : BuildPalettePanel());
+  return page;
+}
+
+QWidget* ColorsTab::BuildPickerPanel() {
+  auto* body = new QWidget(this);
+  auto* layout = new QHBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  picker_ = new PickerArea(body);
+  hueBar_ = new HueBar(body);
+  picker_->setObjectName("pickerArea");
+  hueBar_->setObjectName("hueBar");
+  auto* pick = new QPushButton("Pick Color\nfrom Screen", body);
+  pick->setObjectName("pickFromScreen");
+  layout->addWidget(picker_);
+  layout->addWidget(hueBar_);
+  layout->addWidget(pick);
+  layout->addStretch();
+  ConnectPickers(*picker_, *hueBar_, shown_, [this](const PanelColour& next) { Change(next); });
+  connect(pick, &QPushButton::clicked, this, [this] {
+    if (requestPick) requestPick([this](QPoint page) { PickFromPage(page); });
+    context_.returnFocus();
+  });
+  return body;
+}
+
+QWidget* ColorsTab::BuildSlidersPanel() {
+  auto* body = new QWidget(this);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* modes = new QHBoxLayout;
+  rgbMode_ = new QRadioButton("RGB", body);
+  hlsMode_ = new QRadioButton("HLS", body);
+  rgbMode_->setObjectName("rgbMode");
+  hlsMode_->setObjectName("hlsMode");
+  rgbMode_->setChecked(true);
+  modes->addWidget(rgbMode_);
+  modes->addWidget(hlsMode_);
+  modes->addStretch();
+  layout->addLayout(modes);
+  sliders_ = new SliderGroup(kRgbRows, body);
+  sliders_->setObjectName("colourSliders");
+  layout->addWidget(sliders_);
+  const auto setMode = [this](bool hls) {
+    hlsSliders_ = hls;
+    sliders_->Relabel(hls ? kHlsRows : kRgbRows);
+    ShowAll();
+  };
+  connect(rgbMode_, &QRadioButton::clicked, this, [setMode] { setMode(false); });
+  connect(hlsMode_, &QRadioButton::clicked, this, [setMode] { setMode(true); });
+  sliders_->onChange = [this](int32_t row, int32_t value) {
+    PanelColour next = shown_;
+    if (hlsSliders_) {
+      next.SetHlsValue(row, value);
+    } else {
+      next.SetRgbChannel(row, value);
+    }
+    Change(next);
+  };
+  return body;
+}
+
+QWidget* ColorsTab::BuildPalettePanel() {
+  auto* body = new QWidget(this);
+  auto* layout = new QHBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  palette_ = new PaletteGrid(body);
+  palette_->setObjectName("paletteGrid");
+  auto* backgroundVideo = new QPushButton("Background Video", body);
+  backgroundVideo->setObjectName("backgroundVideo");
+  layout->addWidget(palette_);
+  layout->addWidget(backgroundVideo);
+  layout->addStretch();
+  palette_->onChoose = [this](int32_t entry) { ChangeColour(ReadColourPalette()[entry]); };
+  palette_->onEdit = [this](int32_t entry) { EditPaletteEntry(entry); };
+  connect(backgroundVideo, &QPushButton::clicked, this, [this] {
+    ColourRecord c = shown_.colour;
+    c.keyLevel = 0;  // the element shows the background video
+    ChangeColour(c);
+    context_.returnFocus();
+  });
+  return body;
+}
+
+void ColorsTab::ShowPanel(Panel panel) { panels_->setCurrentIndex(panel); }
+
+int32_t ColorsTab::Component() const { return kElementComponents[static_cast<size_t>(element_)]; }
+EditState ColorsTab::State() const { return states_[static_cast<size_t>(element_)]; }
+
+ColourRecord ColorsTab::CurrentColour(int32_t component, size_t end) const {
+  const int32_t entry = kColourComponents[static_cast<size_t>(component)].entries[end];
+  return ReadEngineState().currentColours[static_cast<size_t>(entry - ST_FIRST_COLOUR)];
+}
+
+ColourRecord ColorsTab::ElementColour() const { return CurrentColour(Component(), State() == EditState::BottomOnly); }
+
+// Each element starts at both ends when they are the same colour, else at
+// the top: decided once, when the tab is first shown.
+void ColorsTab::EnsureStates() {
+  if (statesKnown_ || !EngineStarted()) return;
+  statesKnown_ = true;
+  for (size_t i = 0; i < states_.size(); ++i) {
+    states_[i] = InitialEditState(CurrentColour(kElementComponents[i], 0), CurrentColour(kElementComponents[i], 1));
+  }
+  shown_.Show(ElementColour());
+}
+
+void ColorsTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  EnsureStates();
+  ShowAll();
+}
+
+void ColorsTab::SetElement(int32_t element) {
+  EnsureStates();
+  element_ = element;
+  shown_.Show(ElementColour());
+  ShowAll();
+}
+
+void ColorsTab::TicksChanged() {
+  EnsureStates();
+  const ColourRecord top = CurrentColour(Component(), 0);
+  const ColourRecord bottom = CurrentColour(Component(), 1);
+  const EditStateChange change =
+      ChangeEditState(State(), topColour_->isChecked(), bottomColour_->isChecked(), top == bottom, [] {
+        return Prompts().Ask(MessageIcon::Question, "Warning",
+                             "The top and bottom colors are not the same.\n\nDo you want to make them the same?",
+                             Buttons::YesNo) == Answer::Yes;
+      });
+  states_[static_cast<size_t>(element_)] = change.state;
+  if (change.makeSame) {
+    bridge_.SetScope(context_.scope());
+    bridge_.ApplyColour(Component(), shown_.colour, true, true);
+  }
+  shown_.Show(ElementColour());
+  ShowAll();
+}
+
+void ColorsTab::Change(const PanelColour& next) {
+  EnsureStates();
+  shown_ = next;
+  bridge_.SetScope(context_.scope());
+  bridge_.ApplyColour(Component(), shown_.colour, TopTicked(State()), BottomTicked(State()));
+  ShowAll();
+}
+
+void ColorsTab::ChangeColour(const ColourRecord& c) {
+  PanelColour next = shown_;
+  next.Show(c);
+  Change(next);
+}
+
+void ColorsTab::PickFromPage(QPoint page) {
+  PickColourRecord pick;
+  pick.x = page.x();
+  pick.y = page.y();
+  context_.commands->Command(SYS_PICK_COLOR, 0, &pick);
+  ChangeColour(ColourRecord{pick.colour[0], pick.colour[1], pick.colour[2], 255, 255, 0});
+}
+
+void ColorsTab::EditPaletteEntry(int32_t entry) {
+  PaletteEditor editor(*context_.commands, entry, this);
+  editor.exec();
+  // The edited entry may now be, or no longer be, the colour shown.
+  ShowAll();
+}
+
+void ColorsTab::Refresh(int32_t entry) {
+  const bool colour = entry >= ST_FIRST_COLOUR && entry <= ST_LAST_COLOUR;
+  if (!colour && entry != ST_TYPEFACE_SLOT) return;
+  EnsureStates();
+  // The panels keep their HLS values while the colour is the one they show.
+  const ColourRecord c = ElementColour();
+  if (c != shown_.colour) shown_.Show(c);
+  ShowAll();
+}
+
+void ColorsTab::ShowAll() {
+  const QSignalBlocker blocks[] = {QSignalBlocker(character_),    QSignalBlocker(edge_),  QSignalBlocker(topColour_),
+                                   QSignalBlocker(bottomColour_), QSignalBlocker(trans_), QSignalBlocker(video_)};
+  character_->setChecked(element_ == 0);
+  edge_->setChecked(element_ == 1);
+  topColour_->setChecked(TopTicked(State()));
+  bottomColour_->setChecked(BottomTicked(State()));
+  trans_->setValue(TransOf(shown_.colour));
+  video_->setValue(VideoOf(shown_.colour));
+  legal_->ShowColour(RgbOf(shown_.colour));
+  hueBar_->SetHue(shown_.hls.hue);
+  picker_->SetHue(shown_.hls.hue);
+  const Rgb rgb = RgbOf(shown_.colour);
+  sliders_->SetValues(hlsSliders_ ? std::vector<int32_t>{shown_.hls.hue, shown_.hls.luma, shown_.hls.saturation}
+                                  : std::vector<int32_t>{rgb.red, rgb.green, rgb.blue});
+  // The cell chosen stays selected while it shows the colour; otherwise the
+  // first entry that does.
+  const int32_t selected = palette_->Selected();
+  if (selected < 0 || MatchingPaletteEntry(ReadColourPalette() + selected, 1, shown_.colour) != 0) {
+    palette_->SetSelected(MatchingPaletteEntry(ReadColourPalette(), ColourPaletteSize(), shown_.colour));
+  }
+  if (!EngineStarted()) return;
+  characterSwatch_->SetColours(CurrentColour(kCharacterComponent, 0), CurrentColour(kCharacterComponent, 1));
+  edgeSwatch_->SetColours(CurrentColour(kEdge1Component, 0), CurrentColour(kEdge1Component, 1));
+  elementSwatch_->SetColours(CurrentColour(Component(), 0), CurrentColour(Component(), 1));
+}
+
+}  // namespace quillion

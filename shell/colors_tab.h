@@ -1,0 +1,110 @@
+// The Control Window's "Colors" tab: the colours of the character face and
+// of its first edge.
+//
+// Two radio buttons choose the element edited; three swatches show the
+// character's, the edge's and the edited element's top and bottom colours
+// as gradients. The panels Picker, Sliders and Palette take turns beside
+// them and always show one colour, the element's top colour or, when only
+// "Bottom Color" is ticked, its bottom one. Each element remembers which of
+// its ends the panels edit (top, bottom or both); the two check boxes show
+// and change it. Every change the operator makes goes at once through the
+// colour bridge; a colour shown from the engine is never written back.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "host/attribute_bridges.h"
+#include "render/colour_model.h"
+#include "shell/tab_context.h"
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace quillion {
+
+class ColourSwatch;
+class DragSpinBox;
+class HueBar;
+class LegalIndicatorLabel;
+class PaletteGrid;
+class PickerArea;
+class SliderGroup;
+
+class ColorsTab final : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum Panel { kPickerPanel = 0, kSlidersPanel = 1, kPalettePanel = 2 };
+
+  explicit ColorsTab(TabContext& context, QWidget* parent = nullptr);
+
+  // Shows the colours again after the engine changed status entry entry
+  // (24..35, or 59).
+  void Refresh(int32_t entry);
+
+  // "Pick Color\nfrom Screen" hands this a function for the point the
+  // operator clicks next in the editing view, in page pixels. Whoever hosts
+  // the tab connects it to EditingView::PickOnce.
+  std::function<void(std::function<void(QPoint page)>)> requestPick;
+
+  // The component edited now (0 the character, 2 edge 1) and its state.
+  int32_t Component() const;
+  EditState State() const;
+  const PanelColour& Shown() const { return shown_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* BuildPanel(Panel panel);
+  QWidget* BuildPickerPanel();
+  QWidget* BuildSlidersPanel();
+  QWidget* BuildPalettePanel();
+  void ShowPanel(Panel panel);
+
+  void EnsureStates();
+  ColourRecord CurrentColour(int32_t component, size_t end) const;
+  ColourRecord ElementColour() const;
+  void SetElement(int32_t element);
+  void TicksChanged();
+  // The operator changed the colour shown: apply it.
+  void Change(const PanelColour& next);
+  void ChangeColour(const ColourRecord& c);
+  void PickFromPage(QPoint page);
+  void EditPaletteEntry(int32_t entry);
+  // Shows shown_ in every panel without sending anything.
+  void ShowAll();
+
+  TabContext& context_;
+  AttributeBridge bridge_;
+  int32_t element_ = 0;  // 0 character, 1 edge
+  std::array<EditState, 2> states_{EditState::Both, EditState::Both};
+  bool statesKnown_ = false;
+  bool hlsSliders_ = false;
+  PanelColour shown_;
+
+  QRadioButton* character_;
+  QRadioButton* edge_;
+  ColourSwatch* characterSwatch_;
+  ColourSwatch* edgeSwatch_;
+  ColourSwatch* elementSwatch_;
+  QStackedWidget* panels_;
+  QCheckBox* topColour_;
+  QCheckBox* bottomColour_;
+  LegalIndicatorLabel* legal_;
+  DragSpinBox* trans_;
+  DragSpinBox* video_;
+  HueBar* hueBar_ = nullptr;
+  PickerArea* picker_ = nullptr;
+  SliderGroup* sliders_ = nullptr;
+  QRadioButton* rgbMode_ = nullptr;
+  QRadioButton* hlsMode_ = nullptr;
+  PaletteGrid* palette_ = nullptr;
+};
+
+}  // namespace quillion

@@ -1,0 +1,48 @@
+// The Color Palette Editor: a modal dialog over one entry of the engine's
+// 64-entry palette (the project saves it). Its panel offers every way of
+// choosing a colour at once, the RGB and HLS sliders side by side, and
+// writes each change into the entry through the engine at once.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+
+#include "host/input_bridges.h"
+#include "render/colour_model.h"
+
+namespace quillion {
+
+class ColourSwatch;
+class HueBar;
+class LegalIndicatorLabel;
+class PaletteGrid;
+class PickerArea;
+class SliderGroup;
+
+class PaletteEditor final : public QDialog {
+  Q_OBJECT
+
+ public:
+  PaletteEditor(CommandSink& commands, int32_t entry, QWidget* parent = nullptr);
+  int32_t Entry() const { return entry_; }
+
+ private:
+  void Edit(int32_t entry);
+  // The operator changed the colour: it goes into the entry.
+  void Change(const PanelColour& next);
+  void ShowAll();
+
+  CommandSink& commands_;
+  int32_t entry_;
+  PanelColour shown_;
+  ColourSwatch* swatch_;
+  HueBar* hueBar_;
+  PickerArea* picker_;
+  PaletteGrid* grid_;
+  SliderGroup* rgb_;
+  SliderGroup* hls_;
+  SliderGroup* transparency_;
+  LegalIndicatorLabel* legal_;
+};
+
+}  // namespace quillion

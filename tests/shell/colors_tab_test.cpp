@@ -1,0 +1,396 @@
+// The Colors tab over the real engine: the top and bottom edit states, the
+// palette, the sliders, the picker area and hue bar, Background Video, the
+// Color Palette Editor, picking from the page, and the refresh from the
+// engine's status entries.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/entry.h"
+#include "render/colour_model.h"
+#include "shell/application.h"
+#include "shell/colors_tab.h"
+#include "shell/colour_widgets.h"
+#include "shell/editing_view.h"
+#include "shell/main_window.h"
+#include "shell/palette_editor.h"
+#include "shell/prompter.h"
+#include "shell_fixture.h"
+
+using namespace quillion;
+using namespace quillion::testing;
+
+namespace {
+
+constexpr ColourRecord kRed{200, 0, 0, 255, 255, 0};
+constexpr ColourRecord kBlue{0, 0, 200, 255, 255, 0};
+const char* const kMakeSame = "The top and bottom colors are not the same.\n\nDo you want to make them the same?";
+
+ColourRecord Current(int32_t attribute) {
+  return ReadEngineState().currentColours[static_cast<size_t>(attribute - ATTR_CHARACTER_TOP)];
+}
+
+}  // namespace
+
+class ColorsTabTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  WorkingDirectory directory_;
+  std::unique_ptr<Application> app_;
+  RecordingCommands commands_;
+  ScriptedPrompts prompts_;
+  TabContext context_;
+  std::unique_ptr<ColorsTab> tab_;
+  int focusReturned_ = 0;
+
+  // The engine started as the application starts it, the tab over its
+  // status table with the character's and the edge's colours given.
+  void Start(ColourRecord characterTop, ColourRecord characterBottom, int32_t scope = 4) {
+    app_ = std::make_unique<Application>(dir_.filePath("QUILLION.INI").toStdString());
+    app_->session().commands = &commands_;
+    QVERIFY(app_->Start({}));
+    app_->IdleUntilQuiet();
+    SetCurrent(ATTR_CHARACTER_TOP, characterTop);
+    SetCurrent(ATTR_CHARACTER_BOTTOM, characterBottom);
+    context_.status = app_->session().host.tables().status.data();
+    context_.commands = &commands_;
+    context_.scope = [scope] { return scope; };
+    context_.returnFocus = [this] { ++focusReturned_; };
+    tab_ = std::make_unique<ColorsTab>(context_);
+    tab_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tab_.get()));
+    commands_.sent.clear();
+    prompts_.boxes.clear();
+  }
+  static void SetCurrent(int32_t attribute, ColourRecord c) { UI_Command(ATTR_SET_COLOUR, attribute, &c); }
+  template <typename T>
+  T* Find(const QString& name) {
+    // Each panel has its own switch buttons: the one on the panel shown.
+    for (T* w : tab_->findChildren<T*>(name)) {
+      if (w->isVisible()) return w;
+    }
+    return nullptr;
+  }
+  void Click(const QString& name) {
+    auto* button = Find<QAbstractButton>(name);
+    QVERIFY2(button != nullptr, qPrintable(name));
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  // What the panels show, read from the slider boxes in RGB mode.
+  Rgb ShownRgb() {
+    Click("sliders");
+    return {Find<QSpinBox>("sliderBox0")->value(), Find<QSpinBox>("sliderBox1")->value(),
+            Find<QSpinBox>("sliderBox2")->value()};
+  }
+  std::vector<Sent> ColourCommands() const {
+    std::vector<Sent> colours;
+    for (const Sent& s : commands_.sent) {
+      if (s.code == ATTR_SET_COLOUR || s.code == ATTR_APPLY) colours.push_back(s);
+    }
+    return colours;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(directory_.Enter(dir_.path()));
+    ResetEngine();
+    prompts_ = ScriptedPrompts{};
+    InstallPrompter(&prompts_);
+    commands_.sent.clear();
+    focusReturned_ = 0;
+  }
+  void cleanup() {
+    tab_.reset();
+    app_.reset();
+    ResetEngine();
+    InstallPrompter(nullptr);
+    QVERIFY(directory_.Leave());
+  }
+
+  // Clicks on the two boxes, one after the other ('t' top, 'b' bottom), with
+  // the answers given to the question; then the boxes, the question's count,
+  // the colour shown and the two records.
+  void topAndBottomStates_data() {
+    QTest::addColumn<bool>("equal");
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<bool>("top");
+    QTest::addColumn<bool>("bottom");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("showsBottom");
+    QTest::addColumn<bool>("madeSame");
+    const auto Row = [](const char* name, bool equal, const char* clicks, const char* answers, bool top, bool bottom,
+                        int questions, bool showsBottom, bool madeSame) {
+      QTest::newRow(name) << equal << QString(clicks) << QString(answers) << top << bottom << questions << showsBottom
+                          << madeSame;
+    };
+    Row("equal colours start at both", true, "", "", true, true, 0, false, false);
+    Row("both, untick top: bottom only", true, "t", "", false, true, 0, true, false);
+    Row("both, untick bottom: top only", true, "b", "", true, false, 0, false, false);
+    Row("equal, both again without asking", true, "bb", "", true, true, 0, false, false);
+    Row("different colours start at the top", false, "", "", true, false, 0, false, false);
+    Row("top only, untick top: bottom only", false, "t", "", false, true, 0, true, false);
+    Row("top only, tick bottom, No: bottom only", false, "b", "n", false, true, 1, true, false);
+    Row("top only, tick bottom, Yes: both the same", false, "b", "y", true, true, 1, false, true);
+    Row("bottom only, untick bottom: top only", false, "tb", "", true, false, 0, false, false);
+    Row("bottom only, tick top, No: top only", false, "tt", "n", true, false, 1, false, false);
+    Row("bottom only, tick top, Yes: both the same", false, "tt", "y", true, true, 1, true, true);
+  }
+  void topAndBottomStates() {
+    QFETCH(bool, equal);
+    QFETCH(QString, clicks);
+    QFETCH(QString, answers);
+    QFETCH(bool, top);
+    QFETCH(bool, bottom);
+    QFETCH(int, questions);
+    QFETCH(bool, showsBottom);
+    QFETCH(bool, madeSame);
+    Start(kRed, equal ? kRed : kBlue);
+    for (QChar a : answers) prompts_.answers.push_back(a == 'y' ? Answer::Yes : Answer::No);
+    for (QChar c : clicks) Click(c == 't' ? "topColor" : "bottomColor");
+    QCOMPARE(Find<QCheckBox>("topColor")->isChecked(), top);
+    QCOMPARE(Find<QCheckBox>("bottomColor")->isChecked(), bottom);
+    QCOMPARE(static_cast<int>(prompts_.boxes.size()), questions);
+    for (const auto& box : prompts_.boxes) {
+      QCOMPARE(box.title, QString("Warning"));
+      QCOMPARE(box.text, QString(kMakeSame));
+    }
+    const ColourRecord bottomBefore = equal ? kRed : kBlue;
+    const ColourRecord shown = showsBottom ? bottomBefore : kRed;
+    QVERIFY(ShownRgb() == RgbOf(madeSame ? Current(ATTR_CHARACTER_TOP) : shown));
+    if (madeSame) {
+      // Yes gives both records the colour that was shown.
+      const ColourRecord same = clicks == "tt" ? bottomBefore : kRed;
+      QCOMPARE(Current(ATTR_CHARACTER_TOP), same);
+      QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), same);
+      QVERIFY(!ColourCommands().empty());
+      QCOMPARE(ColourCommands().back().code, ATTR_APPLY);
+    } else {
+      QCOMPARE(Current(ATTR_CHARACTER_TOP), kRed);
+      QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), bottomBefore);
+      QVERIFY(ColourCommands().empty());
+    }
+  }
+
+  void aPaletteCellAppliesAllSixBytes() {
+    Start(kRed, kBlue);
+    ColourRecord entry{12, 34, 56, 200, 100, 3};
+    UI_Command(ATTR_SET_PALETTE_ENTRY, 9, &entry);
+    Click("palette");
+    auto* grid = Find<PaletteGrid>("paletteGrid");
+    QVERIFY(grid != nullptr);
+    Click("topColor");  // top only -> bottom only
+    commands_.sent.clear();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(9).center());
+    // Only the bottom ticked: the top loses its texture, the bottom takes
+    // the entry whole, and the two are applied to the scope.
+    std::vector<Sent> sent = ColourCommands();
+    QCOMPARE(sent.size(), size_t{2});
+    QCOMPARE(sent[0].code, ATTR_SET_COLOUR);
+    QCOMPARE(sent[0].value, int32_t{ATTR_CHARACTER_BOTTOM});
+    QCOMPARE(sent[0].colour, entry);
+    QCOMPARE(sent[1].code, ATTR_APPLY);
+    QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), entry);
+    QCOMPARE(Current(ATTR_CHARACTER_TOP), kRed);
+    QCOMPARE(ReadEngineState().applyScope, uint16_t{0x2004});
+    QCOMPARE(grid->Selected(), 9);
+    QCOMPARE(Find<QSpinBox>("trans")->value(), 55);
+    QCOMPARE(Find<QSpinBox>("video")->value(), 155);
+    // The arrow keys move through the cells, wrapping into the next row.
+    const std::vector<std::pair<Qt::Key, int>> moves{{Qt::Key_Right, 10}, {Qt::Key_Down, 18}, {Qt::Key_Left, 17},
+                                                     {Qt::Key_Up, 9},     {Qt::Key_Left, 8},  {Qt::Key_Left, 7}};
+    for (const auto& [key, expected] : moves) {
+      QTest::keyClick(grid, key);
+      QCOMPARE(grid->Selected(), expected);
+      QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), ReadColourPalette()[expected]);
+    }
+  }
+
+  void backgroundVideoClearsTheKeyLevel() {
+    Start(kRed, kRed);
+    Click("palette");
+    Click("backgroundVideo");
+    ColourRecord expected = kRed;
+    expected.keyLevel = 0;
+    QCOMPARE(Current(ATTR_CHARACTER_TOP), expected);
+    QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), expected);
+    QCOMPARE(Find<QSpinBox>("video")->value(), 255);
+    QCOMPARE(focusReturned_, 1);
+  }
+
+  void anHlsSliderWritesRgb() {
+    Start({255, 128, 0, 255, 255, 0}, {255, 128, 0, 255, 255, 0});
+    Click("sliders");
+    Click("hlsMode");
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 30);
+    QCOMPARE(Find<QSpinBox>("sliderBox1")->value(), 0);
+    QCOMPARE(Find<QSpinBox>("sliderBox2")->value(), 255);
+    Find<QSlider>("slider0")->setValue(120);
+    QCOMPARE(Current(ATTR_CHARACTER_TOP), (ColourRecord{0, 255, 0, 255, 255, 0}));
+    QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), (ColourRecord{0, 255, 0, 255, 255, 0}));
+    // The HLS values stay as set; the stored value is the RGB they give.
+    Find<QSlider>("slider1")->setValue(100);
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 120);
+    QCOMPARE(Find<QSpinBox>("sliderBox1")->value(), 100);
+    QVERIFY(RgbOf(Current(ATTR_CHARACTER_TOP)) == HLSToRGB({120, 100, 255}));
+    // No saturation makes a grey, which keeps the hue shown.
+    Find<QSlider>("slider2")->setValue(0);
+    QVERIFY(RgbOf(Current(ATTR_CHARACTER_TOP)) == (Rgb{100, 100, 100}));
+    Click("rgbMode");
+    Find<QSlider>("slider0")->setValue(100);  // still a grey
+    Click("hlsMode");
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 120);
+    const auto labels = Find<SliderGroup>("colourSliders")->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 3);
+    QCOMPARE(labels[0]->text(), QString("Hue"));
+    QCOMPARE(labels[1]->text(), QString("Luma."));
+    QCOMPARE(labels[2]->text(), QString("Sat."));
+  }
+
+  void pickerAreaAndHueBarPickWhatTheyShow() {
+    Start({255, 0, 0, 255, 255, 0}, {255, 0, 0, 255, 255, 0});
+    auto* hueBar = Find<HueBar>("hueBar");
+    auto* picker = Find<PickerArea>("pickerArea");
+    QVERIFY(hueBar != nullptr && picker != nullptr);
+    for (int y : {5, 40, 77, 120}) {
+      const QImage shown = hueBar->grab().toImage();
+      QTest::mouseClick(hueBar, Qt::LeftButton, {}, QPoint(hueBar->width() / 2, y));
+      const Rgb drawn{qRed(shown.pixel(2, y)), qGreen(shown.pixel(2, y)), qBlue(shown.pixel(2, y))};
+      QCOMPARE(tab_->Shown().hls.hue, HueAtLine(y, hueBar->height()));
+      // A full colour at luma 0 is the pure colour of the line clicked.
+      QVERIFY2(RgbOf(Current(ATTR_CHARACTER_TOP)) == drawn, qPrintable(QString::number(y)));
+    }
+    for (QPoint p : {QPoint(1, 1), QPoint(30, 90), QPoint(100, 10), QPoint(picker->width() - 2, 60)}) {
+      const QImage shown = picker->grab().toImage();
+      QTest::mouseClick(picker, Qt::LeftButton, {}, p);
+      const QRgb drawn = shown.pixel(p);
+      QVERIFY2(RgbOf(Current(ATTR_CHARACTER_TOP)) == (Rgb{qRed(drawn), qGreen(drawn), qBlue(drawn)}),
+               qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+      QCOMPARE(Current(ATTR_CHARACTER_TOP).texture, uint8_t{0});
+    }
+    // The last column picks nothing.
+    commands_.sent.clear();
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 1, 10));
+    QVERIFY(ColourCommands().empty());
+  }
+
+  void transAndVideoFollowADrag() {
+    Start(kRed, kRed);
+    auto* trans = Find<QSpinBox>("trans");
+    QWidget* edit = trans->findChild<QLineEdit*>();
+    QVERIFY(edit != nullptr);
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(25, 1), edit->mapToGlobal(QPointF(25, 1)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(25, 1));
+    // 20 right and 4 up: 24 pixels, 6 units.
+    QCOMPARE(trans->value(), 6);
+    QCOMPARE(Current(ATTR_CHARACTER_TOP).opacity, uint8_t{249});
+  }
+
+  void thePaletteEditorWritesTheEntry() {
+    Start(kRed, kRed);
+    Click("palette");
+    auto* grid = Find<PaletteGrid>("paletteGrid");
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* editor = qobject_cast<PaletteEditor*>(QApplication::activeModalWidget());
+      if (editor == nullptr) return;
+      seen = true;
+      QCOMPARE(editor->windowTitle(), QString("Color Palette Editor"));
+      QCOMPARE(editor->Entry(), 20);
+      editor->findChild<SliderGroup*>("rgbSliders")->Slider(1)->setValue(77);
+      QCOMPARE(ReadColourPalette()[20], (ColourRecord{0, 77, 0, 0, 255, 0}));
+      // Choosing another cell edits that entry.
+      auto* inner = editor->findChild<PaletteGrid*>("paletteGrid");
+      QTest::mouseClick(inner, Qt::LeftButton, {}, inner->CellRect(6).center());
+      QCOMPARE(editor->Entry(), 6);
+      // White is a grey: it keeps the hue of the green shown before.
+      editor->findChild<SliderGroup*>("hlsSliders")->Slider(1)->setValue(0);
+      editor->findChild<SliderGroup*>("hlsSliders")->Slider(2)->setValue(255);
+      editor->accept();
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(20).center());
+    QVERIFY(seen);
+    QVERIFY(RgbOf(ReadColourPalette()[6]) == HueToRGB(120));
+    QVERIFY(std::any_of(commands_.sent.begin(), commands_.sent.end(),
+                        [](const Sent& s) { return s.code == ATTR_SET_PALETTE_ENTRY && s.value == 20; }));
+  }
+
+  void pickingTakesThePagePixelClicked() {
+    Start(kRed, kRed);
+    app_->Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app_->Window()));
+    EditingView& view = *app_->Window()->View();
+    tab_->requestPick = [&view](std::function<void(QPoint)> picked) { view.PickOnce(std::move(picked)); };
+    Click("pickFromScreen");
+    QCOMPARE(focusReturned_, 1);
+    commands_.sent.clear();
+    const QPoint at(view.width() / 2, view.height() / 3);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+    const auto pick = std::find_if(commands_.sent.begin(), commands_.sent.end(),
+                                   [](const Sent& s) { return s.code == SYS_PICK_COLOR; });
+    QVERIFY(pick != commands_.sent.end());
+    QVERIFY(
+        std::none_of(commands_.sent.begin(), commands_.sent.end(), [](const Sent& s) { return s.code == SYS_CLICK; }));
+    PickColourRecord expected;
+    expected.x = at.x() * ReadDisplayPicture().width / view.DisplaySize().width();
+    expected.y = at.y() * ReadDisplayPicture().height / view.DisplaySize().height();
+    UI_Command(SYS_PICK_COLOR, 0, &expected);
+    QCOMPARE(Current(ATTR_CHARACTER_TOP),
+             (ColourRecord{expected.colour[0], expected.colour[1], expected.colour[2], 255, 255, 0}));
+    // The next click places the cursor again.
+    commands_.sent.clear();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+    QVERIFY(
+        std::any_of(commands_.sent.begin(), commands_.sent.end(), [](const Sent& s) { return s.code == SYS_CLICK; }));
+  }
+
+  void refreshShowsColoursTheEngineChanged() {
+    Start(kOpaqueWhite, kOpaqueWhite);
+    // A character in red, then the current colour back to white: grabbing
+    // from the character is the engine changing the current colours.
+    SetCurrent(ATTR_CHARACTER_TOP, kRed);
+    SetCurrent(ATTR_CHARACTER_BOTTOM, kRed);
+    UI_Command(KEY_CHAR, 'A', nullptr);
+    SetCurrent(ATTR_CHARACTER_TOP, kOpaqueWhite);
+    SetCurrent(ATTR_CHARACTER_BOTTOM, kOpaqueWhite);
+    tab_->Refresh(ST_FIRST_COLOUR);
+    QVERIFY(ShownRgb() == RgbOf(kOpaqueWhite));
+    UI_Command(KEY_LEFT, 0, nullptr);
+    int32_t masks[2] = {0, 0x003};
+    UI_Command(ATTR_GRAB, 0, masks);
+    QCOMPARE(app_->session().host.tables().status[ATTR_CHARACTER_TOP].changed, int16_t{-1});
+    // An entry the tab does not show leaves it alone.
+    tab_->Refresh(ST_DURATION);
+    QVERIFY(ShownRgb() == RgbOf(kOpaqueWhite));
+    commands_.sent.clear();
+    tab_->Refresh(ATTR_CHARACTER_TOP);
+    QVERIFY(ShownRgb() == RgbOf(kRed));
+    QCOMPARE(Find<QLabel>("legalColor")->text(), QString("Illegal Color"));
+    // Showing a colour writes nothing back.
+    QVERIFY(ColourCommands().empty());
+    // The edge's swatch and element follow the radio buttons.
+    Click("edge");
+    QVERIFY(ShownRgb() == RgbOf(kOpaqueBlack));
+    QCOMPARE(tab_->Component(), 2);
+    QTest::mouseClick(Find<ColourSwatch>("elementSwatch"), Qt::LeftButton);
+    QCOMPARE(tab_->Component(), 0);
+    QVERIFY(Find<QRadioButton>("character")->isChecked());
+  }
+};
+
+QTEST_MAIN(ColorsTabTest)
+#include "colors_tab_test.moc"
