@@ -1,8 +1,6 @@
 // The desktop application through its real window: menu items and their
 // engine commands, typing, selecting and clicking in the editing view, the
 // status bar, the clipboard, the file commands, preferences and the exit.
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,82 +29,17 @@
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
 #include "shell_fixture.h"
+#include "window_fixture.h"
 
 using namespace quillion;
 using namespace quillion::testing;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
   Q_OBJECT
 
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<Application> app_;
-  RecordingCommands commands_;
-  ScriptedPrompts prompts_;
-  std::string previousDirectory_;
-
-  MainWindow& Window() { return *app_->Window(); }
-  EditingView& View() { return *Window().View(); }
-  QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
-  void Start(const std::vector<std::string>& words = {}, bool prepareNewDirectory = false) {
-    app_ = std::make_unique<Application>(SettingsPath().toStdString());
-    app_->session().commands = &commands_;
-    QVERIFY(app_->Start(words, prepareNewDirectory));
-    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
-    View().setFocus();
-    app_->IdleUntilQuiet();
-  }
-  void Trigger(int32_t id) {
-    QAction* action = Window().Action(id);
-    QVERIFY(action != nullptr);
-    action->trigger();
-    app_->IdleUntilQuiet();
-  }
-  void Type(const QString& text) {
-    QTest::keyClicks(&View(), text);
-    app_->IdleUntilQuiet();
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&View(), key, modifiers);
-    app_->IdleUntilQuiet();
-  }
-  static const EngineState& State() { return ReadEngineState(); }
-  // Keys pressed while Shift is held down once (QTest's own modifier
-  // handling would press and release Shift around every key).
-  void ShiftKeys(std::initializer_list<Qt::Key> keys) {
-    const auto send = [this](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-      QKeyEvent event(type, key, modifiers);
-      QApplication::sendEvent(&View(), &event);
-    };
-    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
-    for (Qt::Key key : keys) {
-      send(QEvent::KeyPress, key, Qt::ShiftModifier);
-      send(QEvent::KeyRelease, key, Qt::ShiftModifier);
-      app_->IdleUntilQuiet();
-    }
-    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-    app_->IdleUntilQuiet();
-  }
-
  private Q_SLOTS:
-  void init() {
-    char buffer[4096];
-    previousDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
-    QVERIFY(dir_.isValid());
-    QVERIFY(::chdir(dir_.path().toLocal8Bit().constData()) == 0);
-    ResetEngine();
-    InstallPrompter(&prompts_);
-    commands_.sent.clear();
-    prompts_ = ScriptedPrompts{};
-  }
-  void cleanup() {
-    app_.reset();
-    ResetEngine();
-    InstallPrompter(nullptr);
-    QVERIFY(::chdir(previousDirectory_.c_str()) == 0);
-    QDir(dir_.path()).removeRecursively();
-    QDir().mkpath(dir_.path());
-  }
+  void init() { SetUpWindow(); }
+  void cleanup() { TearDownWindow(); }
 
   void firstStartHasTheDefaults() {
     Start();
