@@ -6,12 +6,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -531,8 +535,10 @@ class MainWindowTest : public WindowTest {
       const char* bad;
       const char* message;
     } cases[] = {
-        {dialog.HorizontalEdit(), "801", "Please enter an integer between 64 and 800."},
-        {dialog.VerticalEdit(), "47", "Please enter an integer between 48 and 600."},
+        {dialog.HorizontalEdit(), "1025", "Please enter an integer between 64 and 1024."},
+        {dialog.HorizontalEdit(), "63", "Please enter an integer between 64 and 1024."},
+        {dialog.VerticalEdit(), "769", "Please enter an integer between 48 and 768."},
+        {dialog.VerticalEdit(), "47", "Please enter an integer between 48 and 768."},
         {dialog.MemoryEdit(), "65", "Please enter an integer between 1 and 64."},
         {dialog.MemoryEdit(), "x", "Please enter an integer between 1 and 64."},
     };
@@ -544,13 +550,17 @@ class MainWindowTest : public WindowTest {
       QVERIFY(!settings.Get("RESOLUTION", "HORIZONTAL").has_value());
       c.edit->setText(good);
     }
-    dialog.HorizontalEdit()->setText("800");
-    dialog.VerticalEdit()->setText("48");
+    // The largest raster the engine takes, as the dialog's notes say.
+    QStringList notes;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) notes << label->text();
+    QVERIFY(notes.contains("1024 Max.") && notes.contains("768 Max."));
+    dialog.HorizontalEdit()->setText("1024");
+    dialog.VerticalEdit()->setText("768");
     dialog.MemoryEdit()->setText("64");
     dialog.SaveButton(1)->setChecked(true);
     QVERIFY(dialog.Apply());
-    QCOMPARE(settings.GetInt("RESOLUTION", "HORIZONTAL", 0), 800);
-    QCOMPARE(settings.GetInt("RESOLUTION", "VERTICAL", 0), 48);
+    QCOMPARE(settings.GetInt("RESOLUTION", "HORIZONTAL", 0), 1024);
+    QCOMPARE(settings.GetInt("RESOLUTION", "VERTICAL", 0), 768);
     QCOMPARE(settings.GetInt("PREFERENCES", "FONT_MEMORY_SIZE", 0), 64);
     QCOMPARE(settings.GetInt("PREFERENCES", "AUTO_PAGE_SAVE", -1), 1);
   }
