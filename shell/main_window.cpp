@@ -250,9 +250,8 @@ void MainWindow::CreateActions() {
   Action(ID_VIEW_TOOLBAR)->setChecked(toolbarShown_);
   Action(ID_VIEW_STATUS_BAR)->setChecked(statusBarShown_);
   Action(ID_VIEW_CONTROL)->setChecked(controlShown_);
-  Action(ID_VIEW_PROJECT_MANAGER)->setChecked(projectManagerShown_);
-  Action(ID_VIEW_STYLES)->setChecked(stylesShown_);
-  Action(ID_VIEW_SHORTCUTS)->setChecked(shortcutsShown_);
+  // The project manager, the style gallery and the shortcut buttons are not
+  // built yet: their items show no tick, whatever their layout flags say.
   // Menu shortcuts work wherever the focus is in the window.
   for (QAction* action : std::as_const(actions_)) addAction(action);
 }

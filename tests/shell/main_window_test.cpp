@@ -524,6 +524,28 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(written.GetText("PROJECTS", "APPLICATION_DIRECTORY", ""), dir_.path().toStdString());
   }
 
+  // The project manager, the shortcut buttons and the style gallery are
+  // still to come: their items are unticked and disabled, and the layout
+  // flags the operator set go back to the settings as they were read.
+  void viewItemsOfWindowsToComeShowNoTick() {
+    std::ofstream(SettingsPath().toStdString())
+        << "[WINDOW_DISPLAY]\nPROJECT_MANAGER=0\nSTYLE_GALLERY=1\nSHORTCUTS=1\n";
+    Start();
+    for (int32_t id : {ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES}) {
+      QVERIFY(Window().Action(id)->isCheckable());
+      QVERIFY(!Window().Action(id)->isChecked());
+      QVERIFY(!Window().Action(id)->isEnabled());
+    }
+    QVERIFY(Window().Action(ID_VIEW_TOOLBAR)->isChecked());
+    prompts_.answers = {Answer::No};  // the project settings are not saved
+    QVERIFY(app_->Exit());
+    IniFile written;
+    QVERIFY(written.Load(SettingsPath().toStdString()));
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "PROJECT_MANAGER", -1), 0);
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "STYLE_GALLERY", -1), 1);
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "SHORTCUTS", -1), 1);
+  }
+
   void preferencesKeepTheirLimits() {
     IniFile settings;
     PreferencesDialog dialog(settings);
