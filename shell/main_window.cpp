@@ -455,7 +455,7 @@ void MainWindow::RunCommand(int32_t id) {
 }
 
 bool MainWindow::AutoSavePage() {
-  if (!PageIsModified()) return false;
+  if (!session_.PageHasUnsavedChanges()) return false;
   switch (session_.autoPageSave) {
     case kAlwaysSave: return SavePage();
     case kAskFirst:
@@ -475,7 +475,10 @@ bool MainWindow::SavePage() {
   if (name.empty() || !fromPage) return SavePageAs();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int32_t result = session_.SendPath(PAGE_SAVE, -1, path);
-  if (result >= 0) session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
+  if (result >= 0) {
+    session_.NotePageSaved();
+    session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
+  }
   QApplication::restoreOverrideCursor();
   if (onCommand) onCommand();
   return result >= 0;
@@ -499,6 +502,7 @@ bool MainWindow::SavePageAs() {
   const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, path);
   QApplication::restoreOverrideCursor();
   if (result >= 0) {
+    session_.NotePageSaved();
     session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
     session_.host.SetStatusText(ST_PAGE_NAME, newName);
     session_.lastPagePath = path;
@@ -509,7 +513,8 @@ bool MainWindow::SavePageAs() {
 }
 
 void MainWindow::NewPage() {
-  if (!AutoSavePage() &&
+  // Nothing is lost when the page holds no change since it was saved or opened.
+  if (session_.PageHasUnsavedChanges() && !AutoSavePage() &&
       Prompts().Ask(MessageIcon::Question, "New Page",
                     "This will erase the current page.\n\nAre you sure you want to do this?",
                     Buttons::YesNo) != Answer::Yes) {

@@ -142,9 +142,9 @@ class MainWindowTest : public WindowTest {
     std::ofstream(SettingsPath().toStdString()) << "[PREFERENCES]\nAUTO_PAGE_SAVE=1\n";
     Start();
     QCOMPARE(app_->session().autoPageSave, 1);
-    Trigger(ID_NEW_PAGE);  // nothing typed: no question about saving
-    QCOMPARE(prompts_.boxes.back().title, QString("New Page"));
-    prompts_.boxes.clear();
+    prompts_.boxes.clear();  // the first start's missing project file
+    Trigger(ID_NEW_PAGE);    // nothing typed: nothing to save or to lose
+    QVERIFY(prompts_.boxes.empty());
     Type("Breaking");
     Trigger(ID_NEW_PAGE);
     QCOMPARE(prompts_.boxes.size(), size_t{2});
@@ -152,6 +152,54 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(prompts_.boxes[0].text, QString("Do you want to save the changes to the current page?"));
     QCOMPARE(prompts_.boxes[1].title, QString("New Page"));
     QCOMPARE(RowText(0), std::string("Breaking"));  // both answered No
+    // Saved: opening a page neither offers to save it again nor warns.
+    prompts_.fileName = dir_.filePath("breaking");
+    Trigger(ID_SAVE_PAGE);
+    prompts_.boxes.clear();
+    prompts_.fileName = dir_.filePath("breaking.PAG");
+    Trigger(ID_OPEN_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+  }
+
+  // The erase question guards changes not yet saved: there is none right
+  // after a save or an open, nor on a page never changed. An attribute
+  // change after a save counts, although the undo history folds it into the
+  // step it made for the same cells before the save.
+  void newPageAsksOnlyAboutUnsavedChanges() {
+    Start();
+    prompts_.boxes.clear();
+    Trigger(ID_NEW_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+    Type("News");
+    Key(Qt::Key_Home);
+    ShiftKeys({Qt::Key_End});
+    StatusEntry* status = app_->session().host.tables().status.data();
+    status[ST_HEIGHT].value = 90;
+    Trigger(ID_APPLY_ALL);
+    prompts_.fileName = dir_.filePath("news");
+    Trigger(ID_SAVE_PAGE);
+    status[ST_HEIGHT].value = 60;
+    Trigger(ID_APPLY_ALL);
+    Trigger(ID_NEW_PAGE);  // answered No
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(prompts_.boxes[0].title, QString("New Page"));
+    QCOMPARE(RowText(0), std::string("News"));
+    Trigger(ID_SAVE_PAGE);
+    prompts_.boxes.clear();
+    commands_.sent.clear();
+    Trigger(ID_NEW_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{EDIT_NEW_PAGE, PAGE_TAKE_DISPLAY_TYPE}));
+    prompts_.fileName = dir_.filePath("news.PAG");
+    Trigger(ID_OPEN_PAGE);
+    QCOMPARE(RowText(0), std::string("News"));
+    Trigger(ID_NEW_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+    Trigger(ID_OPEN_PAGE);
+    Type("V");
+    Trigger(ID_NEW_PAGE);
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(RowText(0), std::string("Vews"));
   }
 
   void typingShowsTextAndThePosition() {
