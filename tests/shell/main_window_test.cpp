@@ -23,6 +23,7 @@
 
 #include "engine/engine.h"
 #include "engine/entry.h"
+#include "page/cursor.h"
 #include "page/text_buffer.h"
 #include "host/display_picture.h"
 #include "host/scaled_picture.h"
@@ -254,6 +255,46 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(State().anchorCol, 2);  // the selection holds the cells 0..2
     Trigger(ID_DELETE);
     QCOMPARE(RowText(0), std::string("d"));
+  }
+
+  // Shift+key pressed again and again, Shift released between the presses:
+  // the end that moved last goes on moving, so the selection grows by one
+  // step per press (and shrinks when the key turns back). Keys: Right, Left,
+  // Up, Down, Home, End by their initials; points are (column, row).
+  void shiftKeysPressedAgainGrowTheSelection_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QPoint>("end");
+    QTest::newRow("right") << QPoint(1, 0) << "RRR" << QPoint(1, 0) << QPoint(4, 0);
+    QTest::newRow("left") << QPoint(4, 1) << "LL" << QPoint(2, 1) << QPoint(4, 1);
+    QTest::newRow("down") << QPoint(2, 0) << "DD" << QPoint(2, 0) << QPoint(2, 2);
+    QTest::newRow("up") << QPoint(3, 2) << "UU" << QPoint(3, 0) << QPoint(3, 2);
+    QTest::newRow("end") << QPoint(2, 0) << "EE" << QPoint(2, 0) << QPoint(6, 2);
+    QTest::newRow("home") << QPoint(3, 2) << "HH" << QPoint(0, 0) << QPoint(3, 2);
+    QTest::newRow("right, then back") << QPoint(1, 0) << "RRL" << QPoint(1, 0) << QPoint(2, 0);
+    QTest::newRow("down, then right") << QPoint(1, 0) << "DR" << QPoint(1, 0) << QPoint(2, 1);
+  }
+  void shiftKeysPressedAgainGrowTheSelection() {
+    QFETCH(QPoint, from);
+    QFETCH(QString, keys);
+    Start();
+    Type("abcdef");
+    Key(Qt::Key_Return);
+    Type("ghijkl");
+    Key(Qt::Key_Return);
+    Type("mnopqr");
+    PlaceCursor(from.y(), from.x());
+    const QMap<QChar, Qt::Key> named{{'R', Qt::Key_Right}, {'L', Qt::Key_Left}, {'U', Qt::Key_Up},
+                                     {'D', Qt::Key_Down},  {'H', Qt::Key_Home}, {'E', Qt::Key_End}};
+    for (QChar key : keys) Key(named.value(key), Qt::ShiftModifier);
+    QTEST(QPoint(State().cursorCol, State().cursorRow), "start");
+    QTEST(QPoint(State().anchorCol, State().anchorRow), "end");
+    // A selection made otherwise is not taken for the one the keys made.
+    PlaceCursor(0, 3);
+    PlaceAnchor(0, 5);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(QPoint(State().cursorCol, State().anchorCol), QPoint(4, 5));
   }
 
   void clickPlacesTheCursorInPageCoordinates() {
