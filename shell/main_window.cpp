@@ -23,6 +23,7 @@
 #include "shell/editing_view.h"
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
+#include "shell/tool_icons.h"
 
 namespace quillion {
 namespace {
@@ -298,6 +299,7 @@ void MainWindow::CreateMenus() {
 void MainWindow::CreateToolBar() {
   toolBar_ = addToolBar("Brackenfield - Quillion Toolbar");
   toolBar_->setObjectName("Toolbar");
+  toolBar_->setIconSize(QSize(16, 16));
   for (int32_t id : {ID_NEW_PAGE, ID_OPEN_PAGE, ID_SAVE_PAGE}) toolBar_->addAction(Action(id));
   toolBar_->addSeparator();
   for (int32_t id : {ID_CUT, ID_COPY, ID_PASTE, ID_UNDO}) toolBar_->addAction(Action(id));
@@ -315,9 +317,12 @@ void MainWindow::CreateToolBar() {
   toolBar_->addWidget(gap);
   for (int32_t id : {ID_LAYER_LEFT, ID_LAYER_CENTER, ID_LAYER_RIGHT, ID_LAYER_BOTH}) toolBar_->addAction(Action(id));
   toolBar_->addSeparator();
-  // Tool texts: the short names.
+  // Tools show their pictures, named by their short names; the menus keep
+  // their items without pictures.
   for (QAction* action : toolBar_->actions()) {
     if (!action->toolTip().isEmpty()) action->setIconText(action->toolTip());
+    action->setIcon(ToolIcon(action->data().toInt()));
+    action->setIconVisibleInMenu(false);
   }
 }
 

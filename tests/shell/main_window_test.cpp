@@ -635,6 +635,36 @@ class MainWindowTest : public WindowTest {
     QCOMPARE(written.GetInt("WINDOW_DISPLAY", "SHORTCUTS", -1), 1);
   }
 
+  // At 800 pixels wide every tool and the scope list stand in the toolbar
+  // itself, none behind its overflow button.
+  void theWholeToolbarFitsAt800PixelsWide() {
+    Start();
+    Window().resize(800, 600);
+    QApplication::processEvents();
+    QCOMPARE(Window().width(), 800);
+    const auto* toolBar = Window().findChild<QToolBar*>("Toolbar");
+    QVERIFY(toolBar != nullptr);
+    QCOMPARE(toolBar->orientation(), Qt::Horizontal);
+    int32_t tools = 0;
+    for (QAction* action : toolBar->actions()) {
+      if (action->isSeparator()) continue;
+      const QWidget* widget = toolBar->widgetForAction(action);
+      QVERIFY(widget != nullptr);
+      QVERIFY2(widget->isVisible(), qPrintable(action->toolTip()));
+      QVERIFY2(toolBar->rect().contains(widget->geometry()), qPrintable(action->toolTip()));
+      ++tools;
+    }
+    QCOMPARE(tools, 13);  // eleven tools, the scope list and the gap after it
+    // A tool shows its picture and still carries its name.
+    const auto* save = qobject_cast<const QToolButton*>(toolBar->widgetForAction(Window().Action(ID_SAVE_PAGE)));
+    QVERIFY(save != nullptr && !save->icon().isNull());
+    QCOMPARE(save->text(), QString("Save Page"));
+    QVERIFY(toolBar->findChild<QComboBox*>("ScopeList")->isVisible());
+    for (const QToolButton* button : toolBar->findChildren<QToolButton*>()) {
+      if (button->objectName() == "qt_toolbar_ext_button") QVERIFY(!button->isVisible());
+    }
+  }
+
   void preferencesKeepTheirLimits() {
     IniFile settings;
     PreferencesDialog dialog(settings);
