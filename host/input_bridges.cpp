@@ -34,6 +34,17 @@ int32_t CommandSink::Command(FunctionCode code, int32_t value, void* data) { ret
 int32_t CommandSink::InnerCommand(FunctionCode code, int32_t value, void* data) { return Dispatch(code, value, data); }
 void CommandSink::SelectionEnded() { PutSelectionInReadingOrder(); }
 
+SelectionEnds CommandSink::Selection() {
+  const EngineState& s = ReadEngineState();
+  return {s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol};
+}
+
+void CommandSink::ExchangeSelectionEnds() {
+  const SelectionEnds ends = Selection();
+  MoveCursorTo(ends.anchorRow, ends.anchorCol);
+  PlaceAnchor(ends.cursorRow, ends.cursorCol);
+}
+
 namespace {
 CommandSink g_entryPointSink;  // stateless: it only forwards to the entry point
 }  // namespace
@@ -50,7 +61,10 @@ KeyResult KeyboardBridge::KeyDown(HostKey key, bool altHeld) {
   }
   KeyMapping mapping;
   if (!MapKey(key, altHeld, mapping)) return KeyResult::Ignored;
-  if (mapping.extendsSelection && shiftHeld_) {
+  const bool extends = mapping.extendsSelection && shiftHeld_;
+  if (extends && exchanged_ && *exchanged_ == sink_.Selection()) sink_.ExchangeSelectionEnds();
+  exchanged_.reset();
+  if (extends) {
     sink_.Command(KEY_SAVE_ANCHOR, 0, nullptr);
     sink_.InnerCommand(mapping.code, 0, nullptr);
     sink_.InnerCommand(KEY_RESTORE_ANCHOR, 0, nullptr);
@@ -63,7 +77,11 @@ KeyResult KeyboardBridge::KeyDown(HostKey key, bool altHeld) {
 void KeyboardBridge::KeyUp(HostKey key) {
   if (key != HostKey::Shift) return;
   shiftHeld_ = false;
+  const SelectionEnds moved = sink_.Selection();
   sink_.SelectionEnded();
+  const SelectionEnds ordered = sink_.Selection();
+  exchanged_.reset();
+  if (ordered != moved) exchanged_ = ordered;
 }
 
 bool CharacterBridge::FeedCharacter(char32_t character) {

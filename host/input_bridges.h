@@ -4,10 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/entry.h"
 
 namespace quillion {
+
+// Where the two ends of the selection stand: the cursor and the anchor.
+struct SelectionEnds {
+  int32_t cursorRow = 0, cursorCol = 0, anchorRow = 0, anchorCol = 0;
+  friend bool operator==(const SelectionEnds&, const SelectionEnds&) = default;
+};
 
 // Where the bridges send their commands: the engine's entry point, or a
 // recorder in tests.
@@ -18,6 +25,9 @@ class CommandSink {
   virtual int32_t InnerCommand(FunctionCode code, int32_t value, void* data);  // Dispatch
   // The end of a Shift selection: its ends go in reading order.
   virtual void SelectionEnded();
+  // The selection's ends as they stand, and the two ends exchanged.
+  virtual SelectionEnds Selection();
+  virtual void ExchangeSelectionEnds();
 };
 CommandSink& EngineCommands();
 
@@ -56,6 +66,11 @@ class KeyboardBridge {
  private:
   CommandSink& sink_;
   bool shiftHeld_ = false;
+  // Releasing Shift puts the selection's ends in reading order, which moves
+  // the end that Shift moved to the anchor when it went ahead of the other.
+  // The ends as that left them: while they stand so, the next Shift move
+  // exchanges them back first, so that the same end goes on moving.
+  std::optional<SelectionEnds> exchanged_;
 };
 
 class CharacterBridge {

@@ -8,6 +8,7 @@ namespace quillion {
 
 bool UndoHasSteps() { return PageUndo().HasSteps(); }
 bool PageIsModified() { return PageUndo().IsModified(); }
+uint64_t PageRevision() { return PageUndo().Revision(); }
 void EndUndoCoalescing() { PageUndo().EndCoalescing(); }
 
 int32_t UndoClipCommand(int32_t code, int32_t, void*) {

@@ -28,6 +28,7 @@ void UndoBuffer::Destroy(BlockAllocator& memory) {
 }
 
 void UndoBuffer::Clear(bool keepMark) {
+  ++revision_;
   if (!keepMark) {
     modifiedMark_ = false;
   } else if (count_ != 0) {
@@ -45,6 +46,7 @@ StepReader UndoBuffer::Bytes(size_t start, size_t end) const {
 }
 
 bool UndoBuffer::PushStep(int32_t kind, StepWriter& out) {
+  ++revision_;
   if (storage_ == nullptr) return false;
   QUILLION_ASSERT(count_ >= 0 && count_ < kUndoStepLimit);
   steps_[static_cast<size_t>(count_)] = {static_cast<uint32_t>(write_), kind};
@@ -106,6 +108,7 @@ bool UndoBuffer::Room(StepWriter& out, size_t n) {
 
 void UndoBuffer::Undo() {
   if (count_ == 0 || storage_ == nullptr) return;
+  ++revision_;
   --count_;
   const StepEntry step = steps_[static_cast<size_t>(count_)];
   const size_t end = write_;

@@ -48,6 +48,10 @@ class UndoBuffer {
   void Undo();
   [[nodiscard]] bool HasSteps() const { return count_ != 0; }
   [[nodiscard]] bool IsModified() const { return HasSteps() || modifiedMark_; }
+  // Counts every change of the history: a step opened or folded into the
+  // step on top, an undo, the history thrown away. It never goes back, so
+  // the shell can tell whether the page changed since it was last saved.
+  [[nodiscard]] uint64_t Revision() const { return revision_; }
   void EndCoalescing() { lastKind_ = UNDO_NONE; }
 
   // Recorders; each records nothing when the block is missing or no room
@@ -145,6 +149,7 @@ class UndoBuffer {
   int32_t lastNotedRow_ = -1;
   size_t lastNote_ = 0;  // offset of the current step's newest WrapNote
   bool modifiedMark_ = false;
+  uint64_t revision_ = 0;
   int64_t dropped_ = 0;
   std::array<StepEntry, kUndoStepLimit> steps_{};
 };
@@ -154,10 +159,12 @@ UndoBuffer& PageUndo();
 
 // What the shell asks the engine's undo buffer directly: whether the Undo
 // menu item is enabled, whether the page must be saved before it is
-// replaced, and (when a mouse button is released) that the run of coalesced
-// attribute or fine-shift steps ends.
+// replaced (and the history's revision, to leave out a page saved since it
+// last changed), and (when a mouse button is released) that the run of
+// coalesced attribute or fine-shift steps ends.
 bool UndoHasSteps();
 bool PageIsModified();
+uint64_t PageRevision();
 void EndUndoCoalescing();
 
 // Puts a saved row's metrics back, laying the rows below out again for its

@@ -180,7 +180,10 @@ void UndoBuffer::SaveAttributes(int32_t firstRow, int32_t firstCol, int32_t last
   const std::array<int32_t, 6> key{
       firstRow, lastRow, firstCol, lastCol, static_cast<int32_t>(attributeMask), static_cast<int32_t>(colourMask)};
   // The step on top already holds the state from before the first of these.
-  if (lastKind_ == UNDO_ATTRIBUTES && key == key_) return;
+  if (lastKind_ == UNDO_ATTRIBUTES && key == key_) {
+    ++revision_;
+    return;
+  }
   key_ = key;
   StepWriter out(storage_, 0);
   if (!PushStep(UNDO_ATTRIBUTES, out)) return;
@@ -378,6 +381,7 @@ void UndoBuffer::ReplaySplit(StepReader& in) {
 void UndoBuffer::SaveFineShift(const FineRange& range) {
   if (lastKind_ == UNDO_FINE_SHIFT && key_[0] == range.startRow && key_[1] == range.endRow &&
       key_[2] == range.startCol && key_[3] == range.endCol) {
+    ++revision_;
     return;
   }
   key_[0] = range.startRow;

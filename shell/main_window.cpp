@@ -23,6 +23,7 @@
 #include "shell/editing_view.h"
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
+#include "shell/tool_icons.h"
 
 namespace quillion {
 namespace {
@@ -294,9 +295,8 @@ void MainWindow::CreateActions() {
   Action(ID_VIEW_TOOLBAR)->setChecked(toolbarShown_);
   Action(ID_VIEW_STATUS_BAR)->setChecked(statusBarShown_);
   Action(ID_VIEW_CONTROL)->setChecked(controlShown_);
-  Action(ID_VIEW_PROJECT_MANAGER)->setChecked(projectManagerShown_);
-  Action(ID_VIEW_STYLES)->setChecked(stylesShown_);
-  Action(ID_VIEW_SHORTCUTS)->setChecked(shortcutsShown_);
+  // The project manager, the style gallery and the shortcut buttons are not
+  // built yet: their items show no tick, whatever their layout flags say.
   // Menu shortcuts work wherever the focus is in the window.
   for (QAction* action : std::as_const(actions_)) addAction(action);
 }
@@ -343,6 +343,7 @@ void MainWindow::CreateMenus() {
 void MainWindow::CreateToolBar() {
   toolBar_ = addToolBar("Brackenfield - Quillion Toolbar");
   toolBar_->setObjectName("Toolbar");
+  toolBar_->setIconSize(QSize(16, 16));
   for (int32_t id : {ID_NEW_PAGE, ID_OPEN_PAGE, ID_SAVE_PAGE}) toolBar_->addAction(Action(id));
   toolBar_->addSeparator();
   for (int32_t id : {ID_CUT, ID_COPY, ID_PASTE, ID_UNDO}) toolBar_->addAction(Action(id));
@@ -360,9 +361,12 @@ void MainWindow::CreateToolBar() {
   toolBar_->addWidget(gap);
   for (int32_t id : {ID_LAYER_LEFT, ID_LAYER_CENTER, ID_LAYER_RIGHT, ID_LAYER_BOTH}) toolBar_->addAction(Action(id));
   toolBar_->addSeparator();
-  // Tool texts: the short names.
+  // Tools show their pictures, named by their short names; the menus keep
+  // their items without pictures.
   for (QAction* action : toolBar_->actions()) {
     if (!action->toolTip().isEmpty()) action->setIconText(action->toolTip());
+    action->setIcon(ToolIcon(action->data().toInt()));
+    action->setIconVisibleInMenu(false);
   }
 }
 
@@ -500,7 +504,7 @@ void MainWindow::RunCommand(int32_t id) {
 }
 
 bool MainWindow::AutoSavePage() {
-  if (!PageIsModified()) return false;
+  if (!session_.PageHasUnsavedChanges()) return false;
   switch (session_.autoPageSave) {
     case kAlwaysSave: return SavePage();
     case kAskFirst:
@@ -520,7 +524,10 @@ bool MainWindow::SavePage() {
   if (name.empty() || !fromPage) return SavePageAs();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int32_t result = session_.SendPath(PAGE_SAVE, -1, path);
-  if (result >= 0) session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
+  if (result >= 0) {
+    session_.NotePageSaved();
+    session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
+  }
   QApplication::restoreOverrideCursor();
   if (onCommand) onCommand();
   return result >= 0;
@@ -543,6 +550,7 @@ bool MainWindow::SavePageAs() {
   const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, path);
   QApplication::restoreOverrideCursor();
   if (result >= 0) {
+    session_.NotePageSaved();
     session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
     session_.host.SetStatusText(ST_PAGE_NAME, newName);
     session_.lastPagePath = path;
@@ -553,9 +561,11 @@ bool MainWindow::SavePageAs() {
 }
 
 void MainWindow::NewPage() {
-  if (!AutoSavePage() && Prompts().Ask(MessageIcon::Question, "New Page",
-                                       "This will erase the current page.\n\nAre you sure you want to do this?",
-                                       Buttons::YesNo) != Answer::Yes) {
+  // Nothing is lost when the page holds no change since it was saved or opened.
+  if (session_.PageHasUnsavedChanges() && !AutoSavePage() &&
+      Prompts().Ask(MessageIcon::Question, "New Page",
+                    "This will erase the current page.\n\nAre you sure you want to do this?",
+                    Buttons::YesNo) != Answer::Yes) {
     return;
   }
   session_.host.SetStatusText(ST_PAGE_NAME, "");

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/state.h"
 #include "shell/prompter.h"
 
 namespace quillion {
@@ -18,8 +19,9 @@ struct Limit {
   int32_t maximum;
 };
 constexpr Limit kMemory{1, 64};
-constexpr Limit kHorizontal{64, 800};
-constexpr Limit kVertical{48, 600};
+// The raster goes up to the largest the engine composes.
+constexpr Limit kHorizontal{64, kMaxRasterWidth};
+constexpr Limit kVertical{48, kMaxRasterHeight};
 
 QLineEdit* NumberEdit(int32_t value, QWidget* parent) {
   auto* edit = new QLineEdit(QString::number(value), parent);
@@ -52,9 +54,9 @@ PreferencesDialog::PreferencesDialog(IniFile& settings, QWidget* parent) : QDial
   horizontal_ = NumberEdit(settings_.GetInt("RESOLUTION", "HORIZONTAL", 640), resolution);
   vertical_ = NumberEdit(settings_.GetInt("RESOLUTION", "VERTICAL", 480), resolution);
   resolutionForm->addRow("&Horizontal:", horizontal_);
-  resolutionForm->addRow("", new QLabel("800 Max.", resolution));
+  resolutionForm->addRow("", new QLabel(QString("%1 Max.").arg(kHorizontal.maximum), resolution));
   resolutionForm->addRow("&Vertical:", vertical_);
-  resolutionForm->addRow("", new QLabel("600 Max.", resolution));
+  resolutionForm->addRow("", new QLabel(QString("%1 Max.").arg(kVertical.maximum), resolution));
   auto* note = new QLabel(
       "These values define the dimensions of the Text Images you want to create. These should be set to the "
       "values required by your display card.",

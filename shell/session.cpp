@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/entry.h"
+#include "page/undo_buffer.h"
 
 #include "platform/platform.h"
 
@@ -23,6 +24,10 @@ int32_t Session::SendPath(FunctionCode code, int32_t value, const std::string& p
   buffer.push_back('\0');
   return Send(code, value, buffer.data());
 }
+
+bool Session::PageHasUnsavedChanges() const { return PageIsModified() && savedPageRevision != PageRevision(); }
+
+void Session::NotePageSaved() { savedPageRevision = PageRevision(); }
 
 std::string Session::PageDirectory() const {
   const std::string pages = host.StatusTextAt(ST_PAGES_DIRECTORY);

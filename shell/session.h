@@ -2,6 +2,7 @@
 // the project, the page last opened, the preferences, and the settings file.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/input_bridges.h"
@@ -20,6 +21,9 @@ struct Session {
   std::string projectName = "DEFAULT";
   std::string autoSequencing;
   std::string lastPagePath;
+  // The undo history's revision when the page was last saved; none while
+  // it has not been saved since it was started or opened.
+  std::optional<uint64_t> savedPageRevision;
   int32_t autoPageSave = kNeverSave;
   bool engineStarted = false;
   bool commandLineGiven = false;
@@ -38,6 +42,11 @@ struct Session {
   // path is refused.
   int32_t SendPath(FunctionCode code, int32_t value, const std::string& path);
   std::string PageName() const { return host.StatusTextAt(ST_PAGE_NAME); }
+  // The page holds changes that no save has taken: the engine counts it as
+  // modified (saving does not change that) and its history has changed
+  // since the last save.
+  bool PageHasUnsavedChanges() const;
+  void NotePageSaved();
   // The directory pages are opened from and saved to.
   std::string PageDirectory() const;
   bool SaveSettings() const;

@@ -128,6 +128,39 @@ TEST_F(UndoTest, RepeatedStepsOverOneRangeAreOneStep) {
   EXPECT_EQ(CellAt(0, 0)->height, StatusValue(ST_HEIGHT) + 5);
 }
 
+// The revision moves on with every change of the history, a change folded
+// into the step on top included, and so never comes back to a value it had
+// once: the shell tells by it whether a page changed since it was saved.
+TEST_F(UndoTest, EveryChangeOfTheHistoryMovesTheRevisionOn) {
+  PutRow(0, "abcd");
+  Select({0, 0}, {0, 3});
+  uint64_t last = Undo().Revision();
+  const auto movedOn = [&last] {
+    const uint64_t now = Undo().Revision();
+    const bool moved = now > last;
+    last = now;
+    return moved;
+  };
+  Cmd(ATTR_STEP, ATTR_HEIGHT, {5, 250, 10, 0x100});
+  EXPECT_TRUE(movedOn());
+  Cmd(ATTR_STEP, ATTR_HEIGHT, {5, 250, 10, 0x100});
+  EXPECT_TRUE(movedOn()) << "an attribute step folded into the one on top";
+  Undo().SaveFineShift(FineRange{0, 0, 0, 3});
+  EXPECT_TRUE(movedOn());
+  Undo().SaveFineShift(FineRange{0, 0, 0, 3});
+  EXPECT_TRUE(movedOn()) << "a fine shift folded into the one on top";
+  EXPECT_EQ(Undo().StepCount(), 2);
+  Cmd(CLIP_UNDO);
+  Cmd(CLIP_UNDO);
+  EXPECT_TRUE(movedOn());
+  Cmd(CLIP_UNDO);  // nothing left to undo: nothing changes
+  EXPECT_FALSE(movedOn());
+  Type("x");
+  EXPECT_TRUE(movedOn());
+  Cmd(EDIT_NEW_PAGE);
+  EXPECT_TRUE(movedOn());
+}
+
 TEST_F(UndoTest, AnAttributeUndoPutsBackOneByteValuesOfOne) {
   PutRow(0, "ab");
   AllocatedCell(0, 0)->shadow1Shape = 1;

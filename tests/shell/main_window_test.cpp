@@ -1,19 +1,21 @@
 // The desktop application through its real window: menu items and their
 // engine commands, typing, selecting and clicking in the editing view, the
 // status bar, the clipboard, the file commands, preferences and the exit.
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -23,6 +25,7 @@
 #include "engine/entry.h"
 #include "host/display_picture.h"
 #include "host/scaled_picture.h"
+#include "page/cursor.h"
 #include "page/text_buffer.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
@@ -31,82 +34,17 @@
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
 #include "shell_fixture.h"
+#include "window_fixture.h"
 
 using namespace quillion;
 using namespace quillion::testing;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
   Q_OBJECT
 
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<Application> app_;
-  RecordingCommands commands_;
-  ScriptedPrompts prompts_;
-  std::string previousDirectory_;
-
-  MainWindow& Window() { return *app_->Window(); }
-  EditingView& View() { return *Window().View(); }
-  QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
-  void Start(const std::vector<std::string>& words = {}, bool prepareNewDirectory = false) {
-    app_ = std::make_unique<Application>(SettingsPath().toStdString());
-    app_->session().commands = &commands_;
-    QVERIFY(app_->Start(words, prepareNewDirectory));
-    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
-    View().setFocus();
-    app_->IdleUntilQuiet();
-  }
-  void Trigger(int32_t id) {
-    QAction* action = Window().Action(id);
-    QVERIFY(action != nullptr);
-    action->trigger();
-    app_->IdleUntilQuiet();
-  }
-  void Type(const QString& text) {
-    QTest::keyClicks(&View(), text);
-    app_->IdleUntilQuiet();
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&View(), key, modifiers);
-    app_->IdleUntilQuiet();
-  }
-  static const EngineState& State() { return ReadEngineState(); }
-  // Keys pressed while Shift is held down once (QTest's own modifier
-  // handling would press and release Shift around every key).
-  void ShiftKeys(std::initializer_list<Qt::Key> keys) {
-    const auto send = [this](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-      QKeyEvent event(type, key, modifiers);
-      QApplication::sendEvent(&View(), &event);
-    };
-    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
-    for (Qt::Key key : keys) {
-      send(QEvent::KeyPress, key, Qt::ShiftModifier);
-      send(QEvent::KeyRelease, key, Qt::ShiftModifier);
-      app_->IdleUntilQuiet();
-    }
-    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-    app_->IdleUntilQuiet();
-  }
-
  private Q_SLOTS:
-  void init() {
-    char buffer[4096];
-    previousDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
-    QVERIFY(dir_.isValid());
-    QVERIFY(::chdir(dir_.path().toLocal8Bit().constData()) == 0);
-    ResetEngine();
-    InstallPrompter(&prompts_);
-    commands_.sent.clear();
-    prompts_ = ScriptedPrompts{};
-  }
-  void cleanup() {
-    app_.reset();
-    ResetEngine();
-    InstallPrompter(nullptr);
-    QVERIFY(::chdir(previousDirectory_.c_str()) == 0);
-    QDir(dir_.path()).removeRecursively();
-    QDir().mkpath(dir_.path());
-  }
+  void init() { SetUpWindow(); }
+  void cleanup() { TearDownWindow(); }
 
   void firstStartHasTheDefaults() {
     Start();
@@ -208,9 +146,9 @@ class MainWindowTest : public QObject {
     std::ofstream(SettingsPath().toStdString()) << "[PREFERENCES]\nAUTO_PAGE_SAVE=1\n";
     Start();
     QCOMPARE(app_->session().autoPageSave, 1);
-    Trigger(ID_NEW_PAGE);  // nothing typed: no question about saving
-    QCOMPARE(prompts_.boxes.back().title, QString("New Page"));
-    prompts_.boxes.clear();
+    prompts_.boxes.clear();  // the first start's missing project file
+    Trigger(ID_NEW_PAGE);    // nothing typed: nothing to save or to lose
+    QVERIFY(prompts_.boxes.empty());
     Type("Breaking");
     Trigger(ID_NEW_PAGE);
     QCOMPARE(prompts_.boxes.size(), size_t{2});
@@ -218,6 +156,54 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompts_.boxes[0].text, QString("Do you want to save the changes to the current page?"));
     QCOMPARE(prompts_.boxes[1].title, QString("New Page"));
     QCOMPARE(RowText(0), std::string("Breaking"));  // both answered No
+    // Saved: opening a page neither offers to save it again nor warns.
+    prompts_.fileName = dir_.filePath("breaking");
+    Trigger(ID_SAVE_PAGE);
+    prompts_.boxes.clear();
+    prompts_.fileName = dir_.filePath("breaking.PAG");
+    Trigger(ID_OPEN_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+  }
+
+  // The erase question guards changes not yet saved: there is none right
+  // after a save or an open, nor on a page never changed. An attribute
+  // change after a save counts, although the undo history folds it into the
+  // step it made for the same cells before the save.
+  void newPageAsksOnlyAboutUnsavedChanges() {
+    Start();
+    prompts_.boxes.clear();
+    Trigger(ID_NEW_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+    Type("News");
+    Key(Qt::Key_Home);
+    ShiftKeys({Qt::Key_End});
+    StatusEntry* status = app_->session().host.tables().status.data();
+    status[ST_HEIGHT].value = 90;
+    Trigger(ID_APPLY_ALL);
+    prompts_.fileName = dir_.filePath("news");
+    Trigger(ID_SAVE_PAGE);
+    status[ST_HEIGHT].value = 60;
+    Trigger(ID_APPLY_ALL);
+    Trigger(ID_NEW_PAGE);  // answered No
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(prompts_.boxes[0].title, QString("New Page"));
+    QCOMPARE(RowText(0), std::string("News"));
+    Trigger(ID_SAVE_PAGE);
+    prompts_.boxes.clear();
+    commands_.sent.clear();
+    Trigger(ID_NEW_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+    QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{EDIT_NEW_PAGE, PAGE_TAKE_DISPLAY_TYPE}));
+    prompts_.fileName = dir_.filePath("news.PAG");
+    Trigger(ID_OPEN_PAGE);
+    QCOMPARE(RowText(0), std::string("News"));
+    Trigger(ID_NEW_PAGE);
+    QVERIFY(prompts_.boxes.empty());
+    Trigger(ID_OPEN_PAGE);
+    Type("V");
+    Trigger(ID_NEW_PAGE);
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(RowText(0), std::string("Vews"));
   }
 
   void typingShowsTextAndThePosition() {
@@ -272,6 +258,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(State().anchorCol, 2);  // the selection holds the cells 0..2
     Trigger(ID_DELETE);
     QCOMPARE(RowText(0), std::string("d"));
+  }
+
+  // Shift+key pressed again and again, Shift released between the presses:
+  // the end that moved last goes on moving, so the selection grows by one
+  // step per press (and shrinks when the key turns back). Keys: Right, Left,
+  // Up, Down, Home, End by their initials; points are (column, row).
+  void shiftKeysPressedAgainGrowTheSelection_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QPoint>("end");
+    QTest::newRow("right") << QPoint(1, 0) << "RRR" << QPoint(1, 0) << QPoint(4, 0);
+    QTest::newRow("left") << QPoint(4, 1) << "LL" << QPoint(2, 1) << QPoint(4, 1);
+    QTest::newRow("down") << QPoint(2, 0) << "DD" << QPoint(2, 0) << QPoint(2, 2);
+    QTest::newRow("up") << QPoint(3, 2) << "UU" << QPoint(3, 0) << QPoint(3, 2);
+    QTest::newRow("end") << QPoint(2, 0) << "EE" << QPoint(2, 0) << QPoint(6, 2);
+    QTest::newRow("home") << QPoint(3, 2) << "HH" << QPoint(0, 0) << QPoint(3, 2);
+    QTest::newRow("right, then back") << QPoint(1, 0) << "RRL" << QPoint(1, 0) << QPoint(2, 0);
+    QTest::newRow("down, then right") << QPoint(1, 0) << "DR" << QPoint(1, 0) << QPoint(2, 1);
+  }
+  void shiftKeysPressedAgainGrowTheSelection() {
+    QFETCH(QPoint, from);
+    QFETCH(QString, keys);
+    Start();
+    Type("abcdef");
+    Key(Qt::Key_Return);
+    Type("ghijkl");
+    Key(Qt::Key_Return);
+    Type("mnopqr");
+    PlaceCursor(from.y(), from.x());
+    const QMap<QChar, Qt::Key> named{{'R', Qt::Key_Right}, {'L', Qt::Key_Left}, {'U', Qt::Key_Up},
+                                     {'D', Qt::Key_Down},  {'H', Qt::Key_Home}, {'E', Qt::Key_End}};
+    for (QChar key : keys) Key(named.value(key), Qt::ShiftModifier);
+    QTEST(QPoint(State().cursorCol, State().cursorRow), "start");
+    QTEST(QPoint(State().anchorCol, State().anchorRow), "end");
+    // A selection made otherwise is not taken for the one the keys made.
+    PlaceCursor(0, 3);
+    PlaceAnchor(0, 5);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(QPoint(State().cursorCol, State().anchorCol), QPoint(4, 5));
   }
 
   void clickPlacesTheCursorInPageCoordinates() {
@@ -591,6 +617,58 @@ class MainWindowTest : public QObject {
     QCOMPARE(written.GetText("PROJECTS", "APPLICATION_DIRECTORY", ""), dir_.path().toStdString());
   }
 
+  // The project manager, the shortcut buttons and the style gallery are
+  // still to come: their items are unticked and disabled, and the layout
+  // flags the operator set go back to the settings as they were read.
+  void viewItemsOfWindowsToComeShowNoTick() {
+    std::ofstream(SettingsPath().toStdString())
+        << "[WINDOW_DISPLAY]\nPROJECT_MANAGER=0\nSTYLE_GALLERY=1\nSHORTCUTS=1\n";
+    Start();
+    for (int32_t id : {ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES}) {
+      QVERIFY(Window().Action(id)->isCheckable());
+      QVERIFY(!Window().Action(id)->isChecked());
+      QVERIFY(!Window().Action(id)->isEnabled());
+    }
+    QVERIFY(Window().Action(ID_VIEW_TOOLBAR)->isChecked());
+    prompts_.answers = {Answer::No};  // the project settings are not saved
+    QVERIFY(app_->Exit());
+    IniFile written;
+    QVERIFY(written.Load(SettingsPath().toStdString()));
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "PROJECT_MANAGER", -1), 0);
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "STYLE_GALLERY", -1), 1);
+    QCOMPARE(written.GetInt("WINDOW_DISPLAY", "SHORTCUTS", -1), 1);
+  }
+
+  // At 800 pixels wide every tool and the scope list stand in the toolbar
+  // itself, none behind its overflow button.
+  void theWholeToolbarFitsAt800PixelsWide() {
+    Start();
+    Window().resize(800, 600);
+    QApplication::processEvents();
+    QCOMPARE(Window().width(), 800);
+    const auto* toolBar = Window().findChild<QToolBar*>("Toolbar");
+    QVERIFY(toolBar != nullptr);
+    QCOMPARE(toolBar->orientation(), Qt::Horizontal);
+    int32_t tools = 0;
+    for (QAction* action : toolBar->actions()) {
+      if (action->isSeparator()) continue;
+      const QWidget* widget = toolBar->widgetForAction(action);
+      QVERIFY(widget != nullptr);
+      QVERIFY2(widget->isVisible(), qPrintable(action->toolTip()));
+      QVERIFY2(toolBar->rect().contains(widget->geometry()), qPrintable(action->toolTip()));
+      ++tools;
+    }
+    QCOMPARE(tools, 13);  // eleven tools, the scope list and the gap after it
+    // A tool shows its picture and still carries its name.
+    const auto* save = qobject_cast<const QToolButton*>(toolBar->widgetForAction(Window().Action(ID_SAVE_PAGE)));
+    QVERIFY(save != nullptr && !save->icon().isNull());
+    QCOMPARE(save->text(), QString("Save Page"));
+    QVERIFY(toolBar->findChild<QComboBox*>("ScopeList")->isVisible());
+    for (const QToolButton* button : toolBar->findChildren<QToolButton*>()) {
+      if (button->objectName() == "qt_toolbar_ext_button") QVERIFY(!button->isVisible());
+    }
+  }
+
   void preferencesKeepTheirLimits() {
     IniFile settings;
     PreferencesDialog dialog(settings);
@@ -602,8 +680,10 @@ class MainWindowTest : public QObject {
       const char* bad;
       const char* message;
     } cases[] = {
-        {dialog.HorizontalEdit(), "801", "Please enter an integer between 64 and 800."},
-        {dialog.VerticalEdit(), "47", "Please enter an integer between 48 and 600."},
+        {dialog.HorizontalEdit(), "1025", "Please enter an integer between 64 and 1024."},
+        {dialog.HorizontalEdit(), "63", "Please enter an integer between 64 and 1024."},
+        {dialog.VerticalEdit(), "769", "Please enter an integer between 48 and 768."},
+        {dialog.VerticalEdit(), "47", "Please enter an integer between 48 and 768."},
         {dialog.MemoryEdit(), "65", "Please enter an integer between 1 and 64."},
         {dialog.MemoryEdit(), "x", "Please enter an integer between 1 and 64."},
     };
@@ -615,13 +695,17 @@ class MainWindowTest : public QObject {
       QVERIFY(!settings.Get("RESOLUTION", "HORIZONTAL").has_value());
       c.edit->setText(good);
     }
-    dialog.HorizontalEdit()->setText("800");
-    dialog.VerticalEdit()->setText("48");
+    // The largest raster the engine takes, as the dialog's notes say.
+    QStringList notes;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) notes << label->text();
+    QVERIFY(notes.contains("1024 Max.") && notes.contains("768 Max."));
+    dialog.HorizontalEdit()->setText("1024");
+    dialog.VerticalEdit()->setText("768");
     dialog.MemoryEdit()->setText("64");
     dialog.SaveButton(1)->setChecked(true);
     QVERIFY(dialog.Apply());
-    QCOMPARE(settings.GetInt("RESOLUTION", "HORIZONTAL", 0), 800);
-    QCOMPARE(settings.GetInt("RESOLUTION", "VERTICAL", 0), 48);
+    QCOMPARE(settings.GetInt("RESOLUTION", "HORIZONTAL", 0), 1024);
+    QCOMPARE(settings.GetInt("RESOLUTION", "VERTICAL", 0), 768);
     QCOMPARE(settings.GetInt("PREFERENCES", "FONT_MEMORY_SIZE", 0), 64);
     QCOMPARE(settings.GetInt("PREFERENCES", "AUTO_PAGE_SAVE", -1), 1);
   }
