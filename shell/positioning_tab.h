@@ -8,18 +8,12 @@
 #include <span>
 
 #include "shell/tab_context.h"
+#include "shell/tab_controls.h"
 
 class QAbstractButton;
 class QRadioButton;
 
 namespace quillion {
-
-// A button that sends one command: its text, object name and code.
-struct CommandSpec {
-  const char* text;
-  const char* name;
-  FunctionCode code;
-};
 
 class PositioningTab final : public QWidget {
   Q_OBJECT

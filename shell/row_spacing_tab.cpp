@@ -14,12 +14,7 @@
 namespace quillion {
 namespace {
 
-struct RowsSpec {
-  const char* text;
-  const char* name;
-  FunctionCode code;
-};
-constexpr RowsSpec kRows[] = {
+constexpr CommandSpec kRows[] = {
     {"Cursor Row", "CursorRow", POS_SPACING_ROW},
     {"Entire Layer", "EntireLayer", POS_SPACING_LAYER},
     {"Entire Page", "EntirePage", POS_SPACING_PAGE},
@@ -44,7 +39,7 @@ RowSpacingTab::RowSpacingTab(TabContext& context, QWidget* parent) : QWidget(par
   auto* group = new QGroupBox("Change Row Spacing of", this);
   auto* groupLayout = new QVBoxLayout(group);
   rows_ = new QButtonGroup(this);
-  for (const RowsSpec& r : kRows) {
+  for (const CommandSpec& r : kRows) {
     auto* radio = new QRadioButton(r.text, group);
     radio->setObjectName(r.name);
     rows_->addButton(radio, r.code);

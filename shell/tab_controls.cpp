@@ -144,8 +144,10 @@ EntryField::EntryField(TabContext& context, int32_t entry, const QString& name, 
   slider_->setAccessibleName(name);
   auto* up = new RepeatButton(context, entry, 1, this);
   up->setObjectName(name + "Up");
+  up->setAccessibleName(label + " Up");
   auto* down = new RepeatButton(context, entry, -1, this);
   down->setObjectName(name + "Down");
+  down->setAccessibleName(label + " Down");
   layout->addWidget(caption);
   layout->addWidget(slider_, 1);
   layout->addWidget(edit_);

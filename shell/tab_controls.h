@@ -24,6 +24,13 @@
 
 namespace quillion {
 
+// A button or choice that sends one command: its text, object name and code.
+struct CommandSpec {
+  const char* text;
+  const char* name;
+  FunctionCode code;
+};
+
 // Stores v in the entry and applies it to the text in scope; false, with
 // nothing changed or sent, when v lies outside the entry's range.
 bool ApplyEntry(TabContext& context, int32_t entry, int32_t v);

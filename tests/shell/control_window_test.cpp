@@ -54,44 +54,14 @@ using Commands = std::vector<std::pair<FunctionCode, int32_t>>;
 
 Q_DECLARE_METATYPE(ControlTab)
 
-class ControlWindowTest : public QObject {
+class ControlWindowTest : public ShellTest {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<Application> app_;
-  RecordingCommands commands_;
-  ScriptedPrompts prompts_;
-  std::string previousDirectory_;
   ControlTab shown_ = ControlTab::Text;
 
-  MainWindow& Window() { return *app_->Window(); }
   ControlWindow& Control() { return *Window().Control(); }
-  EditingView& View() { return *Window().View(); }
   StatusEntry& Status(int32_t entry) { return app_->session().host.tables().status[static_cast<size_t>(entry)]; }
-  QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
-
-  void Start(bool prepareNewDirectory = false) {
-    app_ = std::make_unique<Application>(SettingsPath().toStdString());
-    app_->session().commands = &commands_;
-    QVERIFY(app_->Start({}, prepareNewDirectory));
-    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
-    View().setFocus();
-    app_->IdleUntilQuiet();
-  }
-  void Trigger(int32_t id) {
-    Window().Action(id)->trigger();
-    QApplication::processEvents();
-    app_->IdleUntilQuiet();
-  }
-  void Type(const QString& text) {
-    QTest::keyClicks(&View(), text);
-    app_->IdleUntilQuiet();
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&View(), key, modifiers);
-    app_->IdleUntilQuiet();
-  }
   // A control of the tab shown last (the tabs' names repeat: "Up", "Down").
   template <typename T = QWidget>
   T* Find(const QString& name) {
@@ -121,24 +91,8 @@ class ControlWindowTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    char buffer[4096];
-    previousDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
-    QVERIFY(dir_.isValid());
-    QVERIFY(::chdir(dir_.path().toLocal8Bit().constData()) == 0);
-    ResetEngine();
-    InstallPrompter(&prompts_);
-    commands_.sent.clear();
-    prompts_ = ScriptedPrompts{};
-  }
-  void cleanup() {
-    app_.reset();
-    ResetEngine();
-    InstallPrompter(nullptr);
-    QVERIFY(::chdir(previousDirectory_.c_str()) == 0);
-    QDir(dir_.path()).removeRecursively();
-    QDir().mkpath(dir_.path());
-  }
+  void init() { EnterScratchDirectory(); }
+  void cleanup() { LeaveScratchDirectory(); }
 
   void theViewItemFollowsTheDock() {
     Start();
@@ -431,7 +385,7 @@ class ControlWindowTest : public QObject {
   }
 
   void theTypefaceListShowsTheLoadedSlots() {
-    Start(true);  // a first start loads a converted typeface into slot 1
+    Start({}, true);  // a first start loads a converted typeface into slot 1
     auto* typeface = Find<QComboBox>("Typeface");
     QCOMPARE(typeface->count(), 10);
     QVERIFY(!typeface->itemText(0).isEmpty());

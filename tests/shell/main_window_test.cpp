@@ -35,41 +35,10 @@
 using namespace quillion;
 using namespace quillion::testing;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public ShellTest {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<Application> app_;
-  RecordingCommands commands_;
-  ScriptedPrompts prompts_;
-  std::string previousDirectory_;
-
-  MainWindow& Window() { return *app_->Window(); }
-  EditingView& View() { return *Window().View(); }
-  QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
-  void Start(const std::vector<std::string>& words = {}, bool prepareNewDirectory = false) {
-    app_ = std::make_unique<Application>(SettingsPath().toStdString());
-    app_->session().commands = &commands_;
-    QVERIFY(app_->Start(words, prepareNewDirectory));
-    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
-    View().setFocus();
-    app_->IdleUntilQuiet();
-  }
-  void Trigger(int32_t id) {
-    QAction* action = Window().Action(id);
-    QVERIFY(action != nullptr);
-    action->trigger();
-    app_->IdleUntilQuiet();
-  }
-  void Type(const QString& text) {
-    QTest::keyClicks(&View(), text);
-    app_->IdleUntilQuiet();
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&View(), key, modifiers);
-    app_->IdleUntilQuiet();
-  }
   static const EngineState& State() { return ReadEngineState(); }
   // Keys pressed while Shift is held down once (QTest's own modifier
   // handling would press and release Shift around every key).
@@ -89,24 +58,8 @@ class MainWindowTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    char buffer[4096];
-    previousDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
-    QVERIFY(dir_.isValid());
-    QVERIFY(::chdir(dir_.path().toLocal8Bit().constData()) == 0);
-    ResetEngine();
-    InstallPrompter(&prompts_);
-    commands_.sent.clear();
-    prompts_ = ScriptedPrompts{};
-  }
-  void cleanup() {
-    app_.reset();
-    ResetEngine();
-    InstallPrompter(nullptr);
-    QVERIFY(::chdir(previousDirectory_.c_str()) == 0);
-    QDir(dir_.path()).removeRecursively();
-    QDir().mkpath(dir_.path());
-  }
+  void init() { EnterScratchDirectory(); }
+  void cleanup() { LeaveScratchDirectory(); }
 
   void firstStartHasTheDefaults() {
     Start();

@@ -1,16 +1,29 @@
 // What the window tests share: a command sink that records every command
-// the shell sends before the engine runs it, and a prompter that answers
-// message boxes and file dialogs from a script.
+// the shell sends before the engine runs it, a prompter that answers
+// message boxes and file dialogs from a script, and a base for tests that
+// run the whole application in a directory of their own.
 #pragma once
 
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/entry.h"
 #include "host/input_bridges.h"
 #include "page/text_buffer.h"
+#include "shell/application.h"
+#include "shell/editing_view.h"
+#include "shell/main_window.h"
 #include "shell/prompter.h"
 
 namespace quillion::testing {
@@ -78,5 +91,65 @@ inline std::string RowText(int32_t row) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+// The application started in a scratch directory, every command recorded
+// and every box answered from the script. A test class calls
+// EnterScratchDirectory from its init slot and LeaveScratchDirectory from
+// its cleanup slot.
+class ShellTest : public QObject {
+ protected:
+  QTemporaryDir dir_;
+  std::unique_ptr<Application> app_;
+  RecordingCommands commands_;
+  ScriptedPrompts prompts_;
+  std::string previousDirectory_;
+
+  MainWindow& Window() { return *app_->Window(); }
+  EditingView& View() { return *Window().View(); }
+  QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
+
+  void EnterScratchDirectory() {
+    char buffer[4096];
+    previousDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+    QVERIFY(dir_.isValid());
+    QVERIFY(::chdir(dir_.path().toLocal8Bit().constData()) == 0);
+    ResetEngine();
+    InstallPrompter(&prompts_);
+    commands_.sent.clear();
+    prompts_ = ScriptedPrompts{};
+  }
+  void LeaveScratchDirectory() {
+    app_.reset();
+    ResetEngine();
+    InstallPrompter(nullptr);
+    QVERIFY(::chdir(previousDirectory_.c_str()) == 0);
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+  }
+  void Start(const std::vector<std::string>& words = {}, bool prepareNewDirectory = false) {
+    app_ = std::make_unique<Application>(SettingsPath().toStdString());
+    app_->session().commands = &commands_;
+    QVERIFY(app_->Start(words, prepareNewDirectory));
+    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+    View().setFocus();
+    app_->IdleUntilQuiet();
+  }
+  // The item as the menu runs it; what it posts runs too.
+  void Trigger(int32_t id) {
+    QAction* action = Window().Action(id);
+    QVERIFY(action != nullptr);
+    action->trigger();
+    QApplication::processEvents();
+    app_->IdleUntilQuiet();
+  }
+  void Type(const QString& text) {
+    QTest::keyClicks(&View(), text);
+    app_->IdleUntilQuiet();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&View(), key, modifiers);
+    app_->IdleUntilQuiet();
+  }
+};
 
 }  // namespace quillion::testing
