@@ -24,10 +24,10 @@ constexpr CommandSpec kWrap[] = {
 };
 
 constexpr CommandSpec kRow[] = {
-    {"Left\nMargin", "RowLeft", POS_ROW_LEFT},
-    {"Right\nMargin", "RowRight", POS_ROW_RIGHT},
+    {"Left", "RowLeft", POS_ROW_LEFT},
+    {"Right", "RowRight", POS_ROW_RIGHT},
     {"Center", "RowCenter", POS_CENTER_ROW},
-    {"Both\nMargins", "RowBoth", POS_ROW_BOTH},
+    {"Both", "RowBoth", POS_ROW_BOTH},
 };
 
 // The page group's buttons act on the current layer, or on the whole page

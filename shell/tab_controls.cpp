@@ -12,6 +12,10 @@ namespace quillion {
 namespace {
 
 constexpr int kTickMilliseconds = 33;
+constexpr int kRepeatButtonWidth = 20;
+constexpr int kRepeatButtonHeight = 13;
+constexpr int kEditWidth = 48;  // room for the widest value, "-360"
+constexpr int kSliderWidth = 60;
 
 const StatusEntry& Entry(const TabContext& context, int32_t entry) { return context.status[entry]; }
 
@@ -59,6 +63,8 @@ RepeatButton::RepeatButton(TabContext& context, int32_t entry, int32_t step, QWi
   setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
   setAccessibleName(step > 0 ? "Up" : "Down");
   setFocusPolicy(Qt::NoFocus);
+  // Small, a pair of them as tall as the edit beside them.
+  setFixedSize(kRepeatButtonWidth, kRepeatButtonHeight);
   // The button holds the mouse from press to release, as every button does.
   connect(this, &QAbstractButton::pressed, this, &RepeatButton::Press);
   connect(this, &QAbstractButton::released, this, &RepeatButton::Release);
@@ -82,7 +88,7 @@ void RepeatButton::Step() { ApplyEntry(context_, entry_, Entry(context_, entry_)
 EntryEdit::EntryEdit(TabContext& context, int32_t entry, QWidget* parent)
     : QLineEdit(parent), context_(context), entry_(entry) {
   setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,5}"), this));
-  setMaximumWidth(60);
+  setMaximumWidth(kEditWidth);
   connect(this, &QLineEdit::editingFinished, this, &EntryEdit::Commit);
   Refresh();
 }
@@ -113,6 +119,7 @@ EntrySlider::EntrySlider(TabContext& context, int32_t entry, EntryEdit* edit, QW
   setPageStep(std::max((e.maximum - e.minimum) / 10, 1));
   // While dragged the edit follows; the value is applied once, when let go.
   setTracking(false);
+  setMinimumWidth(kSliderWidth);
   connect(this, &QSlider::sliderMoved, this, [this](int v) { edit_->setText(QString::number(v)); });
   connect(this, &QSlider::valueChanged, this, [this](int v) {
     if (!refreshing_) ApplyEntry(context_, entry_, v);

@@ -157,7 +157,9 @@ QWidget* TextTab::BuildEdgeGroup() {
     });
     ReturnFocusAfterClick(context_, button);
     edgeKinds_[i] = button;
-    kinds->addWidget(button, static_cast<int>(i / 3), static_cast<int>(i % 3));
+    // Three to a row; "Outlined Extrusion" takes two places.
+    const int place = static_cast<int>(i < 4 ? i : i + 1);
+    kinds->addWidget(button, place / 3, place % 3, 1, i == 3 ? 2 : 1);
   }
   layout->addLayout(kinds);
   depth_ = new EntryField(context_, kEdgeDepth, "Depth", "Depth", "scanlines", group);
