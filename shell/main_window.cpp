@@ -34,6 +34,8 @@ constexpr const char* kTitlePrefix = "Brackenfield' Quillion - ";
 constexpr const char* kIdleText = "For Help, press F1";
 constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 480;
+// How long a tab's passing line stays in the status bar before the idle text returns.
+constexpr int kPassingMessageMs = 5000;
 
 // A menu item: its id, its text exactly as the menu shows it, its status
 // text and tool tip, and whether this build carries it out (items whose
@@ -354,7 +356,7 @@ void MainWindow::CreateControlWindow() {
   context.commands = session_.commands;
   context.scope = [this] { return static_cast<int32_t>(scopeList_->currentIndex()); };
   context.returnFocus = [this] { view_->setFocus(Qt::OtherFocusReason); };
-  context.showMessage = [this](const QString& message) { statusBar()->showMessage(message); };
+  context.showMessage = [this](const QString& message) { statusBar()->showMessage(message, kPassingMessageMs); };
   control_ = new ControlWindow(context, this);
   control_->onCommand = [this] {
     if (onCommand) onCommand();

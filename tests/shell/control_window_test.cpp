@@ -2,20 +2,16 @@
 // item, what each control of the Text, Positioning and Row Spacing tabs
 // sends, the clamped numeric edits, the auto-repeat buttons on a hand-driven
 // tick source, and the tabs following entries the engine changes.
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -83,7 +79,7 @@ class ControlWindowTest : public ShellTest {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, boxed ? QPoint(6, button->height() / 2) : QPoint());
     app_->IdleUntilQuiet();
   }
-  // What was sent through the entry point, idle work left out.
+  // Every command sent through the entry point, in order, with its value.
   Commands SentCommands() const {
     Commands sent;
     for (const testing::Sent& s : commands_.sent) sent.push_back({s.code, s.value});
@@ -318,7 +314,8 @@ class ControlWindowTest : public ShellTest {
     for (int i = 0; i < 8; ++i) {
       Click("DirectionPicture");
       seen.push_back(Status(8).value);
-      QVERIFY(Find<QAbstractButton>(QString("Direction%1").arg(seen.back()))->isChecked());
+      const auto* radio = Find<QAbstractButton>(QString("Direction%1").arg(seen.back()));
+      QVERIFY(radio != nullptr && radio->isChecked());
     }
     QCOMPARE(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 0}));
     for (int d = 1; d < 8; ++d) QVERIFY(!Find<QAbstractButton>(QString("Direction%1").arg(d))->isChecked());
