@@ -6,7 +6,7 @@
 namespace quillion {
 namespace {
 
-#define Q_NAME(c) CommandName{#c, c}
+#define Q_NAME(c) (CommandName{#c, c})
 constexpr std::array kNames{
     Q_NAME(SYS_IDLE),
     Q_NAME(SYS_START),

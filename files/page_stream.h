@@ -35,13 +35,13 @@ inline constexpr PageRecord kPageBodySection = PageRecord::PageMarker;
 inline constexpr PageRecord kPageTemplate[] = {
     PageRecord::PageDuration, PageRecord::PageType, PageRecord::DwellDuration, PageRecord::TabStops,
     PageRecord::LowerThird, kPageBodySection, kBoxSection, PageRecord::BackgroundName, PageRecord::BackgroundMode,
-    PageRecord::ProjectName, PageRecord::None};
+    PageRecord::ProjectName, PageRecord::None,};
 inline constexpr PageRecord kSettingsTemplate[] = {
     kPresetSection, kCurrentAttributeSection, PageRecord::Margins, PageRecord::TabStops, PageRecord::LowerThird,
     PageRecord::MarginsShown, PageRecord::TabsShown, PageRecord::PageDuration, PageRecord::DwellDuration,
     PageRecord::PagesDirectory, PageRecord::TypefacesDirectory, PageRecord::PictureDirectory,
     PageRecord::PageListName, PageRecord::TypefaceSlotName, PageRecord::BackgroundMode, PageRecord::BackgroundName,
-    PageRecord::ColourItem, PageRecord::None};
+    PageRecord::ColourItem, PageRecord::None,};
 
 // Reads one stream from the open file into the page and the settings;
 // 0, or the file error code when a read failed (what was placed stays).

@@ -89,9 +89,11 @@ bool CharacterBridge::FeedByte(uint8_t byte) {
   }
   length_ = 1;
   if (byte < 0x80) return FeedCharacter(byte);
+  // clang-format off
   if ((byte & 0xE0) == 0xC0) { pending_ = byte & 0x1F; needed_ = 1; return false; }
   if ((byte & 0xF0) == 0xE0) { pending_ = byte & 0x0F; needed_ = 2; return false; }
   if ((byte & 0xF8) == 0xF0) { pending_ = byte & 0x07; needed_ = 3; return false; }
+  // clang-format on
   return false;  // a stray continuation byte or an invalid lead byte
 }
 

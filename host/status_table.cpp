@@ -17,6 +17,7 @@ constexpr int16_t N = STATUS_NUMBER;
 constexpr int16_t C = STATUS_CHOICE;
 
 // Entry by entry: initial value, range and kind.
+// clang-format off
 constexpr std::array<InitialEntry, kStatusEntryCount> kInitial{{
     {32, 10, 250, N},     // 0 Height
     {100, 10, 500, N},    // 1 Width
@@ -72,6 +73,7 @@ constexpr std::array<InitialEntry, kStatusEntryCount> kInitial{{
     {0, 0, 30000, N},     // 65 background colour box setting
     {0, 0, 30000, N},     // 66 selected background colour box
 }};
+// clang-format on
 
 }  // namespace
 

@@ -15,9 +15,11 @@ constexpr uint32_t kGrabSkippedAttributes = 0x00000004 | 0x00000002 | 0x00000001
 constexpr uint32_t kGrabSkippedColours = 0x010 | 0x020 | 0x400 | 0x800;
 
 constexpr FieldBinding Scalar(size_t offset, uint8_t width, int32_t attribute) {
+  // clang-format off
   return FieldBinding{static_cast<uint8_t>(offset), width, 0,
                       attribute < 0 ? kCodeMaskBit : kAttributeMaskBits[attribute],
                       static_cast<int8_t>(attribute), 0};
+  // clang-format on
 }
 
 constexpr std::array<FieldBinding, kBindingCount> MakeBindings() {

@@ -81,6 +81,7 @@ class DisplayBitmap final : public PictureBuffer {
   bool exists() const { return rows_ != nullptr; }
 
   // Virtual operations 5..30.
+  // clang-format off
   int32_t AddScrollA(int32_t& delta) override { return scrollA_ += delta; }                 // 5
   int32_t AddScrollB(int32_t delta) override { return scrollB_ += delta; }                  // 6
   virtual void SetScrollB(int32_t value) { scrollB_ = value; }                              // 8
@@ -108,6 +109,7 @@ class DisplayBitmap final : public PictureBuffer {
   virtual void InvalidateBox(int32_t top, int32_t bottom, int32_t, int32_t) { MarkChanged(top, bottom); }  // 28
   virtual const BitmapInfoHeader* Header() const { return &header_; }                       // 29
   virtual void UpdateScaled(int32_t, int32_t, int32_t, int32_t) {}                          // 30
+  // clang-format on
 
   // The scanline copy (see RefreshDisplayStep).
   void CopyScanline(FrameBuffer& fb, int32_t y);

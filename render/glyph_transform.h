@@ -105,7 +105,7 @@ struct PointPlacer {
                           : t.slant != 0        ? PlacerForm::Slanted
                                                 : PlacerForm::Upright;
   PointPlacer p{t.a, t.b, t.c, t.d, t.slant, int64_t{t.offsetX} * 256, int64_t{t.offsetY} * 256, 0, 0, 0, 0, form,
-                false};
+                false,};
   range(t.offsetX, p.minX, p.maxX);
   range(t.offsetY, p.minY, p.maxY);
   p.wholeStore = p.minX == 0 && p.minY == 0 && p.maxX == kMaxStoredCoordinate && p.maxY == kMaxStoredCoordinate;

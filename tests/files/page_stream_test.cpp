@@ -55,11 +55,11 @@ TEST_F(PageStreamTest, StillPageStartsWithItsSettingsLines) {
   s.tabStops.fill(0);
   SetStatus(ST_LOWER_THIRD, 0);
   const std::string file = Saved("STILL.PAG");
-  const std::string head = "\r" + Escape(PageRecord::Format) + Bytes({kPlainFormat, '\n'}) +
-                           Escape(PageRecord::PageDuration) + Bytes({0x00, 0x1E}) +
-                           "\r" + Escape(PageRecord::PageType) + Bytes({0x06, '\n'}) +
-                           "\r" + Escape(PageRecord::DwellDuration) + Bytes({0x02, 0x58, '\n'}) +
-                           "\r" + Escape(PageRecord::TabStops) + Bytes({0x00, 0x00, '\n'}) +
+  const std::string head = "\r" + Escape(PageRecord::Format) + Bytes({kPlainFormat, '\n'}) +  //
+                           Escape(PageRecord::PageDuration) + Bytes({0x00, 0x1E}) +  //
+                           "\r" + Escape(PageRecord::PageType) + Bytes({0x06, '\n'}) +  //
+                           "\r" + Escape(PageRecord::DwellDuration) + Bytes({0x02, 0x58, '\n'}) +  //
+                           "\r" + Escape(PageRecord::TabStops) + Bytes({0x00, 0x00, '\n'}) +  //
                            "\r" + Escape(PageRecord::LowerThird) + Bytes({0x00, '\n'}) + "\r";
   ASSERT_GE(file.size(), head.size());
   EXPECT_EQ(file.substr(0, head.size()), head);
@@ -240,12 +240,12 @@ TEST_F(PageStreamTest, RecordsWithNumbersOutOfRangeAreDropped) {
   TypefaceMemory& tm = g_engine.typefaceMemory;
   const CharCell preset1 = g_engine.attributes.presets[1];
   const std::string stream =
-      "\r" + Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x00}) + "ZERO\n" +
-      Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x0B}) + "ELEVEN\n" +
-      Escape(PageRecord::PictureSlotName) + Bytes({0x00, 0x05}) + "FIVE\n" +
-      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x3D}) +
-      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x00}) +
-      Escape(PageRecord::BackgroundMode) + Bytes({0x00}) +
+      "\r" + Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x00}) + "ZERO\n" +  //
+      Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x0B}) + "ELEVEN\n" +  //
+      Escape(PageRecord::PictureSlotName) + Bytes({0x00, 0x05}) + "FIVE\n" +  //
+      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x3D}) +  //
+      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x00}) +  //
+      Escape(PageRecord::BackgroundMode) + Bytes({0x00}) +  //
       Escape(PageRecord::UnusedWordList) + Bytes({0x02, 0x00, 0x07, 0x00, 0x08, '\n', kEndMark});
   scratch.Write("RANGE.PAG", stream);
   SetStatus(ST_BACKGROUND_OPTION, 3);
@@ -677,11 +677,11 @@ TEST_F(PageStreamTest, DisplayTypeCommands) {
     int16_t type;
   };
   const Case cases[] = {
-      {PAGE_TAKE_DISPLAY_TYPE, 2, 2},
-      {PAGE_TAKE_DISPLAY_TYPE, 5, 5},
-      {PAGE_TAKE_DISPLAY_TYPE, 4, 4},
-      {PAGE_MAKE_CRAWL, 0, 5},
-      {PAGE_MAKE_ROLL, 0, 4},
+      {PAGE_TAKE_DISPLAY_TYPE, 2, 2},  //
+      {PAGE_TAKE_DISPLAY_TYPE, 5, 5},  //
+      {PAGE_TAKE_DISPLAY_TYPE, 4, 4},  //
+      {PAGE_MAKE_CRAWL, 0, 5},  //
+      {PAGE_MAKE_ROLL, 0, 4},  //
   };
   for (const Case& c : cases) {
     s.cursorRow = 3;

@@ -192,14 +192,14 @@ TEST(ResolvePathTest, Forms) {
     const char* resolved;
   };
   const Case cases[] = {
-      {"C:PAGES", "/home/q", "C:\\PAGES"},
-      {"D:\\PAGES\\NEWS", "/home/q", "D:\\PAGES\\NEWS"},
-      {"\\PAGES", "E:\\QUILLION", "E:\\PAGES"},
-      {"\\PAGES", "/home/q", "\\PAGES"},
-      {"/srv/pages", "/home/q", "/srv/pages"},
-      {"PAGES", "/home/q", "/home/q/PAGES"},
-      {"PAGES", "C:\\Q", "C:\\Q\\PAGES"},
-      {"", "/home/q", "/home/q"},
+      {"C:PAGES", "/home/q", "C:\\PAGES"},  //
+      {"D:\\PAGES\\NEWS", "/home/q", "D:\\PAGES\\NEWS"},  //
+      {"\\PAGES", "E:\\QUILLION", "E:\\PAGES"},  //
+      {"\\PAGES", "/home/q", "\\PAGES"},  //
+      {"/srv/pages", "/home/q", "/srv/pages"},  //
+      {"PAGES", "/home/q", "/home/q/PAGES"},  //
+      {"PAGES", "C:\\Q", "C:\\Q\\PAGES"},  //
+      {"", "/home/q", "/home/q"},  //
   };
   for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.path, c.base), c.resolved) << c.path << " on " << c.base;
 }

@@ -107,6 +107,7 @@ std::vector<int32_t> Typed(const std::string& bytes) {
 
 TEST(CharacterBridge, CompleteCharactersFrom32To255AreSent) {
   EXPECT_EQ(Typed("Az ~"), (std::vector<int32_t>{'A', 'z', ' ', '~'}));
+  // clang-format off
   EXPECT_EQ(Typed("\xC3\xA9\xC3\xBF"), (std::vector<int32_t>{0xE9, 0xFF}));  // é ÿ
   EXPECT_EQ(Typed("\t\r\n\x1F"), std::vector<int32_t>{});                   // below 32
   EXPECT_EQ(Typed("\xE2\x82\xAC" "a"), std::vector<int32_t>{'a'});           // € is above 255
@@ -116,6 +117,7 @@ TEST(CharacterBridge, CompleteCharactersFrom32To255AreSent) {
   EXPECT_EQ(Typed("\xA9\xFF" "B"), std::vector<int32_t>{'B'});
   EXPECT_EQ(Typed("\xC1\xBF"), std::vector<int32_t>{});       // overlong
   EXPECT_EQ(Typed("\xED\xA0\x80"), std::vector<int32_t>{});   // a surrogate
+  // clang-format on
   // A toolkit character goes straight through the same limits.
   Recorder r;
   CharacterBridge bridge(r);

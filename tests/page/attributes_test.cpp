@@ -234,12 +234,12 @@ TEST_F(AttributesTest, ExtremeStepsAndDragPointsStayInRange) {
     int32_t expected;
   };
   const StepCase steps[] = {
-      {ATTR_HEIGHT, 100, INT32_MAX, 250, 10, 250},
-      {ATTR_HEIGHT, 100, INT32_MIN, 250, 10, 10},
-      {ATTR_SHADOW1_X, -5, INT32_MIN, 60, -60, -60},
-      {ATTR_SHADOW1_X, 5, INT32_MAX, 60, -60, 60},
-      {ATTR_ROTATION, -1, INT32_MIN, 3600, -3600, -3600},
-      {ATTR_KERNING, 3, INT32_MAX - 2, 100, -100, 100},
+      {ATTR_HEIGHT, 100, INT32_MAX, 250, 10, 250},  //
+      {ATTR_HEIGHT, 100, INT32_MIN, 250, 10, 10},  //
+      {ATTR_SHADOW1_X, -5, INT32_MIN, 60, -60, -60},  //
+      {ATTR_SHADOW1_X, 5, INT32_MAX, 60, -60, 60},  //
+      {ATTR_ROTATION, -1, INT32_MIN, 3600, -3600, -3600},  //
+      {ATTR_KERNING, 3, INT32_MAX - 2, 100, -100, 100},  //
   };
   Select({0, 0}, {0, 2});
   for (const StepCase& c : steps) {

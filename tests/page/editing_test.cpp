@@ -18,11 +18,11 @@ struct WordCase {
 TEST_F(EditingTest, DeleteWordTakesTheWordWithOneSeparator) {
   const WordCase cases[] = {
       {"ab cd", 4, "ab"},      // inside the second word: the space before goes too
-      {"ab cd", 3, "ab"},
+      {"ab cd", 3, "ab"},  //
       {"ab cd", 1, "cd"},      // inside the first word: the space after goes too
-      {"ab cd ef", 0, "cd ef"},
+      {"ab cd ef", 0, "cd ef"},  //
       {"ab cd", 2, "abcd"},    // on a space without a selection: just the space
-      {"ab cd ef", 4, "ab ef"},
+      {"ab cd ef", 4, "ab ef"},  //
   };
   for (const WordCase& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.cursor));

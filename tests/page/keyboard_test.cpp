@@ -139,8 +139,8 @@ TEST_F(KeyboardTest, BackspaceDeletesInInsertModeAndClearsInOverwriteMode) {
     int32_t cursor;
     int16_t fineXAtCursor;  // 'b' carries 4; a cleared cell keeps its offset
   } cases[] = {
-      {true, 0, "bcd", 0, 4},  {false, 0, "_bcd", 0, 0},
-      {true, 2, "acd", 1, 0},  {false, 2, "a_cd", 1, 4},
+      {true, 0, "bcd", 0, 4},  {false, 0, "_bcd", 0, 0},  //
+      {true, 2, "acd", 1, 0},  {false, 2, "a_cd", 1, 4},  //
       {true, 4, "abc", 3, 0},  {false, 4, "abc", 3, 0},
   };
   for (const auto& c : cases) {

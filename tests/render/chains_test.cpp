@@ -137,6 +137,7 @@ TEST_F(ChainBuilder, MatchesThePlainReadingOnMadeUpStreams) {
 // clamps' ranges stop overlapping.
 TEST(PointPlacer, AgreesWithTransformPoint) {
   constexpr int32_t kBillion = 1 << 30;
+  // clang-format off
   const int32_t offsets[] = {0, 164, -200, 40000, -40000, kBillion - 32768, kBillion - 32767, kBillion, kBillion + 9,
                              -kBillion + 32767, -kBillion, -kBillion - 9, INT32_MAX, INT32_MIN};
   const int32_t coordinates[] = {0, 1, -1, 777, -2048, 32767, 32768, -32768, 1 << 20, -(1 << 27), INT32_MAX, INT32_MIN};
@@ -147,6 +148,7 @@ TEST(PointPlacer, AgreesWithTransformPoint) {
   const Matrix matrices[] = {{256, 0, 256, 0, 0},  {80, 0, 80, 0, 0},     {-32768, 0, 32767, 0, 0},
                              {160, 0, -80, 0, 0},  {80, 11, 80, -13, 0},  {80, 0, 80, 0, 18918},
                              {-5, 32767, -32768, 32767, kBillion},         {0, 0, 0, 0, -kBillion}};
+  // clang-format on
   auto check = [&](const GlyphTransform& t) {
     const PointPlacer p = MakePointPlacer(t);
     for (int32_t x : coordinates) {

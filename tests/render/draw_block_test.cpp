@@ -37,7 +37,7 @@ TEST_F(DrawBlockTest, CoverageScaledByOpacityBlendsOrReplaces) {
       {128, 255, {10, 50, 100, 255}},   // replaces
       {128, 127, {105, 125, 150, 127}}, // opacity 127 halves full coverage
       {128, 0, {200, 200, 200, 0}},     // opacity 0 draws nothing at all
-      {0, 255, {200, 200, 200, 0}},
+      {0, 255, {200, 200, 200, 0}},  //
       {1, 255, {200, 200, 200, 0}},     // 1 x 256 / 256 = 1: 199,...
   };
   for (const BlendCase& c : cases) {
@@ -56,9 +56,9 @@ TEST_F(DrawBlockTest, CoverageScaledByOpacityBlendsOrReplaces) {
 // Column c of every row has coverage 10 (c + 1), row r adds r: so a pixel
 // tells which column and row of the block it came from.
 std::vector<std::byte> NumberedBlock() {
-  std::initializer_list<int> rows = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, kRowEnd,
-                                     11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 111, 121, kRowEnd,
-                                     12, 22, 32, 42, 52, 62, 72, 82, 92, 102, 112, 122, kRowEnd,
+  std::initializer_list<int> rows = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, kRowEnd,  //
+                                     11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 111, 121, kRowEnd,  //
+                                     12, 22, 32, 42, 52, 62, 72, 82, 92, 102, 112, 122, kRowEnd,  //
                                      13, 23, 33, 43, 53, 63, 73, 83, 93, 103, 113, 123, kRowEnd, kBlockEnd};
   return Block(rows);
 }
@@ -191,8 +191,10 @@ TEST_F(DrawBlockTest, RowsPassedOverKeepWhatTheySet) {
        {kLongTransparent, kRowEnd, 0, kLongFull, 3, 0, kRowEnd, kRepeatRun + 1, kRowEnd, kBlockEnd},
        {kFull, kDest}},
       {"4-byte literals",
+       // clang-format off
        {kFourBytePixels, kPixelLiterals + 2, 1, 2, 3, 4, 5, 6, 7, 8, 64, kRowEnd,  //
         kRepeatRun + 1, kPixelLiterals + 1, 10, 20, 30, 128, kRowEnd, kBlockEnd},
+       // clang-format on
        {kHalf, {130, 120, 110, 178}, kDest}},
       {"literal bytes that look like row ends",
        {kFourBytePixelsToo, kLongLiterals, 2, 0, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd, kRowEnd,

@@ -46,12 +46,12 @@ TEST(GlyphTransform, WorkedCases) {
 
   const Transformed cases[] = {
       {40, 100, 0, 0, 1024, 0, 1024, 0, 320},      // the cap height lands 40 pixels up
-      {40, 100, 0, 0, 1024, 512, 0, 160, 0},
+      {40, 100, 0, 0, 1024, 512, 0, 160, 0},  //
       {40, 200, 0, 0, 1024, 512, 0, 320, 0},       // width 200 doubles x
       {40, 100, 0, 0, 1000, 0, 1000, 0, 316},      // an uneven cap height lands a little low (c = 81)
       {40, 100, 30, 0, 1024, 0, 1024, 184, 320},   // tan 30° × 320 units ≈ 184.8
       {40, 100, 0, 90, 1024, 0, 1024, 320, 0},     // clockwise: up turns right
-      {40, 100, 0, 0, 1024, 512, 0, 160, 0},
+      {40, 100, 0, 0, 1024, 512, 0, 160, 0},  //
       {-40, 100, 0, 0, 1024, 0, 1024, 0, -320},    // mirrored
   };
   for (const Transformed& c : cases) {
@@ -216,8 +216,10 @@ TEST(RowCode, RunsLiteralsAndRoundTrip) {
   RowWriter w{code.data(), code.data(), code.data() + code.size()};
   EXPECT_TRUE(CodeRow(w, sums.data(), 0, 1023, 0));
   const std::vector<uint8_t> bytes(code.begin(), code.begin() + static_cast<long>(w.size()));
+  // clang-format off
   const std::vector<uint8_t> want = {kTransparentRun, 40, 20, 40, 60, 80, 100, kLongFull, 44, 1, 77,
                                      kRepeatRun + 30, kRowEnd};
+  // clang-format on
   EXPECT_EQ(bytes, want);
   std::vector<uint8_t> row(1024, 0);
   EXPECT_EQ(DecodeCoverageRow(code.data(), w.size(), row.data(), 1024), w.size());

@@ -95,6 +95,7 @@ class MainWindowTest : public ShellTest {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("enabled");
+    // clang-format off
     QTest::newRow("new page") << 32876 << "&New Page\tCtrl+N" << "Ctrl+N" << true;
     QTest::newRow("exit") << 57665 << "E&xit\t Alt+X" << "Alt+X" << true;
     QTest::newRow("undo, empty buffer") << 32984 << "Undo\tCtrl+Z" << "Ctrl+Z" << false;
@@ -110,6 +111,7 @@ class MainWindowTest : public ShellTest {
     QTest::newRow("load typefaces, later") << 33029 << "Load Typefaces" << "" << false;
     QTest::newRow("delete layer on layer 0") << 33035 << "Delete Layer" << "" << false;
     QTest::newRow("auto sequence, later") << 32940 << "Auto &Sequence..." << "" << false;
+    // clang-format on
   }
   void menuItems() {
     QFETCH(int, id);

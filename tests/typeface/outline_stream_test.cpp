@@ -84,6 +84,7 @@ TEST(OutlinePairs, LongPairsSplitIntoPiecesThatSumExactly) {
 }
 
 TEST(OutlineReader, FollowsModesPartsAndEnd) {
+  // clang-format off
   const std::vector<uint8_t> stream = {
       OP_PART1,                     // kind 1
       OP_MOVE_ABS, 0xE8, 0xC8, 0x7A,  // (200, 10)
@@ -93,6 +94,7 @@ TEST(OutlineReader, FollowsModesPartsAndEnd) {
       OP_MOVE_REL, 0x6F, 0x6F,      // (-1, -1) from there
       OP_END, 0x99,                 // anything after the end is never read
   };
+  // clang-format on
   OutlineReader r(stream);
   ASSERT_EQ(r.Next(), OutlineStep::Part);
   EXPECT_EQ(r.kind(), 1);

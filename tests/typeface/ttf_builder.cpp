@@ -238,10 +238,12 @@ TtfFont SampleFont() {
   a.contours = {{{0, 0}, {300, 700}, {360, 700}, {660, 0}, {580, 0}, {330, 610}, {80, 0}}};
   a.advance = 660;
   TtfGlyph o;  // a ring with off-curve points, one contour starting off the curve
+  // clang-format off
   o.contours = {{{300, 0, false}, {0, 0, false}, {0, 350, true}, {0, 700, false}, {300, 700, true},
                  {600, 700, false}, {600, 350, true}, {600, 0, false}},
                 {{300, 100, true}, {500, 100, false}, {500, 600, false}, {300, 600, true}, {100, 600, false},
                  {100, 100, false}}};
+  // clang-format on
   o.advance = 640;
   TtfGlyph dot;
   dot.contours = {Square(0, 0, 80, 80)};
