@@ -49,7 +49,8 @@ const char* const kLine = "Quillion titles 0123456";
 class Page {
  public:
   Page() {
-    face_ = (std::filesystem::temp_directory_path() / ("quillion-bench-" + std::to_string(::getpid()) + ".FAC")).string();
+    face_ =
+        (std::filesystem::temp_directory_path() / ("quillion-bench-" + std::to_string(::getpid()) + ".FAC")).string();
     if (const char* error = ConvertTypeface(bench::g_fontPath.c_str(), face_.c_str(), "Bench")) {
       std::fprintf(stderr, "%s\n", error);
       std::_Exit(1);

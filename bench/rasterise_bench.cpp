@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_font.h"
 #include "render/rasteriser.h"
 #include "render/render_state.h"
-#include "bench/bench_font.h"
 #include "typeface/face_file.h"
 #include "typeface/glyph_lookup.h"
 #include "typeface/truetype_converter.h"
@@ -47,7 +47,8 @@ using bench::g_fontPath;
 const std::vector<uint8_t>& Face() {
   static const std::vector<uint8_t> bytes = [] {
     quillion::MemoryFaceSink sink;
-    if (quillion::ConvertFont(Font(), sink, "Bench", quillion::BlankPreviewPicture()) != nullptr) return std::vector<uint8_t>{};
+    if (quillion::ConvertFont(Font(), sink, "Bench", quillion::BlankPreviewPicture()) != nullptr)
+      return std::vector<uint8_t>{};
     return sink.bytes();
   }();
   return bytes;
@@ -75,9 +76,8 @@ std::vector<quillion::GlyphJob> Jobs(const quillion::RenderState& rs, int32_t he
 }
 
 void PerGlyph(benchmark::State& state, size_t glyphs) {
-  state.counters["per_glyph"] = benchmark::Counter(static_cast<double>(glyphs),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_glyph"] = benchmark::Counter(
+      static_cast<double>(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Rasterise(benchmark::State& state) {
@@ -183,7 +183,12 @@ void BM_FreeTypeRender(benchmark::State& state) {
 // median: on a shared host a repetition only ever runs slow, never fast.
 double Least(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_Rasterise)->Name("Rasterise")->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Rasterise)
+    ->Name("Rasterise")
+    ->Arg(32)
+    ->Arg(128)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);
 BENCHMARK(BM_PrepareFace)
     ->Name("PrepareFace")
     ->Args({32, 0, 0})

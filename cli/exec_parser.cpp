@@ -51,9 +51,7 @@ bool ReadQuoted(std::string_view line, size_t& pos, char quote, std::string& out
         pos += 2;
         break;
       }
-      default:
-        error = std::string("unknown escape \\") + e;
-        return false;
+      default: error = std::string("unknown escape \\") + e; return false;
     }
   }
   error = std::string("unterminated ") + (quote == '"' ? "text" : "character");

@@ -15,8 +15,18 @@
 namespace quillion {
 
 enum class StatementKind {
-  Start, Command, Dispatch, Type, Idle, Status, SetStatus, LoadTypeface,
-  Text, Snapshot, Answer, Quit,
+  Start,
+  Command,
+  Dispatch,
+  Type,
+  Idle,
+  Status,
+  SetStatus,
+  LoadTypeface,
+  Text,
+  Snapshot,
+  Answer,
+  Quit,
 };
 
 enum class DataKind { None, Text, Integers };
@@ -34,9 +44,9 @@ struct Statement {
   int32_t value = 0;                         // command value; status, set-status, idle, load-typeface number
   bool hasValue = false;                     // idle: N given; set-status: a number given
   DataKind data = DataKind::None;
-  std::string text;                          // text data, type text, file names
+  std::string text;  // text data, type text, file names
   std::vector<int32_t> integers;
-  bool yes = false;                          // answer
+  bool yes = false;  // answer
 };
 
 // True with an empty result for a blank or comment line; false with a reason

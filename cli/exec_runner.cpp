@@ -37,8 +37,8 @@ class CliHost final : public Host {
 
   void ObserveCallback(int32_t code, int32_t value, const void* data) override {
     const bool hasText = (code == CB_QUESTION || code == CB_ERROR || code == CB_FILE_ERROR) && data != nullptr;
-    out_ << "callback " << code << ' ' << value << ' '
-         << QuoteText(hasText ? static_cast<const char*>(data) : "") << '\n';
+    out_ << "callback " << code << ' ' << value << ' ' << QuoteText(hasText ? static_cast<const char*>(data) : "")
+         << '\n';
   }
   void ShowMessage(const MessageBox& box) override { err_ << '[' << box.title << "] " << box.text << '\n'; }
   bool AskQuestion(const MessageBox& box) override {
@@ -91,36 +91,23 @@ class Runner {
 
 bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
   switch (st.kind) {
-    case StatementKind::Start:
-      return Start(st, reason);
+    case StatementKind::Start: return Start(st, reason);
     case StatementKind::Command:
-    case StatementKind::Dispatch:
-      Command(st, st.kind == StatementKind::Dispatch);
-      return true;
+    case StatementKind::Dispatch: Command(st, st.kind == StatementKind::Dispatch); return true;
     case StatementKind::Type:
       for (char c : st.text) characters_.FeedByte(static_cast<uint8_t>(c));
       return true;
-    case StatementKind::Idle:
-      Idle(st);
-      return true;
-    case StatementKind::Status:
-      return Status(st, reason);
-    case StatementKind::SetStatus:
-      return SetStatusEntry(st, reason);
-    case StatementKind::Answer:
-      host_.answerYes = st.yes;
-      return true;
+    case StatementKind::Idle: Idle(st); return true;
+    case StatementKind::Status: return Status(st, reason);
+    case StatementKind::SetStatus: return SetStatusEntry(st, reason);
+    case StatementKind::Answer: host_.answerYes = st.yes; return true;
     case StatementKind::Quit:
       UI_Command(SYS_SHUTDOWN, 0, nullptr);
       quit = true;
       return true;
-    case StatementKind::LoadTypeface:
-      return LoadTypeface(st, reason);
-    case StatementKind::Text:
-      PrintText();
-      return true;
-    case StatementKind::Snapshot:
-      return Snapshot(st, reason);
+    case StatementKind::LoadTypeface: return LoadTypeface(st, reason);
+    case StatementKind::Text: PrintText(); return true;
+    case StatementKind::Snapshot: return Snapshot(st, reason);
   }
   reason = "unknown statement";
   return false;

@@ -43,7 +43,8 @@ int ConvertFontFile(int argc, char** argv) {
     destination = (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) + base + ".FAC";
   }
   if (const char* error = quillion::ConvertTypeface(source.c_str(), destination.c_str(), base.c_str())) {
-    std::cerr << '[' << quillion::kTrueTypeErrorTitle << "] " << error << (std::string_view(error).ends_with('\n') ? "" : "\n");
+    std::cerr << '[' << quillion::kTrueTypeErrorTitle << "] " << error
+              << (std::string_view(error).ends_with('\n') ? "" : "\n");
     return 1;
   }
   std::cout << destination << '\n';

@@ -16,17 +16,17 @@
 
 #include <algorithm>
 
-#include "render/draw_block.h"
-#include "core/callback.h"
 #include "compose/compose_state.h"
+#include "core/callback.h"
 #include "core/state.h"
 #include "page/text_buffer.h"
-#include "render/render_state.h"
-#include "typeface/typeface_memory.h"
 #include "platform/platform.h"
+#include "render/draw_block.h"
 #include "render/edge_image.h"
 #include "render/rasteriser.h"
+#include "render/render_state.h"
 #include "render/rendered_block.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
@@ -95,8 +95,7 @@ Placement EdgePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t off
   if (!DrawsEdge(cell)) return {};
   const EdgeGeometry g = ComputeEdgeGeometry(cell.edge1Type, cell.edge1Depth, cell.edge1Direction);
   if (g.kind < EDGE_OUTLINE) return {};  // kinds without a geometry draw nothing
-  return PlaceImage(EdgeImage(Typefaces(), RenderBuffers(), cell, true), x, baseline, offsetY, g.offsetX,
-                    g.offsetY);
+  return PlaceImage(EdgeImage(Typefaces(), RenderBuffers(), cell, true), x, baseline, offsetY, g.offsetX, g.offsetY);
 }
 
 Placement FacePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
@@ -241,8 +240,10 @@ bool AnyRowCovers(int32_t y) {
 
 void DrawRow(int32_t row) {
   const int32_t baseline = Row(row).baseline;
-  WalkCells(row, LastColumn(), [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawEdge(cell, x, baseline, dy); });
-  WalkCells(row, LastColumn(), [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawFace(cell, x, baseline, dy); });
+  WalkCells(row, LastColumn(),
+            [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawEdge(cell, x, baseline, dy); });
+  WalkCells(row, LastColumn(),
+            [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawFace(cell, x, baseline, dy); });
 }
 
 void ComposeScanlines(int32_t first, int32_t last) {
@@ -273,7 +274,8 @@ void ComposeScanlines(int32_t first, int32_t last) {
   for (int32_t r = 0; r < kRowCount; ++r) {
     if (!RowHoldsContent(r) || RowChanged(r)) continue;
     const RowRecord& row = Row(r);
-    if (InkBottom(row) >= first && InkTop(row) <= last) c.rowsToDraw[static_cast<size_t>(drawCount++)] = static_cast<int16_t>(r);
+    if (InkBottom(row) >= first && InkTop(row) <= last)
+      c.rowsToDraw[static_cast<size_t>(drawCount++)] = static_cast<int16_t>(r);
   }
 
   for (uint32_t& e : fb.map) e &= ~(kLineNeedsBuffer | kLineShown);

@@ -5,26 +5,26 @@
 #include <array>
 #include <cstdint>
 
-#include "render/display_bitmap.h"
-#include "render/frame_buffer.h"
 #include "page/row_spacing.h"
 #include "page/text_buffer.h"
+#include "render/display_bitmap.h"
+#include "render/frame_buffer.h"
 
 namespace quillion {
 
 // The row whose images are being prepared, kept between idle steps.
 struct RowRenderer {
-  int32_t row = -1;          // -1: none started
-  uint16_t savedFlags = 0;   // the row's change flags when its rendering began
+  int32_t row = -1;         // -1: none started
+  uint16_t savedFlags = 0;  // the row's change flags when its rendering began
   RowWalker walker{0};
 };
 
 struct RowScheduler {
-  int32_t counter = 0;        // the row the cyclic pass looks at next
-  int32_t rendering = -1;     // the row being rendered, -1 when none
-  bool changedSeen = false;   // this pass met a changed row
-  bool quiet = false;         // a whole pass met none: the scanline pass runs
-  int32_t interrupted = -1;   // a row set aside for the cursor row
+  int32_t counter = 0;       // the row the cyclic pass looks at next
+  int32_t rendering = -1;    // the row being rendered, -1 when none
+  bool changedSeen = false;  // this pass met a changed row
+  bool quiet = false;        // a whole pass met none: the scanline pass runs
+  int32_t interrupted = -1;  // a row set aside for the cursor row
   uint16_t interruptedFlags = 0;
   RowRenderer renderer;
 };

@@ -14,9 +14,7 @@ void RemoveBackground() {}
 bool PictureInfo(int32_t, const char*&, int32_t&, int32_t&) { return false; }
 
 void DrawTypedCharacter(int32_t row, int32_t col) { quillion::DrawTypedCharacter(row, col); }
-void ScrollScanlines(int32_t first, int32_t dy) {
-  MoveScanlines(Composition().frame, first, kScanlineCount - 1, dy);
-}
+void ScrollScanlines(int32_t first, int32_t dy) { MoveScanlines(Composition().frame, first, kScanlineCount - 1, dy); }
 void MarkScanlinesChanged(int32_t first, int32_t last) {
   quillion::MarkScanlinesChanged(Composition().frame, first, last);
 }

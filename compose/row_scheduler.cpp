@@ -14,15 +14,15 @@
 #include "compose/compose_state.h"
 #include "core/state.h"
 #include "page/cursor.h"
-#include "page/positioning.h"
-#include "page/text_buffer.h"
-#include "render/render_state.h"
-#include "typeface/typeface_memory.h"
 #include "page/cursor_overlay.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
+#include "page/text_buffer.h"
 #include "render/edge_image.h"
 #include "render/rasteriser.h"
+#include "render/render_state.h"
 #include "typeface/render_cache.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
@@ -67,9 +67,7 @@ int32_t FinishRow(int32_t row, uint16_t savedFlags) {
   return CheckRowHeight(row, (savedFlags & kMovedRowFlag) ? 0 : 1);
 }
 
-bool WithinRaster(int32_t row) {
-  return RowTop(row) < Shared().rasterHeight && RowBottom(row) > 0;
-}
+bool WithinRaster(int32_t row) { return RowTop(row) < Shared().rasterHeight && RowBottom(row) > 0; }
 
 void Advance(RowScheduler& s) {
   s.counter = (s.counter + 1) % kRowCount;

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstring>
 
-#include "compose/compose_state.h"
-#include "render/render_state.h"
-#include "typeface/typeface_memory.h"
 #include "compose/compose.h"
+#include "compose/compose_state.h"
 #include "render/frame_buffer.h"
 #include "render/rasteriser.h"
+#include "render/render_state.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {
@@ -74,7 +74,8 @@ bool DrawStyleSample(CharCell& cell, const page_link::SamplePicture& picture) {
   const int32_t bytes = picture.bitsPerPixel / 8;
   for (int32_t r = 0; r < height; ++r) {
     const uint8_t* line = LineBuffer(fb, fb.map[static_cast<size_t>(kScratchBottom - r)]);
-    uint8_t* out = reinterpret_cast<uint8_t*>(picture.pixels) + static_cast<size_t>(r) * static_cast<size_t>(picture.rowBytes);
+    uint8_t* out =
+        reinterpret_cast<uint8_t*>(picture.pixels) + static_cast<size_t>(r) * static_cast<size_t>(picture.rowBytes);
     for (int32_t i = 0; i < width; ++i) {
       const int32_t x = left + i;
       if (x < 0 || x >= kLinePixels) continue;  // beyond the scratch line: stays cleared

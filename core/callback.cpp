@@ -2,9 +2,7 @@
 
 namespace quillion {
 
-void InstallCallback(CallbackHandler handler, void* context) {
-  InstalledCallback() = CallbackTarget{handler, context};
-}
+void InstallCallback(CallbackHandler handler, void* context) { InstalledCallback() = CallbackTarget{handler, context}; }
 
 int32_t CallBack(int32_t code, int32_t value, void* data) {
   const CallbackTarget& target = InstalledCallback();

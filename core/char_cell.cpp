@@ -8,7 +8,7 @@ namespace {
 // Each colour attribute's record, attribute 24 first. The records are not
 // stored in attribute order: the second edge follows the second shadow.
 constexpr std::array<ColourRecord CharCell::*, 12> kColourFields{
-    &CharCell::characterTop, &CharCell::characterBottom, &CharCell::edge1Top, &CharCell::edge1Bottom,
+    &CharCell::characterTop, &CharCell::characterBottom, &CharCell::edge1Top,   &CharCell::edge1Bottom,
     &CharCell::edge2Top,     &CharCell::edge2Bottom,     &CharCell::shadow1Top, &CharCell::shadow1Bottom,
     &CharCell::shadow2Top,   &CharCell::shadow2Bottom,   &CharCell::shadow3Top, &CharCell::shadow3Bottom,
 };

@@ -64,7 +64,7 @@ struct CharCell {
   uint32_t changedMask;          // attribute-mask bits changed since the last rendering
   int16_t fineX;                 // carried forward to the rest of the row
   int16_t fineY;
-  int16_t scaleBaseHeight;       // height and width when a mouse scaling began
+  int16_t scaleBaseHeight;  // height and width when a mouse scaling began
   uint16_t scaleBaseWidth;
 };
 
@@ -122,25 +122,51 @@ inline constexpr uint32_t kAllChanged = 0xFFFFFFFFu;
 
 // Attribute numbers; also the status-table entries of the current values.
 enum Attribute : int32_t {
-  ATTR_HEIGHT = 0, ATTR_WIDTH = 1, ATTR_ITALIC = 2, ATTR_ROTATION = 3, ATTR_KERNING = 4,
-  ATTR_BLUR = 5, ATTR_TYPEFACE = 6, ATTR_EDGE1_TYPE = 7, ATTR_EDGE1_DIRECTION = 8,
-  ATTR_EDGE1_DEPTH = 9, ATTR_EDGE1_BLUR = 10, ATTR_EDGE2_TYPE = 11, ATTR_EDGE2_DIRECTION = 12,
-  ATTR_EDGE2_DEPTH = 13, ATTR_EDGE2_BLUR = 14, ATTR_SHADOW1_SHAPE = 15, ATTR_SHADOW1_X = 16,
-  ATTR_SHADOW1_Y = 17, ATTR_SHADOW2_SHAPE = 18, ATTR_SHADOW2_X = 19, ATTR_SHADOW2_Y = 20,
-  ATTR_SHADOW3_SHAPE = 21, ATTR_SHADOW3_X = 22, ATTR_SHADOW3_Y = 23,
-  ATTR_CHARACTER_TOP = 24, ATTR_CHARACTER_BOTTOM = 25, ATTR_EDGE1_TOP = 26, ATTR_EDGE1_BOTTOM = 27,
-  ATTR_EDGE2_TOP = 28, ATTR_EDGE2_BOTTOM = 29, ATTR_SHADOW1_TOP = 30, ATTR_SHADOW1_BOTTOM = 31,
-  ATTR_SHADOW2_TOP = 32, ATTR_SHADOW2_BOTTOM = 33, ATTR_SHADOW3_TOP = 34, ATTR_SHADOW3_BOTTOM = 35,
+  ATTR_HEIGHT = 0,
+  ATTR_WIDTH = 1,
+  ATTR_ITALIC = 2,
+  ATTR_ROTATION = 3,
+  ATTR_KERNING = 4,
+  ATTR_BLUR = 5,
+  ATTR_TYPEFACE = 6,
+  ATTR_EDGE1_TYPE = 7,
+  ATTR_EDGE1_DIRECTION = 8,
+  ATTR_EDGE1_DEPTH = 9,
+  ATTR_EDGE1_BLUR = 10,
+  ATTR_EDGE2_TYPE = 11,
+  ATTR_EDGE2_DIRECTION = 12,
+  ATTR_EDGE2_DEPTH = 13,
+  ATTR_EDGE2_BLUR = 14,
+  ATTR_SHADOW1_SHAPE = 15,
+  ATTR_SHADOW1_X = 16,
+  ATTR_SHADOW1_Y = 17,
+  ATTR_SHADOW2_SHAPE = 18,
+  ATTR_SHADOW2_X = 19,
+  ATTR_SHADOW2_Y = 20,
+  ATTR_SHADOW3_SHAPE = 21,
+  ATTR_SHADOW3_X = 22,
+  ATTR_SHADOW3_Y = 23,
+  ATTR_CHARACTER_TOP = 24,
+  ATTR_CHARACTER_BOTTOM = 25,
+  ATTR_EDGE1_TOP = 26,
+  ATTR_EDGE1_BOTTOM = 27,
+  ATTR_EDGE2_TOP = 28,
+  ATTR_EDGE2_BOTTOM = 29,
+  ATTR_SHADOW1_TOP = 30,
+  ATTR_SHADOW1_BOTTOM = 31,
+  ATTR_SHADOW2_TOP = 32,
+  ATTR_SHADOW2_BOTTOM = 33,
+  ATTR_SHADOW3_TOP = 34,
+  ATTR_SHADOW3_BOTTOM = 35,
 };
 inline constexpr int32_t kScalarAttributeCount = 24;  // attributes 0..23
 inline constexpr int32_t kAttributeCount = 36;
 
 // Attribute-mask bit of attributes 0..23, by number.
 inline constexpr uint32_t kAttributeMaskBits[kScalarAttributeCount] = {
-    0x00000100, 0x00000080, 0x00000040, 0x00000800, 0x01000000, 0x00004000,
-    0x00000400, 0x00000020, 0x00000010, 0x00000008, 0x00002000, 0x00000004,
-    0x00000002, 0x00000001, 0x00001000, 0x00800000, 0x00400000, 0x00200000,
-    0x00100000, 0x00080000, 0x00040000, 0x00020000, 0x00010000, 0x00008000,
+    0x00000100, 0x00000080, 0x00000040, 0x00000800, 0x01000000, 0x00004000, 0x00000400, 0x00000020,
+    0x00000010, 0x00000008, 0x00002000, 0x00000004, 0x00000002, 0x00000001, 0x00001000, 0x00800000,
+    0x00400000, 0x00200000, 0x00100000, 0x00080000, 0x00040000, 0x00020000, 0x00010000, 0x00008000,
 };
 inline constexpr uint32_t kCodeMaskBit = 0x00000200;
 // Colour-mask bit of attribute 24 + i is 1 << i.

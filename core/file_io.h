@@ -23,8 +23,8 @@ struct EngineFile {
 };
 
 enum FileOpenMode : int32_t {
-  FILE_READ = 0,             // an existing file, read-only
-  FILE_WRITE_TRUNCATE = 1,   // an existing file, write-only, truncated
+  FILE_READ = 0,            // an existing file, read-only
+  FILE_WRITE_TRUNCATE = 1,  // an existing file, write-only, truncated
 };
 
 [[nodiscard]] int32_t FileOpen(EngineFile& file, const char* name, int32_t mode);
@@ -44,7 +44,7 @@ int32_t FileClose(int32_t handle);
 // written; a replaced target keeps its permission bits (platform/replace_file.h).
 [[nodiscard]] int32_t FileCreateReplacement(EngineFile& file, const char* name);
 [[nodiscard]] int32_t FileCommitReplacement(EngineFile& file);  // sync, close, rename; closes on failure
-void FileAbandonReplacement(EngineFile& file);                   // close and remove the new file
+void FileAbandonReplacement(EngineFile& file);                  // close and remove the new file
 
 // For tests of failing disks: after `bytes` more bytes have been written,
 // every FileWrite fails with `error` (negative bytes: never, the default).

@@ -54,7 +54,7 @@ struct StartupParams {
   char* sequenceList = nullptr;        // kSequenceNames names of kSequenceNameSize bytes
   char* cueName = nullptr;             // kCueNameSize bytes
   int32_t* sequenceCount = nullptr;
-  int32_t reserved = 0;                // stored, never read
+  int32_t reserved = 0;  // stored, never read
   const char* startDirectory = nullptr;
 };
 

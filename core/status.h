@@ -21,7 +21,7 @@ enum StatusKind : int16_t {
 
 struct StatusEntry {
   int16_t value = 0;
-  int16_t size = 0;     // text entries: the maximum text length
+  int16_t size = 0;  // text entries: the maximum text length
   int16_t maximum = 0;
   int16_t minimum = 0;
   int16_t kind = STATUS_NUMBER;

@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compose/compose_state.h"
 #include "core/background_poll.h"
 #include "core/callback.h"
-#include "engine/entry.h"
 #include "core/state.h"
-#include "compose/compose_state.h"
+#include "engine/entry.h"
 #include "files/files_state.h"
 #include "onair/on_air_state.h"
 #include "page/attributes.h"
@@ -32,19 +32,19 @@ inline constexpr size_t kCellStoreSize = kCellStoreBytes;  // 2048 blocks of 32 
 
 struct Engine {
   bool shutDown = false;
-  bool cursorShown = false;    // ShellIdle asked for the overlay; the entry point removes it
+  bool cursorShown = false;  // ShellIdle asked for the overlay; the entry point removes it
   StartupParams params;
   EngineState state;
   TypefaceMemory typefaceMemory;
-  RenderState render;  // the rasteriser's work buffers
+  RenderState render;    // the rasteriser's work buffers
   ComposeState compose;  // frame buffer, row scheduler, display picture
   std::byte* cellStore = nullptr;
-  TextBuffer text;     // the page's rows and cells, over the cell store
-  KeyboardState keys;  // saved anchor and the cursor overlay
+  TextBuffer text;            // the page's rows and cells, over the cell store
+  KeyboardState keys;         // saved anchor and the cursor overlay
   AttributeState attributes;  // colour palette, preset styles, mouse scaling
   UndoBuffer undo;
   PositioningState positioning;  // lower-third mode
-  FilesState files;  // page stream buffers
+  FilesState files;              // page stream buffers
   BackgroundPollState poll;
   OnAirControl air;
   CallbackTarget callback;

@@ -19,8 +19,8 @@
 #include "page/page_links.h"
 #include "page/text_buffer.h"
 #include "page/typeface_link.h"
-#include "render/render_state.h"
 #include "platform/platform.h"
+#include "render/render_state.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {

@@ -50,34 +50,19 @@ int32_t PickColour(void* data) {
 
 int32_t SystemCommand(int32_t code, int32_t value, void* data) {
   switch (code) {
-    case SYS_IDLE:
-      return g_engine.state.engineStarted ? Idle() : 0;
-    case SYS_START:
-      return EngineStart(static_cast<const StartupParams*>(data));
-    case SYS_SHOW_CURSOR:
-      return ShowCursorCommand();
-    case SYS_HIDE_CURSOR:
-      return HideCursorCommand();
-    case SYS_SHUTDOWN:
-      EngineShutdown();
-      return 0;
-    case SYS_PICK_COLOR:
-      return PickColour(data);
-    case SYS_CLICK:
-      return ClickCommand(data);
-    case SYS_DRAG:
-      return DragCommand(value, data);
-    case SYS_REDRAW:
-      RedrawEverything();
-      return 0;
-    case SYS_LAYER_FIRST_ROW:
-      return LayerFirstRow(value);
-    case SYS_CURSOR_EXTENT:
-      return CursorExtentCommand(data);
-    case SYS_LOAD_SEQUENCE_LIST:
-      return LoadSequenceList(static_cast<const char*>(data));
-    default:
-      return 0;
+    case SYS_IDLE: return g_engine.state.engineStarted ? Idle() : 0;
+    case SYS_START: return EngineStart(static_cast<const StartupParams*>(data));
+    case SYS_SHOW_CURSOR: return ShowCursorCommand();
+    case SYS_HIDE_CURSOR: return HideCursorCommand();
+    case SYS_SHUTDOWN: EngineShutdown(); return 0;
+    case SYS_PICK_COLOR: return PickColour(data);
+    case SYS_CLICK: return ClickCommand(data);
+    case SYS_DRAG: return DragCommand(value, data);
+    case SYS_REDRAW: RedrawEverything(); return 0;
+    case SYS_LAYER_FIRST_ROW: return LayerFirstRow(value);
+    case SYS_CURSOR_EXTENT: return CursorExtentCommand(data);
+    case SYS_LOAD_SEQUENCE_LIST: return LoadSequenceList(static_cast<const char*>(data));
+    default: return 0;
   }
 }
 

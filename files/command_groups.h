@@ -6,7 +6,8 @@
 
 namespace quillion {
 
-int32_t PageCommand(int32_t code, int32_t value, void* data);      // group 3: page properties and page files
-int32_t SettingsCommand(int32_t code, int32_t value, void* data);  // group 10: project, settings, typeface files, margins
+int32_t PageCommand(int32_t code, int32_t value, void* data);  // group 3: page properties and page files
+int32_t SettingsCommand(int32_t code, int32_t value,
+                        void* data);  // group 10: project, settings, typeface files, margins
 
 }  // namespace quillion

@@ -5,15 +5,15 @@
 
 #include "core/callback.h"
 #include "core/commands.h"
-#include "core/state.h"
-#include "files/files_state.h"
 #include "core/file_io.h"
-#include "files/command_groups.h"
+#include "core/state.h"
 #include "core/status.h"
+#include "files/command_groups.h"
+#include "files/files_state.h"
 #include "files/page_stream.h"
-#include "page/margins.h"
 #include "page/cursor.h"
 #include "page/editing.h"
+#include "page/margins.h"
 #include "page/page_links.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"
@@ -148,9 +148,7 @@ int32_t PageCommand(int32_t code, int32_t value, void* data) {
     case PAGE_OPEN: return OpenPage(data);
     case PAGE_SAVE: return SavePage(data, false);
     case PAGE_SAVE_AS: return SavePage(data, value == 0);
-    case PAGE_TAKE_DURATION:
-      Shared().pageDuration = static_cast<int16_t>(StatusValue(ST_DURATION));
-      return 0;
+    case PAGE_TAKE_DURATION: Shared().pageDuration = static_cast<int16_t>(StatusValue(ST_DURATION)); return 0;
     case PAGE_TAKE_DISPLAY_TYPE: {
       const int32_t t = StatusValue(ST_DISPLAY_TYPE);
       if (t == kPageTypeCrawl) {

@@ -4,17 +4,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/state.h"
 #include "core/file_io.h"
+#include "core/state.h"
 #include "core/status.h"
 #include "platform/path.h"
 
 namespace quillion {
 namespace {
 
-char* Entry(int32_t index) {
-  return StartupRecord().sequenceList + static_cast<size_t>(index) * kSequenceNameSize;
-}
+char* Entry(int32_t index) { return StartupRecord().sequenceList + static_cast<size_t>(index) * kSequenceNameSize; }
 
 bool EndsList(const char* entry) {
   if (static_cast<unsigned char>(entry[0]) < 32) return true;

@@ -11,10 +11,10 @@
 #include <array>
 #include <cstdint>
 
+#include "core/char_cell.h"
+#include "core/colour_record.h"
 #include "core/file_io.h"
 #include "files/page_record.h"
-#include "core/colour_record.h"
-#include "core/char_cell.h"
 
 namespace quillion {
 
@@ -33,15 +33,38 @@ inline constexpr PageRecord kCurrentAttributeSection = static_cast<PageRecord>(0
 inline constexpr PageRecord kPageBodySection = PageRecord::PageMarker;
 
 inline constexpr PageRecord kPageTemplate[] = {
-    PageRecord::PageDuration, PageRecord::PageType, PageRecord::DwellDuration, PageRecord::TabStops,
-    PageRecord::LowerThird, kPageBodySection, kBoxSection, PageRecord::BackgroundName, PageRecord::BackgroundMode,
-    PageRecord::ProjectName, PageRecord::None,};
+    PageRecord::PageDuration,
+    PageRecord::PageType,
+    PageRecord::DwellDuration,
+    PageRecord::TabStops,
+    PageRecord::LowerThird,
+    kPageBodySection,
+    kBoxSection,
+    PageRecord::BackgroundName,
+    PageRecord::BackgroundMode,
+    PageRecord::ProjectName,
+    PageRecord::None,
+};
 inline constexpr PageRecord kSettingsTemplate[] = {
-    kPresetSection, kCurrentAttributeSection, PageRecord::Margins, PageRecord::TabStops, PageRecord::LowerThird,
-    PageRecord::MarginsShown, PageRecord::TabsShown, PageRecord::PageDuration, PageRecord::DwellDuration,
-    PageRecord::PagesDirectory, PageRecord::TypefacesDirectory, PageRecord::PictureDirectory,
-    PageRecord::PageListName, PageRecord::TypefaceSlotName, PageRecord::BackgroundMode, PageRecord::BackgroundName,
-    PageRecord::ColourItem, PageRecord::None,};
+    kPresetSection,
+    kCurrentAttributeSection,
+    PageRecord::Margins,
+    PageRecord::TabStops,
+    PageRecord::LowerThird,
+    PageRecord::MarginsShown,
+    PageRecord::TabsShown,
+    PageRecord::PageDuration,
+    PageRecord::DwellDuration,
+    PageRecord::PagesDirectory,
+    PageRecord::TypefacesDirectory,
+    PageRecord::PictureDirectory,
+    PageRecord::PageListName,
+    PageRecord::TypefaceSlotName,
+    PageRecord::BackgroundMode,
+    PageRecord::BackgroundName,
+    PageRecord::ColourItem,
+    PageRecord::None,
+};
 
 // Reads one stream from the open file into the page and the settings;
 // 0, or the file error code when a read failed (what was placed stays).

@@ -9,17 +9,17 @@
 
 #include "core/callback.h"
 #include "core/state.h"
-#include "files/files_state.h"
-#include "page/positioning.h"
-#include "page/undo_buffer.h"
 #include "core/status.h"
+#include "files/files_state.h"
 #include "files/page_stream.h"
-#include "page/margins.h"
 #include "page/attributes.h"
 #include "page/cursor.h"
 #include "page/editing.h"
+#include "page/margins.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
+#include "page/undo_buffer.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {
@@ -112,11 +112,8 @@ class StreamReader {
           if (IsInlineRecord(code) || code == PageRecord::ColourItem) Record(code);
           break;
         }
-        case '\n':
-          break;
-        case kClearPageMark:
-          ClearPage();
-          break;
+        case '\n': break;
+        case kClearPageMark: ClearPage(); break;
         case '\r': {
           const uint8_t next = in_.Byte();
           if (next == '\n') {
@@ -126,12 +123,8 @@ class StreamReader {
           }
           break;
         }
-        case kWordCharacter:
-          PlaceCharacter(static_cast<uint16_t>(in_.Word()));
-          break;
-        default:
-          PlaceCharacter(b);
-          break;
+        case kWordCharacter: PlaceCharacter(static_cast<uint16_t>(in_.Word())); break;
+        default: PlaceCharacter(b); break;
       }
     }
     if (in_.error() != 0) return in_.error();
@@ -279,15 +272,9 @@ class StreamReader {
 
   void Record(PageRecord code) {
     switch (FormOf(code)) {
-      case RecordForm::Fixed:
-        Fixed(code);
-        break;
-      case RecordForm::ByteLength:
-        Sized(code, in_.Byte());
-        break;
-      case RecordForm::WordLength:
-        in_.Skip(static_cast<uint16_t>(in_.Word()));
-        break;
+      case RecordForm::Fixed: Fixed(code); break;
+      case RecordForm::ByteLength: Sized(code, in_.Byte()); break;
+      case RecordForm::WordLength: in_.Skip(static_cast<uint16_t>(in_.Word())); break;
       case RecordForm::LongLength: {
         const uint32_t high = in_.Byte();
         const uint32_t length = high << 16 | static_cast<uint16_t>(in_.Word());
@@ -503,7 +490,8 @@ class StreamReader {
         s.leftMargin = static_cast<int16_t>(Scaled());
         s.rightMargin = static_cast<int16_t>(Scaled());
         break;
-      case PageRecord::UnusedLong2A: case PageRecord::UnusedLong2B: (void)in_.Long(); break;
+      case PageRecord::UnusedLong2A:
+      case PageRecord::UnusedLong2B: (void)in_.Long(); break;
       case PageRecord::PageDurationLowByte:
         s.pageDuration = static_cast<int16_t>((s.pageDuration & ~0xFF) | in_.Byte());
         break;
@@ -513,10 +501,12 @@ class StreamReader {
       case PageRecord::TypefacesDirectory: TextEntry(ST_FIRST_DIRECTORY); break;
       case PageRecord::PageListName: TextEntry(ST_PAGE_LIST_NAME); break;
       case PageRecord::ProjectName: TextEntry(ST_PROJECT_NAME); break;
-      case PageRecord::UnusedString34: case PageRecord::UnusedString35: in_.SkipString(); break;
+      case PageRecord::UnusedString34:
+      case PageRecord::UnusedString35: in_.SkipString(); break;
       case PageRecord::PictureDirectory: PictureDirectories(); break;
       case PageRecord::BackgroundName: Background(); break;
-      case PageRecord::UnusedSlotName38: case PageRecord::UnusedSlotName3A:
+      case PageRecord::UnusedSlotName38:
+      case PageRecord::UnusedSlotName3A:
         (void)in_.Word();
         in_.SkipString();
         break;
@@ -531,7 +521,8 @@ class StreamReader {
         break;
       }
       case PageRecord::ColourItem: Colour(); break;
-      case PageRecord::UnusedWordList: case PageRecord::BackgroundMode: {
+      case PageRecord::UnusedWordList:
+      case PageRecord::BackgroundMode: {
         const uint8_t n = in_.Byte();
         for (uint32_t i = 0; i < n; ++i) {
           const int16_t w = in_.Word();
@@ -541,15 +532,23 @@ class StreamReader {
       }
       case PageRecord::RowLayout: RowLayout(); break;
       // Single bytes read and dropped.
-      case PageRecord::UnusedByte0A: case PageRecord::Blur: case PageRecord::UnusedByte16:
-      case PageRecord::UnusedByte17: case PageRecord::UnusedByte1A: case PageRecord::UnusedByte21:
-      case PageRecord::UnusedByte23: case PageRecord::UnusedByte26:
-        (void)in_.Byte();
-        break;
+      case PageRecord::UnusedByte0A:
+      case PageRecord::Blur:
+      case PageRecord::UnusedByte16:
+      case PageRecord::UnusedByte17:
+      case PageRecord::UnusedByte1A:
+      case PageRecord::UnusedByte21:
+      case PageRecord::UnusedByte23:
+      case PageRecord::UnusedByte26: (void)in_.Byte(); break;
       // Single words read and dropped.
-      case PageRecord::Rotation: case PageRecord::UnusedWord07: case PageRecord::UnusedWord0C:
-      case PageRecord::UnusedWord0D: case PageRecord::UnusedWord0E: case PageRecord::UnusedWord1C:
-      case PageRecord::UnusedWord1F: case PageRecord::UnusedWord2E:
+      case PageRecord::Rotation:
+      case PageRecord::UnusedWord07:
+      case PageRecord::UnusedWord0C:
+      case PageRecord::UnusedWord0D:
+      case PageRecord::UnusedWord0E:
+      case PageRecord::UnusedWord1C:
+      case PageRecord::UnusedWord1F:
+      case PageRecord::UnusedWord2E:
       default: (void)in_.Word(); break;
     }
   }
@@ -577,7 +576,8 @@ class StreamReader {
     SyncLowerThird();
     LayoutRows(0, -1);  // gives row 0 the text layer when no row has it
     SetCurrentLayer(std::max<int32_t>(Row(s.cursorRow).layer, 0));
-    if (backgroundChanged_) page_link::LoadBackground(StatusText(ST_BACKGROUND_FILE), StatusValue(ST_BACKGROUND_OPTION));
+    if (backgroundChanged_)
+      page_link::LoadBackground(StatusText(ST_BACKGROUND_FILE), StatusValue(ST_BACKGROUND_OPTION));
     SetStatus(ST_DISPLAY_TYPE, s.pageType);
     SetStatus(ST_DURATION, s.pageDuration);
     CallBack(CB_PAGE_LOADED, 0, nullptr);

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "core/state.h"
-#include "files/files_state.h"
 #include "core/status.h"
+#include "files/files_state.h"
 #include "files/page_stream.h"
-#include "page/margins.h"
 #include "page/attributes.h"
 #include "page/cursor.h"
+#include "page/margins.h"
 #include "page/text_buffer.h"
 #include "typeface/typeface_memory.h"
 
@@ -196,8 +196,7 @@ class StreamWriter {
 
   // One pair of a cell's colours: one item when its two colours are equal,
   // else an item for each colour that changed.
-  void Pair(ColourPair pair, const ColourRecord& top, const ColourRecord& bottom, bool topChanged,
-            bool bottomChanged) {
+  void Pair(ColourPair pair, const ColourRecord& top, const ColourRecord& bottom, bool topChanged, bool bottomChanged) {
     Mark(top);
     Mark(bottom);
     const uint16_t w = kColourPairBit | kColourAllBytes | static_cast<uint16_t>(pair);
@@ -404,7 +403,8 @@ class StreamWriter {
 
 SavedAttributes SaveCurrentAttributes() {
   SavedAttributes saved;
-  for (size_t i = 0; i < saved.values.size(); ++i) saved.values[i] = static_cast<int16_t>(StatusValue(static_cast<int32_t>(i)));
+  for (size_t i = 0; i < saved.values.size(); ++i)
+    saved.values[i] = static_cast<int16_t>(StatusValue(static_cast<int32_t>(i)));
   saved.colours = Shared().currentColours;
   return saved;
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/state.h"
 #include "core/file_io.h"
+#include "core/state.h"
 #include "core/status.h"
 #include "files/page_list.h"
 #include "files/page_stream.h"
@@ -98,13 +98,17 @@ int32_t LoadProjectAtStart() {
   return LoadProject() == 0 ? 0 : 1;
 }
 
-std::string LastProject(const IniFile& settings) { return settings.GetText(kProjectsSection, "LAST_PROJECT", "DEFAULT"); }
+std::string LastProject(const IniFile& settings) {
+  return settings.GetText(kProjectsSection, "LAST_PROJECT", "DEFAULT");
+}
 
 std::string TemporaryDirectory(const IniFile& settings, const std::string& applicationDirectory) {
   return settings.GetText(kProjectsSection, "TEMPORARY_DIRECTORY", applicationDirectory);
 }
 
-std::string AutoSequencing(const IniFile& settings) { return settings.GetText(kProjectsSection, "AUTO_SEQUENCING", ""); }
+std::string AutoSequencing(const IniFile& settings) {
+  return settings.GetText(kProjectsSection, "AUTO_SEQUENCING", "");
+}
 
 void WriteApplicationDirectoryKey(IniFile& settings, const std::string& applicationDirectory) {
   settings.Set(kProjectsSection, "APPLICATION_DIRECTORY", applicationDirectory);

@@ -10,13 +10,11 @@ bool SavePageBeforeReplacing(AutoSavePages preference, bool (*ask)(void* context
                              void* context) {
   if (!PageIsModified()) return false;
   switch (preference) {
-    case AutoSavePages::Always:
-      break;
+    case AutoSavePages::Always: break;
     case AutoSavePages::AskFirst:
       if (ask == nullptr || !ask(context, kAutoSaveQuestion)) return false;
       break;
-    case AutoSavePages::Never:
-      return false;
+    case AutoSavePages::Never: return false;
   }
   PageCommand(PAGE_SAVE, 0, nullptr);
   return true;

@@ -13,7 +13,6 @@ inline constexpr const char* kAutoSaveQuestion = "Do you want to save the change
 // Nothing happens to an unmodified page. Otherwise the preference decides;
 // with AskFirst, ask (given kAutoSaveQuestion) answers whether to save. The
 // page goes to its default path, as "Save Page" does. True when it was saved.
-bool SavePageBeforeReplacing(AutoSavePages preference, bool (*ask)(void* context, const char* question),
-                             void* context);
+bool SavePageBeforeReplacing(AutoSavePages preference, bool (*ask)(void* context, const char* question), void* context);
 
 }  // namespace quillion

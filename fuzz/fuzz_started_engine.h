@@ -50,8 +50,8 @@ struct StartedEngine {
   std::string Path(const char* name) const { return directory + "/" + name; }
   std::string Write(const char* name, const uint8_t* data, size_t size) const {
     const std::string path = Path(name);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
   }
 };

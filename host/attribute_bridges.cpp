@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/entry.h"
 #include "core/char_cell.h"
+#include "engine/entry.h"
 #include "page/cursor.h"
 #include "page/editing.h"
 #include "page/text_buffer.h"

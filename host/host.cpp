@@ -12,19 +12,22 @@ std::optional<MessageBox> MessageForCallback(int32_t code, int32_t value, const 
   const char* text = static_cast<const char*>(data);
   const std::string dataText = text ? text : "";
   switch (code) {
-    case CB_QUESTION:
-      return MessageBox{MessageIcon::Question, "Warning", dataText};
-    case CB_ERROR:
-      return MessageBox{MessageIcon::Error, "Error", dataText};
+    case CB_QUESTION: return MessageBox{MessageIcon::Question, "Warning", dataText};
+    case CB_ERROR: return MessageBox{MessageIcon::Error, "Error", dataText};
     case CB_FILE_ERROR:
-      if (value != 0) return MessageBox{MessageIcon::Error, "File Access Error", std::string(std::strerror(value)) + "\n" + dataText};
+      if (value != 0)
+        return MessageBox{MessageIcon::Error, "File Access Error", std::string(std::strerror(value)) + "\n" + dataText};
       return MessageBox{MessageIcon::Error, "File Access Error", dataText};
-    case CB_FATAL:
-      return MessageBox{MessageIcon::Fatal, "Quillion", "Fatal error occured\nAborting Program"};
-    case CB_STATUS_CHANGED: case CB_CUE_CURRENT: case CB_STEP_QUERY: case CB_KEY_POLL:
-    case CB_TYPEFACE_LOADED: case CB_SEQUENCE_NEXT: case CB_SEQUENCE_START: case CB_PAGE_LOADED:
-    case CB_STYLES_TYPEFACE:
-      return std::nullopt;
+    case CB_FATAL: return MessageBox{MessageIcon::Fatal, "Quillion", "Fatal error occured\nAborting Program"};
+    case CB_STATUS_CHANGED:
+    case CB_CUE_CURRENT:
+    case CB_STEP_QUERY:
+    case CB_KEY_POLL:
+    case CB_TYPEFACE_LOADED:
+    case CB_SEQUENCE_NEXT:
+    case CB_SEQUENCE_START:
+    case CB_PAGE_LOADED:
+    case CB_STYLES_TYPEFACE: return std::nullopt;
     default: {
       char buffer[128];
       std::snprintf(buffer, sizeof buffer, "Unknown UI_CallBack code\nFunction Code = %i\nvariable = %i",
@@ -97,9 +100,7 @@ int32_t Host::HandleCallback(int32_t code, int32_t value, void* data) {
       e.changed = -1;
       return 0;
     }
-    case CB_CUE_CURRENT:
-      CopyCueName();
-      return 0;
+    case CB_CUE_CURRENT: CopyCueName(); return 0;
     case CB_SEQUENCE_NEXT: {
       int32_t answer = 0;
       tables_.sequenceIndex += 1;
@@ -113,14 +114,13 @@ int32_t Host::HandleCallback(int32_t code, int32_t value, void* data) {
       CopyCueName();
       return answer;
     }
-    case CB_STYLES_TYPEFACE:
-      RedrawStyleSamples(value);
-      return 0;
-    case CB_STEP_QUERY: case CB_KEY_POLL: case CB_TYPEFACE_LOADED: case CB_SEQUENCE_START:
-    case CB_PAGE_LOADED:
-      return 0;
-    default:
-      break;
+    case CB_STYLES_TYPEFACE: RedrawStyleSamples(value); return 0;
+    case CB_STEP_QUERY:
+    case CB_KEY_POLL:
+    case CB_TYPEFACE_LOADED:
+    case CB_SEQUENCE_START:
+    case CB_PAGE_LOADED: return 0;
+    default: break;
   }
   // The message codes, and every code outside the table.
   std::optional<MessageBox> box = MessageForCallback(code, value, data);

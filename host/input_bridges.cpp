@@ -15,9 +15,7 @@ bool MapKey(HostKey key, bool altHeld, KeyMapping& out) {
   switch (key) {
     case HostKey::Backspace: out = {KEY_BACKSPACE, false}; return true;
     case HostKey::Tab: out = {KEY_TAB, false}; return true;
-    case HostKey::Enter:
-      out = altHeld ? KeyMapping{EDIT_SPLIT_ROW, false} : KeyMapping{KEY_ENTER, true};
-      return true;
+    case HostKey::Enter: out = altHeld ? KeyMapping{EDIT_SPLIT_ROW, false} : KeyMapping{KEY_ENTER, true}; return true;
     case HostKey::PageUp: out = {KEY_PAGE_UP, true}; return true;
     case HostKey::PageDown: out = {KEY_PAGE_DOWN, true}; return true;
     case HostKey::End: out = {KEY_END, true}; return true;

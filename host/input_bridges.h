@@ -22,15 +22,26 @@ class CommandSink {
 CommandSink& EngineCommands();
 
 enum class HostKey {
-  Backspace, Tab, Enter, Shift, Escape,
-  PageUp, PageDown, End, Home, Left, Up, Right, Down,
+  Backspace,
+  Tab,
+  Enter,
+  Shift,
+  Escape,
+  PageUp,
+  PageDown,
+  End,
+  Home,
+  Left,
+  Up,
+  Right,
+  Down,
   Other,
 };
 
 enum class KeyResult {
-  Sent,        // one or more engine commands were sent
-  Ignored,     // the key sends nothing
-  EscapeAction // the caller runs its escape action
+  Sent,         // one or more engine commands were sent
+  Ignored,      // the key sends nothing
+  EscapeAction  // the caller runs its escape action
 };
 
 class KeyboardBridge {

@@ -37,7 +37,7 @@ struct OverlayDrawing {
   std::vector<OverlayLine> lines;  // clipped to the display, handles included
   // Top-left corners of the 7 x 7 handle boxes; x == kAbsentHandle when absent.
   std::array<OverlayPoint, kHandleCount> handles{};
-  bool handlesHittable = false;   // handles shown and the selection in one row
+  bool handlesHittable = false;  // handles shown and the selection in one row
 };
 
 // Sizes: the picture (W x H) and the display it is shown at.

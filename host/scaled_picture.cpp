@@ -6,8 +6,7 @@ namespace quillion {
 
 ScaledPicture::ScaledPicture() : resampler_(std::make_unique<Resampler>()) {}
 
-bool ScaledPicture::SetSizes(int32_t pictureWidth, int32_t pictureHeight, int32_t displayWidth,
-                             int32_t displayHeight) {
+bool ScaledPicture::SetSizes(int32_t pictureWidth, int32_t pictureHeight, int32_t displayWidth, int32_t displayHeight) {
   pixels_.clear();
   displayWidth_ = displayHeight_ = 0;
   if (!resampler_->Prepare(pictureWidth, pictureHeight, displayHeight, displayWidth, 4)) return false;
@@ -44,8 +43,7 @@ void ScaledPicture::Update(const DisplayPicture& picture, int32_t firstLine, int
   resampler_->Begin(firstRow, lastRow, 0, displayWidth_ - 1);
   for (;;) {
     switch (resampler_->Step()) {
-      case Resampler::kDone:
-        return;
+      case Resampler::kDone: return;
       case Resampler::kWantRow:
         resampler_->Feed(reinterpret_cast<const uint8_t*>(top + step * resampler_->WantedRow()));
         break;

@@ -21,8 +21,7 @@ class ScaledPicture {
   // Prepares for a picture of pictureWidth x pictureHeight shown at
   // displayWidth x displayHeight. False (and nothing shown) when a size is
   // out of the resampler's range.
-  [[nodiscard]] bool SetSizes(int32_t pictureWidth, int32_t pictureHeight, int32_t displayWidth,
-                              int32_t displayHeight);
+  [[nodiscard]] bool SetSizes(int32_t pictureWidth, int32_t pictureHeight, int32_t displayWidth, int32_t displayHeight);
   // Computes again the scaled rows fed by the picture's lines first..last
   // (top row 0). Nothing while the picture has no pixels or another size.
   void Update(const DisplayPicture& picture, int32_t firstLine, int32_t lastLine);

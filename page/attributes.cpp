@@ -15,9 +15,9 @@
 
 #include "core/commands.h"
 #include "core/state.h"
-#include "page/cursor.h"
-#include "page/command_groups.h"
 #include "core/status.h"
+#include "page/command_groups.h"
+#include "page/cursor.h"
 #include "page/editing.h"
 #include "page/field_bindings.h"
 #include "page/undo_buffer.h"
@@ -107,9 +107,18 @@ void Step(int32_t attribute, void* data) {
   MarkRowChanged(range.start.row, 1);
   PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, bits, 0);
   switch (attribute) {
-    case ATTR_HEIGHT: case ATTR_WIDTH: case ATTR_ITALIC: case ATTR_ROTATION: case ATTR_KERNING:
-    case ATTR_BLUR: case ATTR_EDGE1_DEPTH: case ATTR_EDGE1_BLUR: case ATTR_SHADOW1_X:
-    case ATTR_SHADOW1_Y: case ATTR_SHADOW2_X: case ATTR_SHADOW2_Y: break;
+    case ATTR_HEIGHT:
+    case ATTR_WIDTH:
+    case ATTR_ITALIC:
+    case ATTR_ROTATION:
+    case ATTR_KERNING:
+    case ATTR_BLUR:
+    case ATTR_EDGE1_DEPTH:
+    case ATTR_EDGE1_BLUR:
+    case ATTR_SHADOW1_X:
+    case ATTR_SHADOW1_Y:
+    case ATTR_SHADOW2_X:
+    case ATTR_SHADOW2_Y: break;
     default: return;  // other attributes have no steps
   }
   WalkRange(range, [&](CharCell& cell) {
@@ -161,8 +170,7 @@ void ScaleBegin(void* data) {
   a.scaleReferenceY = hy - py;
   a.scaleReferenceX = px - (hx + 6);
   const CellRange range = Selection();
-  PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col,
-                               kHeightBit | kWidthBit, 0);
+  PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, kHeightBit | kWidthBit, 0);
   WalkRange(range, [](CharCell& cell) {
     if (!HoldsCharacter(cell)) return;
     cell.scaleBaseHeight = cell.height;
@@ -264,8 +272,7 @@ void ApplyToScope(uint32_t attributeMask, uint32_t colourMask) {
   CellRange range;
   if (!ScopeRange(Shared().applyScope, range)) return;
   MarkRowChanged(range.start.row, 1);
-  PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, attributeMask,
-                               colourMask);
+  PageUndo().SaveAttributes(range.start.row, range.start.col, range.end.row, range.end.col, attributeMask, colourMask);
   const uint32_t pictureMask = attributeMask & ~kAttributeMaskBits[ATTR_TYPEFACE];
   WalkRange(range, [&](CharCell& cell) {
     if (!HoldsCharacter(cell)) return;
@@ -284,10 +291,12 @@ int32_t AttributeCommand(int32_t code, int32_t value, void* data) {
   int32_t masks[2] = {};
   switch (code) {
     case ATTR_APPLY:
-      if (ReadWords(data, masks, 2)) ApplyToScope(static_cast<uint32_t>(masks[0]), static_cast<uint32_t>(masks[1]) & kAllColoursMask);
+      if (ReadWords(data, masks, 2))
+        ApplyToScope(static_cast<uint32_t>(masks[0]), static_cast<uint32_t>(masks[1]) & kAllColoursMask);
       break;
     case ATTR_GRAB:
-      if (ReadWords(data, masks, 2)) GrabFromCursor(static_cast<uint32_t>(masks[0]), static_cast<uint32_t>(masks[1]) & kAllColoursMask);
+      if (ReadWords(data, masks, 2))
+        GrabFromCursor(static_cast<uint32_t>(masks[0]), static_cast<uint32_t>(masks[1]) & kAllColoursMask);
       break;
     case ATTR_STEP: Step(value, data); break;
     case ATTR_SET_SCOPE:

@@ -26,8 +26,7 @@ struct AttributeState {
 AttributeState& PageAttributes();
 
 // The eight apply scopes, by ATTR_SET_SCOPE value.
-inline constexpr std::array<uint16_t, 8> kScopeBits{0x0001, 0x0002, 0x1002, 0x0004,
-                                                     0x2004, 0x0008, 0x4008, 0x8010};
+inline constexpr std::array<uint16_t, 8> kScopeBits{0x0001, 0x0002, 0x1002, 0x0004, 0x2004, 0x0008, 0x4008, 0x8010};
 
 struct CellRange {
   Position start;

@@ -1,8 +1,8 @@
 // Command group 7: undo, and the clipboard's commands.
 #include "core/commands.h"
-#include "page/undo_buffer.h"
-#include "page/command_groups.h"
 #include "page/clipboard.h"
+#include "page/command_groups.h"
+#include "page/undo_buffer.h"
 
 namespace quillion {
 

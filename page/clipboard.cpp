@@ -87,8 +87,9 @@ class RowShape {
   void Load(int32_t row) {
     for (int32_t c = 0; c < kRowColumns; ++c) {
       const CharCell& cell = *CellAt(row, c);
-      kinds_[static_cast<size_t>(c)] = cell.code == 0 ? (IsEmptyCell(cell) ? kEmpty : kNoCode)
-                                       : cell.code == kSpaceCode ? kSpace : kText;
+      kinds_[static_cast<size_t>(c)] = cell.code == 0            ? (IsEmptyCell(cell) ? kEmpty : kNoCode)
+                                       : cell.code == kSpaceCode ? kSpace
+                                                                 : kText;
     }
   }
   // The cells from col on, moved to the start of an empty row (a split).

@@ -21,7 +21,7 @@
 
 namespace quillion {
 
-inline constexpr int32_t kWrapLimit = 2000;        // no character starts right of it
+inline constexpr int32_t kWrapLimit = 2000;  // no character starts right of it
 inline constexpr int32_t kCrawlScrollStep = 500;
 
 struct KeyboardState {

@@ -179,4 +179,3 @@ int32_t CursorExtentCommand(void* data) {
 }
 
 }  // namespace quillion
-

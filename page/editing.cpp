@@ -11,13 +11,13 @@
 #include "core/callback.h"
 #include "core/commands.h"
 #include "core/state.h"
-#include "page/positioning.h"
-#include "page/text_buffer.h"
-#include "page/command_groups.h"
 #include "core/status.h"
+#include "page/command_groups.h"
 #include "page/cursor.h"
 #include "page/new_page.h"
 #include "page/page_links.h"
+#include "page/positioning.h"
+#include "page/text_buffer.h"
 #include "page/undo_buffer.h"
 
 namespace quillion {

@@ -10,8 +10,8 @@ namespace {
 
 // Grab never takes the second edge (attributes 11..14) nor the third shadow
 // (21..23), nor their colours.
-constexpr uint32_t kGrabSkippedAttributes = 0x00000004 | 0x00000002 | 0x00000001 | 0x00001000 |
-                                            0x00020000 | 0x00010000 | 0x00008000;
+constexpr uint32_t kGrabSkippedAttributes =
+    0x00000004 | 0x00000002 | 0x00000001 | 0x00001000 | 0x00020000 | 0x00010000 | 0x00008000;
 constexpr uint32_t kGrabSkippedColours = 0x010 | 0x020 | 0x400 | 0x800;
 
 constexpr FieldBinding Scalar(size_t offset, uint8_t width, int32_t attribute) {
@@ -86,8 +86,7 @@ const std::array<FieldBinding, kBindingCount>& FieldBindings() { return kBinding
 bool CurrentBytes(const FieldBinding& b, std::byte* out) {
   if (b.attribute < 0) return false;
   if (b.colourBit != 0) {
-    const ColourRecord& c =
-        Shared().currentColours[static_cast<size_t>(b.attribute - ATTR_CHARACTER_TOP)];
+    const ColourRecord& c = Shared().currentColours[static_cast<size_t>(b.attribute - ATTR_CHARACTER_TOP)];
     std::memcpy(out, reinterpret_cast<const std::byte*>(&c) + b.partOffset, b.width);
     return true;
   }

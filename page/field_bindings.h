@@ -24,12 +24,12 @@ inline constexpr int32_t kBindingCount = 49;
 inline constexpr int32_t kBoundBytes = 101;
 
 struct FieldBinding {
-  uint8_t offset;        // in the cell
-  uint8_t width;         // 1, 2 or 4 bytes
-  uint16_t colourBit;    // colour-mask bit, 0 for the scalar fields
-  uint32_t attributeBit; // attribute-mask bit, 0 for the colour parts
-  int8_t attribute;      // attribute number of the current value; -1 for the code
-  uint8_t partOffset;    // colour parts: offset inside the colour record
+  uint8_t offset;         // in the cell
+  uint8_t width;          // 1, 2 or 4 bytes
+  uint16_t colourBit;     // colour-mask bit, 0 for the scalar fields
+  uint32_t attributeBit;  // attribute-mask bit, 0 for the colour parts
+  int8_t attribute;       // attribute number of the current value; -1 for the code
+  uint8_t partOffset;     // colour parts: offset inside the colour record
 };
 
 const std::array<FieldBinding, kBindingCount>& FieldBindings();

@@ -5,8 +5,8 @@
 #include "core/callback.h"
 #include "core/commands.h"
 #include "core/state.h"
-#include "page/command_groups.h"
 #include "core/status.h"
+#include "page/command_groups.h"
 #include "page/cursor.h"
 #include "page/page_links.h"
 #include "page/row_spacing.h"
@@ -292,12 +292,8 @@ int32_t KeyCommand(int32_t code, int32_t value, void* data) {
     case KEY_BACKSPACE: Backspace(); break;
     case KEY_TAB: Tab(); break;
     case KEY_ENTER: Enter(); break;
-    case KEY_SAVE_ANCHOR:
-      Keys().savedAnchor = {s.anchorRow, s.anchorCol};
-      break;
-    case KEY_RESTORE_ANCHOR:
-      PlaceAnchor(Keys().savedAnchor.row, Keys().savedAnchor.col);
-      break;
+    case KEY_SAVE_ANCHOR: Keys().savedAnchor = {s.anchorRow, s.anchorCol}; break;
+    case KEY_RESTORE_ANCHOR: PlaceAnchor(Keys().savedAnchor.row, Keys().savedAnchor.col); break;
     case KEY_LAYER_AT: {
       int32_t point[2] = {0, 0};
       if (data != nullptr) std::memcpy(point, data, sizeof point);

@@ -60,7 +60,9 @@ class PlanWriter {
   explicit PlanWriter(MarkerPlan& plan) : plan_(plan) {}
   void Clear(int32_t list) { Add({MarkerOp::Clear, list, 0, 0, 0}); }
   void Span(int32_t first, int32_t last, int32_t list) { Add({MarkerOp::Span, first, last, list, 0}); }
-  void Assign(int32_t first, int32_t last, int32_t inner, int32_t end) { Add({MarkerOp::Assign, first, last, inner, end}); }
+  void Assign(int32_t first, int32_t last, int32_t inner, int32_t end) {
+    Add({MarkerOp::Assign, first, last, inner, end});
+  }
 
  private:
   void Add(const MarkerOp& op) {

@@ -49,8 +49,8 @@ struct SamplePicture {
   std::byte* pixels = nullptr;  // bottom row first
   int32_t width = 0;
   int32_t height = 0;
-  int32_t bitsPerPixel = 0;     // 24 or 32
-  int32_t rowBytes = 0;         // padded to two bytes
+  int32_t bitsPerPixel = 0;  // 24 or 32
+  int32_t rowBytes = 0;      // padded to two bytes
 };
 // Draws the cell centred into the picture; false when nothing was drawn.
 bool DrawCellSample(CharCell& cell, const SamplePicture& picture);

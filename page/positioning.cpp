@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/state.h"
-#include "render/render_state.h"
-#include "typeface/typeface_memory.h"
 #include "page/page_links.h"
 #include "page/text_buffer.h"
 #include "render/rasteriser.h"
+#include "render/render_state.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion {
 namespace {

@@ -12,13 +12,13 @@
 
 #include "core/commands.h"
 #include "core/state.h"
-#include "page/undo_buffer.h"
 #include "page/command_groups.h"
 #include "page/fine_position.h"
 #include "page/justification.h"
 #include "page/page_links.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"
+#include "page/undo_buffer.h"
 
 namespace quillion {
 namespace {

@@ -28,9 +28,7 @@ bool GlyphAdvance(const CharCell& cell, int32_t& advance) {
 
 }  // namespace
 
-bool CellInkBox(const CharCell& cell, GlyphBox& box) {
-  return GlyphInkBounds(Typefaces(), RenderBuffers(), cell, box);
-}
+bool CellInkBox(const CharCell& cell, GlyphBox& box) { return GlyphInkBounds(Typefaces(), RenderBuffers(), cell, box); }
 
 int32_t CellAdvance(const CharCell& cell, int32_t x) {
   if (cell.code == kTabCode) {

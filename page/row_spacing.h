@@ -30,13 +30,13 @@ class RowWalker {
   // Places the next cell; false when the position does not exist.
   bool Next();
 
-  int32_t col = -1;           // column of the cell just placed
+  int32_t col = -1;  // column of the cell just placed
   const CharCell* cell = nullptr;
-  int32_t cellX = 0;          // x where the cell starts (after its step)
+  int32_t cellX = 0;  // x where the cell starts (after its step)
   int32_t advance = 0;
-  int32_t x = 0;              // pen after the cell
-  int32_t carryY = 0;         // fine vertical offsets so far, this cell's included
-  int32_t carryBefore = 0;    // the same without this cell
+  int32_t x = 0;            // pen after the cell
+  int32_t carryY = 0;       // fine vertical offsets so far, this cell's included
+  int32_t carryBefore = 0;  // the same without this cell
 
  private:
   int32_t row_;
@@ -45,8 +45,8 @@ class RowWalker {
 };
 
 struct ColumnX {
-  int32_t x = 0;            // pen after the first n cells
-  int32_t extentLeft = 0;   // starts at Left, widened by every visible character
+  int32_t x = 0;           // pen after the first n cells
+  int32_t extentLeft = 0;  // starts at Left, widened by every visible character
   int32_t extentRight = 0;
   int32_t carryY = 0;
 };

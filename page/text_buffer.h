@@ -51,27 +51,27 @@ inline constexpr size_t kCellStoreBytes = static_cast<size_t>(kBlockCount) * siz
 static_assert(kCellStoreBytes == 7602176);
 
 struct RowRecord {
-  int16_t ascent = 17;      // layout height above the baseline
-  int16_t descent = 6;      // layout depth below the baseline
-  int16_t spaceAbove = 0;   // extra row spacing
+  int16_t ascent = 17;     // layout height above the baseline
+  int16_t descent = 6;     // layout depth below the baseline
+  int16_t spaceAbove = 0;  // extra row spacing
   int16_t spaceBelow = 0;
-  int32_t baseline = 0;     // y of the baseline in raster scanlines
-  int32_t left = 0;         // x of the first character in raster pixels
-  int16_t tracking = 0;     // between characters, in 1/256 pixel
-  int16_t inkAbove = 1;     // rendered content above and below the baseline
+  int32_t baseline = 0;  // y of the baseline in raster scanlines
+  int32_t left = 0;      // x of the first character in raster pixels
+  int16_t tracking = 0;  // between characters, in 1/256 pixel
+  int16_t inkAbove = 1;  // rendered content above and below the baseline
   int16_t inkBelow = 0;
-  int16_t layer = -1;       // -1: row not yet used
+  int16_t layer = -1;                        // -1: row not yet used
   std::array<uint16_t, kRowSlots> blocks{};  // block numbers, 0 = none
 };
 
 struct TextBuffer {
-  CellBlock* store = nullptr;                       // the cell store, kBlockCount blocks
+  CellBlock* store = nullptr;                        // the cell store, kBlockCount blocks
   std::array<CellBlock*, kBlockCount> blockTable{};  // address while in use, null when free
   CellBlock blankBlock{};                            // never written
   std::array<RowRecord, kRowCount> rows{};
-  std::array<uint16_t, kRowCount> changeFlags{};    // nonzero: render the row again
-  int32_t nextBlock = 1;                            // where the next search for a free block starts
-  bool lastWriteLackedBlocks = false;               // the last CellForWrite found the store full
+  std::array<uint16_t, kRowCount> changeFlags{};  // nonzero: render the row again
+  int32_t nextBlock = 1;                          // where the next search for a free block starts
+  bool lastWriteLackedBlocks = false;             // the last CellForWrite found the store full
 };
 
 // The page's text buffer and the cell store it allocates from.
@@ -99,9 +99,9 @@ int32_t LineColumns();
 [[nodiscard]] bool ResolvePosition(int32_t row, int32_t col, Position& out);
 
 // Reading and writing cells.
-[[nodiscard]] const CharCell* CellAt(int32_t row, int32_t col);  // blank cell when no block; null when no position
-[[nodiscard]] CharCell* CellForWrite(int32_t row, int32_t col);  // allocates; null when no position or store full
-[[nodiscard]] CharCell* AllocatedCell(int32_t row, int32_t col); // null when its block does not exist
+[[nodiscard]] const CharCell* CellAt(int32_t row, int32_t col);   // blank cell when no block; null when no position
+[[nodiscard]] CharCell* CellForWrite(int32_t row, int32_t col);   // allocates; null when no position or store full
+[[nodiscard]] CharCell* AllocatedCell(int32_t row, int32_t col);  // null when its block does not exist
 // Why the last CellForWrite failed: true when the position exists but the
 // store had no free block.
 bool LastWriteFailedForLackOfBlocks();

@@ -66,8 +66,8 @@ bool UndoBuffer::DiscardOldest(StepWriter* out) {
   } else {
     const size_t mark = (write_ + 3) / 4;
     const auto* first = steps_.data();
-    const auto* found = std::lower_bound(first, first + count_, mark,
-                                         [](const StepEntry& e, size_t m) { return e.start < m; });
+    const auto* found =
+        std::lower_bound(first, first + count_, mark, [](const StepEntry& e, size_t m) { return e.start < m; });
     n = static_cast<int32_t>(found - first);
   }
   // The step being written is never dropped.
@@ -115,8 +115,7 @@ void UndoBuffer::Undo() {
   lastNotedRow_ = -1;
   StepReader in = Bytes(step.start, end);
   const KindReplay* last = kReplays + kReplayCount;
-  const KindReplay* found =
-      std::find_if(kReplays, last, [&](const KindReplay& k) { return k.kind == step.kind; });
+  const KindReplay* found = std::find_if(kReplays, last, [&](const KindReplay& k) { return k.kind == step.kind; });
   QUILLION_ASSERT(found != last);  // only the recorders push steps
   if (found != last) (this->*found->replay)(in);
 }

@@ -52,8 +52,8 @@ class UndoBuffer {
 
   // Recorders; each records nothing when the block is missing or no room
   // can be made.
-  void SaveAttributes(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol,
-                      uint32_t attributeMask, uint32_t colourMask);
+  void SaveAttributes(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol, uint32_t attributeMask,
+                      uint32_t colourMask);
   void SaveOverwrite(int32_t row, int32_t col);
   void SaveInsertion(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
   void SaveRowInsertion(int32_t row);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kMaxNotes = static_cast<int32_t>(kUndoStorageSize / sizeof(WrapNote)) + 1;
 
-
 bool IsZeroCell(const CharCell& cell) {
   static constexpr CharCell kZero{};
   return std::memcmp(&cell, &kZero, sizeof cell) == 0;
@@ -72,8 +71,7 @@ FinePair FineOf(const CharCell* cell) { return cell != nullptr ? FinePair{cell->
 
 // The fields of a cell the masks select (recordBytes of them: the masks'
 // FieldRecordSize); a missing cell counts as blank.
-void PutFields(StepWriter& out, uint32_t attributeMask, uint32_t colourMask, size_t recordBytes,
-               const CharCell* cell) {
+void PutFields(StepWriter& out, uint32_t attributeMask, uint32_t colourMask, size_t recordBytes, const CharCell* cell) {
   static constexpr CharCell kBlank{};
   std::byte* record = out.Take(recordBytes);
   if (record == nullptr) return;
@@ -179,8 +177,8 @@ void UndoBuffer::PutAt(size_t offset, const T& value) {
 
 void UndoBuffer::SaveAttributes(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol,
                                 uint32_t attributeMask, uint32_t colourMask) {
-  const std::array<int32_t, 6> key{firstRow, lastRow, firstCol, lastCol, static_cast<int32_t>(attributeMask),
-                                   static_cast<int32_t>(colourMask)};
+  const std::array<int32_t, 6> key{
+      firstRow, lastRow, firstCol, lastCol, static_cast<int32_t>(attributeMask), static_cast<int32_t>(colourMask)};
   // The step on top already holds the state from before the first of these.
   if (lastKind_ == UNDO_ATTRIBUTES && key == key_) return;
   key_ = key;

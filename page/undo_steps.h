@@ -121,9 +121,9 @@ struct WrapNote {
   RowMetrics first;
   RowMetrics next;
   int32_t row = 0;
-  int32_t times = 0;          // words moved between the row and the next
-  int32_t rowsInserted = 0;   // rows inserted after the row while wrapping it;
-                              // unwrapping: 1 when the last word's separator was a blank
+  int32_t times = 0;         // words moved between the row and the next
+  int32_t rowsInserted = 0;  // rows inserted after the row while wrapping it;
+                             // unwrapping: 1 when the last word's separator was a blank
 };
 struct FinePair {
   int16_t fineX = 0;
@@ -148,12 +148,11 @@ static_assert(sizeof(BackgroundStep) == 260);
 static_assert(offsetof(SavedRow, spanStart) == 8 && offsetof(SavedRow, left) == 16 &&
               offsetof(SavedRow, tracking) == 24 && offsetof(SavedRow, layer) == 26);
 static_assert(offsetof(RowMetrics, layer) == 8 && offsetof(RowMetrics, baseline) == 10);
-static_assert(offsetof(WrapNote, next) == 14 && offsetof(WrapNote, row) == 28 &&
-              offsetof(WrapNote, times) == 32 && offsetof(WrapNote, rowsInserted) == 36);
+static_assert(offsetof(WrapNote, next) == 14 && offsetof(WrapNote, row) == 28 && offsetof(WrapNote, times) == 32 &&
+              offsetof(WrapNote, rowsInserted) == 36);
 
 // The fixed-size steps are written into the reserve every step starts with.
-inline constexpr size_t kOverwriteStepBytes =
-    sizeof(UndoHead) + sizeof(SavedRow) + static_cast<size_t>(kBoundBytes);
+inline constexpr size_t kOverwriteStepBytes = sizeof(UndoHead) + sizeof(SavedRow) + static_cast<size_t>(kBoundBytes);
 static_assert(sizeof(InsertionStep) <= kUndoStepReserve);
 static_assert(sizeof(SplitStep) <= kUndoStepReserve);
 static_assert(sizeof(BackgroundStep) <= kUndoStepReserve);

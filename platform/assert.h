@@ -21,6 +21,5 @@ namespace quillion {
 #if defined(NDEBUG) && !defined(QUILLION_CHECK_INVARIANTS)
 #define QUILLION_ASSERT(condition) ((void)sizeof(condition))
 #else
-#define QUILLION_ASSERT(condition) \
-  ((condition) ? (void)0 : ::quillion::AssertionFailed(#condition, __FILE__, __LINE__))
+#define QUILLION_ASSERT(condition) ((condition) ? (void)0 : ::quillion::AssertionFailed(#condition, __FILE__, __LINE__))
 #endif

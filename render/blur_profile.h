@@ -48,12 +48,8 @@ using BlurProfiles = std::array<BlurProfile, kBlurProfileCount>;
 void BuildBlurProfiles(BlurProfiles& profiles);
 
 // Profile index and vertical window (rows) of a softness value.
-[[nodiscard]] constexpr int32_t BlurProfileIndex(int32_t blur) {
-  return (blur < 1 ? 1 : blur > 12 ? 12 : blur) - 1;
-}
-[[nodiscard]] constexpr int32_t BlurWindowRows(int32_t blur) {
-  return blur == 0 ? 2 : blur > 12 ? 12 : blur;
-}
+[[nodiscard]] constexpr int32_t BlurProfileIndex(int32_t blur) { return (blur < 1 ? 1 : blur > 12 ? 12 : blur) - 1; }
+[[nodiscard]] constexpr int32_t BlurWindowRows(int32_t blur) { return blur == 0 ? 2 : blur > 12 ? 12 : blur; }
 // Sub-scanlines of soft spread above the image: half the window.
 [[nodiscard]] constexpr int32_t BlurLeadUnits(int32_t blur) { return blur == 0 ? 8 : 4 * (blur > 12 ? 12 : blur); }
 

@@ -35,9 +35,7 @@ ColourSource PrepareColourSource(const ColourRecord& top, const ColourRecord& bo
 RowColour ColourAtRow(const ColourSource& s, int32_t row) {
   if (!s.gradient) return s.plain;
   const int32_t k = std::clamp(row - s.firstRow, 0, std::max(s.rows, 0));
-  auto channel = [&](size_t i) {
-    return static_cast<uint8_t>(std::clamp((s.start[i] + s.step[i] * k) >> 16, 0, 255));
-  };
+  auto channel = [&](size_t i) { return static_cast<uint8_t>(std::clamp((s.start[i] + s.step[i] * k) >> 16, 0, 255)); };
   return RowColour{channel(2), channel(1), channel(0), channel(3), channel(4)};
 }
 

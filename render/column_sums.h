@@ -104,10 +104,10 @@ struct Sse2Columns {
     const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(add)), top);
     const __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sub)), top);
     __m128i* io = reinterpret_cast<__m128i*>(sums);
-    const __m128i first = _mm_add_epi16(_mm_loadu_si128(io),
-                                        _mm_sub_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(s, zero)));
-    const __m128i second = _mm_add_epi16(_mm_loadu_si128(io + 1),
-                                         _mm_sub_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(s, zero)));
+    const __m128i first =
+        _mm_add_epi16(_mm_loadu_si128(io), _mm_sub_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(s, zero)));
+    const __m128i second =
+        _mm_add_epi16(_mm_loadu_si128(io + 1), _mm_sub_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(s, zero)));
     _mm_storeu_si128(io, first);
     _mm_storeu_si128(io + 1, second);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(sub), zero);
@@ -166,8 +166,8 @@ void ExchangeColumnsWith(Columns columns, const uint8_t* __restrict add, uint8_t
   columns.Flat(out + to * kColumnBlock);
 }
 
-inline void ExchangeColumns(const uint8_t* add, uint8_t* sub, int16_t* sums, ColumnMask& mask, int32_t from,
-                            int32_t to, int32_t shift, RowColumns& row) {
+inline void ExchangeColumns(const uint8_t* add, uint8_t* sub, int16_t* sums, ColumnMask& mask, int32_t from, int32_t to,
+                            int32_t shift, RowColumns& row) {
   // The values take a block to spare on either side of the blocks.
   QUILLION_ASSERT(from >= 0 && from < to && to <= ColumnMask::kColumns / kColumnBlock);
 #if defined(__SSE2__)

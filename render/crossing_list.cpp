@@ -114,7 +114,8 @@ class ChainBuilder {
   // point stands at the end of the list.
   bool StepTo(int32_t x, int32_t y) {
     const uint32_t point = Packed(x, y);
-    if (end_ > lastPairAt_) [[unlikely]] return point == last_;  // only a step that stays put needs no room
+    if (end_ > lastPairAt_) [[unlikely]]
+      return point == last_;  // only a step that stays put needs no room
     const bool down = y < lastY_;
     if (down & ascending_) [[unlikely]] {
       if (!Top(end_ - 2, lastY_)) return false;
@@ -172,12 +173,9 @@ bool BuildChains(RenderState& rs, const GlyphTransform& t, std::span<const uint8
   // slowest form serves them.
   if (!placer.wholeStore) return Build<PlacerForm::Rotated, false>(rs, placer, outline);
   switch (placer.form) {
-    case PlacerForm::Upright:
-      return Build<PlacerForm::Upright, true>(rs, placer, outline);
-    case PlacerForm::Slanted:
-      return Build<PlacerForm::Slanted, true>(rs, placer, outline);
-    case PlacerForm::Rotated:
-      break;
+    case PlacerForm::Upright: return Build<PlacerForm::Upright, true>(rs, placer, outline);
+    case PlacerForm::Slanted: return Build<PlacerForm::Slanted, true>(rs, placer, outline);
+    case PlacerForm::Rotated: break;
   }
   return Build<PlacerForm::Rotated, true>(rs, placer, outline);
 }

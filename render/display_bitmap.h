@@ -49,13 +49,13 @@ struct MarkerList {
 class PictureBuffer {
  public:
   virtual ~PictureBuffer() = default;
-  virtual FrameDescription Describe() const;                              // 0
-  virtual uint32_t* Rows() { return rows_; }                             // 1
-  virtual void ShiftRows(int32_t k);                                     // 2
-  virtual int32_t Query() { return 0; }                                  // 3
-  virtual int32_t Select(int32_t, int32_t second) { return second; }     // 4
-  virtual int32_t AddScrollA(int32_t& delta) { return delta; }           // 5
-  virtual int32_t AddScrollB(int32_t delta) { return delta; }            // 6
+  virtual FrameDescription Describe() const;                                     // 0
+  virtual uint32_t* Rows() { return rows_; }                                     // 1
+  virtual void ShiftRows(int32_t k);                                             // 2
+  virtual int32_t Query() { return 0; }                                          // 3
+  virtual int32_t Select(int32_t, int32_t second) { return second; }             // 4
+  virtual int32_t AddScrollA(int32_t& delta) { return delta; }                   // 5
+  virtual int32_t AddScrollB(int32_t delta) { return delta; }                    // 6
   virtual int16_t Narrow(int32_t value) { return static_cast<int16_t>(value); }  // 7
 
   int32_t width() const { return width_; }

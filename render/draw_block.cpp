@@ -57,9 +57,7 @@ constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
 uint64_t Spread(uint32_t v) { return (uint64_t{v} | uint64_t{v} << 24) & kLanes; }
 uint32_t Fold(uint64_t w) { return static_cast<uint32_t>(w | w >> 24); }
 // share is Spread(colour) x c.
-uint32_t Mix(uint32_t d, uint64_t share, uint32_t c) {
-  return Fold(((Spread(d) * (128 - c) + share) >> 7) & kLanes);
-}
+uint32_t Mix(uint32_t d, uint64_t share, uint32_t c) { return Fold(((Spread(d) * (128 - c) + share) >> 7) & kLanes); }
 
 // n pixels of a run from p on at coverage c (1..128).
 void PaintRun(uint8_t* p, int32_t n, uint32_t colour, uint32_t c) {
@@ -143,7 +141,8 @@ class BlockPainter {
         last = ScaleCoverage(static_cast<int32_t>(b), opacity);
         if (last != 0 && static_cast<uint32_t>(x) < static_cast<uint32_t>(kLinePixels)) {
           uint8_t* p = line + static_cast<size_t>(x) * kPixelBytes;
-          Store(p, last >= 128 ? k : Mix(Load(p), spreadColour * static_cast<uint32_t>(last), static_cast<uint32_t>(last)));
+          Store(p, last >= 128 ? k
+                               : Mix(Load(p), spreadColour * static_cast<uint32_t>(last), static_cast<uint32_t>(last)));
           right = x;
         }
         ++x;
@@ -269,7 +268,8 @@ size_t SkipCodes(const uint8_t* code, size_t i, size_t size, int32_t pixelBytes,
 int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t x, const ColourRecord& top,
                   const ColourRecord& bottom, int32_t start, int32_t rows) {
   if (fb.pixels == nullptr || block == nullptr) return -1;
-  const int64_t length = int64_t{BlockHead(block).lengthWords.get()} * 2 - static_cast<int64_t>(sizeof(RenderedBlockHead));
+  const int64_t length =
+      int64_t{BlockHead(block).lengthWords.get()} * 2 - static_cast<int64_t>(sizeof(RenderedBlockHead));
   if (length <= 0) return -1;
   const uint8_t* code = BlockRows(block);
   const size_t size = static_cast<size_t>(length);

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/frame_buffer.h"
 #include "core/colour_record.h"
+#include "render/frame_buffer.h"
 
 namespace quillion {
 

@@ -11,25 +11,25 @@ using Row = std::array<Term, 9>;  // values 3..11
 constexpr Term Z{0, 0}, D{1, 0}, N{-1, 0}, D8{8, 0}, S1{8, 1};
 
 constexpr Row kDrop[8] = {
-    {Z, Z, Z, D, Z, D, {0, 1}, D, D},   {Z, Z, Z, Z, Z, D, {0, 1}, Z, D},  //
-    {Z, Z, D, Z, Z, D, {0, 1}, N, D},   {Z, Z, D, Z, Z, Z, {0, 1}, N, Z},  //
-    {Z, Z, D, Z, D, Z, {0, 1}, N, N},   {Z, Z, Z, Z, D, Z, {0, 1}, Z, N},  //
-    {Z, Z, Z, D, D, Z, {0, 1}, D, N},   {Z, Z, Z, D, Z, Z, {0, 1}, D, Z},  //
+    {Z, Z, Z, D, Z, D, {0, 1}, D, D}, {Z, Z, Z, Z, Z, D, {0, 1}, Z, D},  //
+    {Z, Z, D, Z, Z, D, {0, 1}, N, D}, {Z, Z, D, Z, Z, Z, {0, 1}, N, Z},  //
+    {Z, Z, D, Z, D, Z, {0, 1}, N, N}, {Z, Z, Z, Z, D, Z, {0, 1}, Z, N},  //
+    {Z, Z, Z, D, D, Z, {0, 1}, D, N}, {Z, Z, Z, D, Z, Z, {0, 1}, D, Z},  //
 };
 
 constexpr Row kExtrusion[8] = {
-    {Z, Z, Z, D, Z, D, S1, Z, Z},        {Z, Z, Z, Z, Z, D, S1, Z, Z},  //
-    {D8, D8, D, Z, Z, D, S1, Z, Z},      {Z, D8, D, Z, Z, Z, {0, 1}, Z, Z},  //
-    {Z, Z, D, Z, D, Z, S1, Z, Z},        {Z, Z, Z, Z, D, Z, S1, Z, Z},  //
-    {D8, D8, Z, D, D, Z, S1, Z, Z},      {Z, D8, Z, D, Z, Z, {0, 1}, Z, Z},  //
+    {Z, Z, Z, D, Z, D, S1, Z, Z},   {Z, Z, Z, Z, Z, D, S1, Z, Z},       //
+    {D8, D8, D, Z, Z, D, S1, Z, Z}, {Z, D8, D, Z, Z, Z, {0, 1}, Z, Z},  //
+    {Z, Z, D, Z, D, Z, S1, Z, Z},   {Z, Z, Z, Z, D, Z, S1, Z, Z},       //
+    {D8, D8, Z, D, D, Z, S1, Z, Z}, {Z, D8, Z, D, Z, Z, {0, 1}, Z, Z},  //
 };
 
 constexpr Term C2{0, 2}, C32{0, 32}, C33{0, 33}, D2{1, 2}, D6{1, 6}, X32{8, 32}, X33{8, 33}, X64{8, 64};
 constexpr Row kOutlinedExtrusion[8] = {
-    {Z, C32, C2, D6, C2, D2, X33, Z, Z},        {Z, C32, C2, C2, C2, D2, X33, Z, Z},  //
-    {X32, X64, D6, C2, C2, D2, X33, Z, Z},      {Z, X32, D2, C2, C2, C2, C33, Z, Z},  //
-    {Z, C32, D6, C2, D2, C2, X33, Z, Z},        {Z, C32, C2, C2, D2, C2, X33, Z, Z},  //
-    {X32, X64, C2, D6, D2, C2, X33, Z, Z},      {Z, X32, C2, D2, C2, C2, C33, Z, Z},  //
+    {Z, C32, C2, D6, C2, D2, X33, Z, Z},   {Z, C32, C2, C2, C2, D2, X33, Z, Z},  //
+    {X32, X64, D6, C2, C2, D2, X33, Z, Z}, {Z, X32, D2, C2, C2, C2, C33, Z, Z},  //
+    {Z, C32, D6, C2, D2, C2, X33, Z, Z},   {Z, C32, C2, C2, D2, C2, X33, Z, Z},  //
+    {X32, X64, C2, D6, D2, C2, X33, Z, Z}, {Z, X32, C2, D2, C2, C2, C33, Z, Z},  //
 };
 
 constexpr int32_t kExtrusionDrift[8] = {-1, 0, 1, 0, -1, 0, 1, 0};
@@ -49,8 +49,9 @@ EdgeGeometry ComputeEdgeGeometry(int32_t kind, int32_t depth, int32_t direction)
   // Kinds without a table (1..3, 11 and up) and directions beyond the eight
   // have no geometry: nothing is swept and nothing is drawn.
   if (kind < 8 || kind > 10 || direction < 0 || direction > 7) return g;
-  const Row& row = kind == EDGE_DROP ? kDrop[direction] : kind == EDGE_EXTRUSION ? kExtrusion[direction]
-                                                                                  : kOutlinedExtrusion[direction];
+  const Row& row = kind == EDGE_DROP        ? kDrop[direction]
+                   : kind == EDGE_EXTRUSION ? kExtrusion[direction]
+                                            : kOutlinedExtrusion[direction];
   const int32_t s = kind == EDGE_DROP ? 0 : kExtrusionDrift[direction];
   int32_t v[9];
   for (size_t i = 0; i < 9; ++i) v[i] = row[i].m * d + row[i].a;

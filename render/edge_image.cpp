@@ -135,8 +135,7 @@ size_t AccumulateEdge(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t
   }
   rs.positions = SortedSet<kEdgePositions>{};
   const int32_t shift = g.marginLeft > 0 ? g.marginLeft + g.offsetX : 0;
-  return FinishImage(acc, job, out, -(t.offsetX >> 3) - shift, (g.marginRight + rs.bounds.maxX + 7) >> 3,
-                     outOfMemory);
+  return FinishImage(acc, job, out, -(t.offsetX >> 3) - shift, (g.marginRight + rs.bounds.maxX + 7) >> 3, outOfMemory);
 }
 
 std::byte* EdgeImage(TypefaceMemory& tm, RenderState& rs, CharCell& cell, bool mayDropCache) {

@@ -158,8 +158,7 @@ constexpr std::array<uint8_t, 128> kReversedSteps = [] {
 // each the last one's or one unit left of it), add their patterns from the
 // profile's row sums in one add: the sum is the same whichever way the edge
 // runs, read from its leftmost crossing. False when a step is larger.
-inline bool AddRowSum(uint8_t* row, const BlurProfile& profile, const Lanes& first, const Lanes& second,
-                      int32_t sign) {
+inline bool AddRowSum(uint8_t* row, const BlurProfile& profile, const Lanes& first, const Lanes& second, int32_t sign) {
   int32_t same, up, down;
 #if defined(__SSE2__)
   const __m128i x = _mm_packs_epi32(reinterpret_cast<const __m128i&>(first), reinterpret_cast<const __m128i&>(second));
@@ -277,7 +276,8 @@ bool SweepLines(Accumulator& acc, RenderState& rs, int32_t count, int32_t y, int
       outOfOrder[1] |= second < previous[1];
       previous[0] = first;
       previous[1] = second;
-      e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + static_cast<uint32_t>(lines) * static_cast<uint32_t>(e.step));
+      e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) +
+                                 static_cast<uint32_t>(lines) * static_cast<uint32_t>(e.step));
       rs.sweepSteady[static_cast<size_t>(i)] = 1;
       rs.sweepLines[static_cast<size_t>(i)] = lines;
     } else {
@@ -397,7 +397,8 @@ void AddLinesByRules(Accumulator& acc, RenderState& rs, int32_t count, int32_t l
     int32_t k = 0;
     for (int32_t i = 0; i < count; ++i) {
       if (j < rs.sweepLines[static_cast<size_t>(i)]) {
-        line[k++] = static_cast<int16_t>(rs.sweep[static_cast<size_t>(i)].sign * rs.sweepX[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+        line[k++] = static_cast<int16_t>(rs.sweep[static_cast<size_t>(i)].sign *
+                                         rs.sweepX[static_cast<size_t>(i)][static_cast<size_t>(j)]);
       }
     }
     line[k] = 0;

@@ -7,9 +7,7 @@
 namespace quillion {
 namespace {
 
-bool TestBit(const std::array<uint16_t, kBufferSetWords>& set, uint32_t n) {
-  return (set[n >> 4] >> (n & 15)) & 1u;
-}
+bool TestBit(const std::array<uint16_t, kBufferSetWords>& set, uint32_t n) { return (set[n >> 4] >> (n & 15)) & 1u; }
 void SetBit(std::array<uint16_t, kBufferSetWords>& set, uint32_t n) {
   set[n >> 4] = static_cast<uint16_t>(set[n >> 4] | (1u << (n & 15)));
 }

@@ -27,13 +27,13 @@ inline constexpr size_t kFrameBufferBytes = static_cast<size_t>(kScanlineCount) 
 static_assert(kFrameBufferBytes == 4194304);
 
 // ScanlineMap entry bits.
-inline constexpr uint32_t kLineNumberMask = 0x3FF;       // the scanline's LineBuffer, 0 = none
-inline constexpr uint32_t kLineLookAgain = 1u << 26;     // lies in a row whose extent changed
-inline constexpr uint32_t kLineDrawn = 1u << 27;         // drawn, to be copied to the display
-inline constexpr uint32_t kLineInvalid = 1u << 28;       // to be composed again
-inline constexpr uint32_t kLineMoved = 1u << 29;         // content moved here from another scanline
+inline constexpr uint32_t kLineNumberMask = 0x3FF;    // the scanline's LineBuffer, 0 = none
+inline constexpr uint32_t kLineLookAgain = 1u << 26;  // lies in a row whose extent changed
+inline constexpr uint32_t kLineDrawn = 1u << 27;      // drawn, to be copied to the display
+inline constexpr uint32_t kLineInvalid = 1u << 28;    // to be composed again
+inline constexpr uint32_t kLineMoved = 1u << 29;      // content moved here from another scanline
 inline constexpr uint32_t kLineNeedsBuffer = 1u << 30;
-inline constexpr uint32_t kLineShown = 1u << 31;         // its LineBuffer is drawn into and shown
+inline constexpr uint32_t kLineShown = 1u << 31;  // its LineBuffer is drawn into and shown
 
 inline constexpr int32_t kBufferSetWords = kScanlineCount / 16;
 
@@ -42,9 +42,9 @@ struct FrameBuffer {
   std::array<uint32_t, kScanlineCount> map{};
   std::array<uint16_t, kBufferSetWords> allocated{};  // bit n % 16 of word n / 16: buffer n in use
   std::array<uint16_t, kBufferSetWords> toClear{};    // released, to be zeroed before reuse
-  int32_t clearGroup = 0;     // where ClearPendingBuffers looks next
-  int32_t scanlineStep = 0;   // where ScanlineStep looks next
-  int32_t rightmostX = 0;     // the rightmost pixel any DrawBlock wrote (roll and crawl read it)
+  int32_t clearGroup = 0;                             // where ClearPendingBuffers looks next
+  int32_t scanlineStep = 0;                           // where ScanlineStep looks next
+  int32_t rightmostX = 0;                  // the rightmost pixel any DrawBlock wrote (roll and crawl read it)
   int32_t lastShown = kScanlineCount - 1;  // no shown scanline lies below it (DrawBlock stops there)
   // Scanlines whose LineBuffer is to receive its background before anything
   // is drawn into it: composing fills each one just before its first row of

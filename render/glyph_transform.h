@@ -102,10 +102,11 @@ struct PointPlacer {
     hi = offset + kLimit < 0 ? 0 : offset + kLimit > kMaxStoredCoordinate ? kMaxStoredCoordinate : offset + kLimit;
   };
   const PlacerForm form = t.b != 0 || t.d != 0 ? PlacerForm::Rotated
-                          : t.slant != 0        ? PlacerForm::Slanted
-                                                : PlacerForm::Upright;
-  PointPlacer p{t.a, t.b, t.c, t.d, t.slant, int64_t{t.offsetX} * 256, int64_t{t.offsetY} * 256, 0, 0, 0, 0, form,
-                false,};
+                          : t.slant != 0       ? PlacerForm::Slanted
+                                               : PlacerForm::Upright;
+  PointPlacer p{
+      t.a, t.b, t.c, t.d, t.slant, int64_t{t.offsetX} * 256, int64_t{t.offsetY} * 256, 0, 0, 0, 0, form, false,
+  };
   range(t.offsetX, p.minX, p.maxX);
   range(t.offsetY, p.minY, p.maxY);
   p.wholeStore = p.minX == 0 && p.minY == 0 && p.maxX == kMaxStoredCoordinate && p.maxY == kMaxStoredCoordinate;

@@ -86,8 +86,7 @@ size_t BuildFace(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room
   const int32_t b = job.blur;
   const int32_t maxY = rs.haveBounds ? rs.bounds.maxY : t.offsetY;
   Accumulator acc;
-  StartAccumulator(acc, rs, b, (maxY - t.offsetY) + BlurLeadUnits(b), out + kBlockHeadBytes,
-                   out + room - kOutputGuard);
+  StartAccumulator(acc, rs, b, (maxY - t.offsetY) + BlurLeadUnits(b), out + kBlockHeadBytes, out + room - kOutputGuard);
   // Flat contours above every top draw nothing but still count in the box.
   const int32_t firstY = rs.chainCount > 0 ? FirstLineY(rs) : maxY;
   for (int32_t y = maxY; y > firstY; --y) EndSubScanline(acc);
@@ -247,7 +246,8 @@ void CellExtents(const TypefaceMemory& tm, const RenderState& rs, const CharCell
   const struct {
     uint8_t shape;
     int8_t y;
-  } shadows[3] = {{cell.shadow1Shape, cell.shadow1Y}, {cell.shadow2Shape, cell.shadow2Y}, {cell.shadow3Shape, cell.shadow3Y}};
+  } shadows[3] = {
+      {cell.shadow1Shape, cell.shadow1Y}, {cell.shadow2Shape, cell.shadow2Y}, {cell.shadow3Shape, cell.shadow3Y}};
   for (const auto& s : shadows) {
     if (s.shape == 0) continue;
     const int32_t a = s.shape == 1 ? inkAbove : s.shape == 2 ? edgeAbove : inkAbove;

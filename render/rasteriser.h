@@ -38,7 +38,8 @@ struct GlyphJob {
   int32_t blur = 2;
   int32_t edgeBlur = 2;
 };
-[[nodiscard]] bool PrepareGlyphJob(const TypefaceMemory& tm, const RenderState& rs, const CharCell& cell, GlyphJob& job);
+[[nodiscard]] bool PrepareGlyphJob(const TypefaceMemory& tm, const RenderState& rs, const CharCell& cell,
+                                   GlyphJob& job);
 
 // Transforms the glyph and builds its chains for the face image, sets
 // the transform's offsets. False when the glyph cannot be drawn.

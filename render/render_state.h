@@ -36,11 +36,11 @@ struct ChainRecord {
 };
 
 struct ActiveEdge {
-  int32_t position;  // index of the current point's Y
-  int32_t direction; // +2 forward, -2 backward through the point list
+  int32_t position;   // index of the current point's Y
+  int32_t direction;  // +2 forward, -2 backward through the point list
   int32_t sign;
   int32_t endY;
-  int64_t x;         // 16.16
+  int64_t x;  // 16.16
   int32_t step;
 };
 

@@ -12,11 +12,11 @@ struct RenderedBlockHead {
   LeI32 lengthWords;  // the block in 16-bit words (every cache block starts so)
   LeI16 advanceX;     // pen advance in pixels
   LeI16 advanceY;
-  LeI16 left;         // x of the image's left column relative to the pen
+  LeI16 left;  // x of the image's left column relative to the pen
   LeI16 width;
-  LeI16 rowsAbove;    // rows of the image above the baseline
-  LeI16 inkBelow;     // the last row with coverage, counted from the baseline
-  LeI16 descent;      // for layout
+  LeI16 rowsAbove;  // rows of the image above the baseline
+  LeI16 inkBelow;   // the last row with coverage, counted from the baseline
+  LeI16 descent;    // for layout
   LeI16 ascent;
 };
 static_assert(sizeof(RenderedBlockHead) == 20);

@@ -137,7 +137,8 @@ void Resampler::FinishRow() {
     int32_t index = 0, weight = 0;
     for (int32_t j = 0; Sample(e, j, sourceWidth_, index, weight); ++j) {
       const uint16_t* in = &sums_[static_cast<size_t>(index * bpp)];
-      for (int32_t ch = 0; ch < bpp; ++ch) total[ch] += static_cast<uint32_t>(in[ch] >> 8) * static_cast<uint32_t>(weight);
+      for (int32_t ch = 0; ch < bpp; ++ch)
+        total[ch] += static_cast<uint32_t>(in[ch] >> 8) * static_cast<uint32_t>(weight);
     }
     for (int32_t ch = 0; ch < bpp; ++ch) out[ch] = static_cast<uint8_t>(std::min<uint32_t>(total[ch] >> 8, 255));
   }

@@ -113,7 +113,8 @@ bool CodeStretches(Out& out, const ColumnMask& mask, const uint8_t* values, cons
       // shifted-in zeros stop the count.
       const uint64_t rest = ~(lit >> at);
       int32_t n = rest != 0 ? __builtin_ctzll(rest) : 64;
-      if (n == 64 - at) [[unlikely]] n = LongStretch(literal, k, lastWord);
+      if (n == 64 - at) [[unlikely]]
+        n = LongStretch(literal, k, lastWord);
       out.Literals(values + k, n);
       pos = k + n;
     }

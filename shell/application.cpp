@@ -80,8 +80,7 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
   if (session_.autoPageSave < kAlwaysSave || session_.autoPageSave > kNeverSave) session_.autoPageSave = kNeverSave;
   if (::chdir(session_.applicationDirectory.c_str()) != 0) {
     Prompts().Ask(MessageIcon::Error, "Error",
-                  QString::fromStdString("Cannot enter the directory\n" + session_.applicationDirectory),
-                  Buttons::Ok);
+                  QString::fromStdString("Cannot enter the directory\n" + session_.applicationDirectory), Buttons::Ok);
     return false;
   }
   FirstStart firstStart;

@@ -11,7 +11,7 @@ struct StartChoice {
   std::string applicationDirectory;  // in: the current directory
   std::string projectName;           // in: the last project
   bool projectNamed = false;
-  std::string pageName;              // the page to open after start-up
+  std::string pageName;  // the page to open after start-up
   std::string pagePath;
 };
 

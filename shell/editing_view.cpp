@@ -13,14 +13,15 @@ namespace quillion {
 namespace {
 
 constexpr int32_t kSmallestDisplay = 11;
-constexpr int32_t kScaleBoth = 0x180;    // heights and widths
+constexpr int32_t kScaleBoth = 0x180;  // heights and widths
 constexpr int32_t kScaleWidths = 0x80;
 
 HostKey ToHostKey(int key) {
   switch (key) {
     case Qt::Key_Backspace: return HostKey::Backspace;
     case Qt::Key_Tab: return HostKey::Tab;
-    case Qt::Key_Return: case Qt::Key_Enter: return HostKey::Enter;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return HostKey::Enter;
     case Qt::Key_Shift: return HostKey::Shift;
     case Qt::Key_Escape: return HostKey::Escape;
     case Qt::Key_PageUp: return HostKey::PageUp;
@@ -38,8 +39,10 @@ HostKey ToHostKey(int key) {
 // The cursor shapes of the handles: the sizing arrows along their edge.
 Qt::CursorShape HandleCursor(int32_t handle) {
   switch (handle) {
-    case 1: case 5: return Qt::SizeVerCursor;
-    case 3: case 7: return Qt::SizeHorCursor;
+    case 1:
+    case 5: return Qt::SizeVerCursor;
+    case 3:
+    case 7: return Qt::SizeHorCursor;
     case 2: return Qt::SizeBDiagCursor;
     case 6: return Qt::SizeBDiagCursor;
     default: return Qt::ArrowCursor;
@@ -53,8 +56,7 @@ void DrawDisplayPicture(QPainter& painter, const QRect& target, const DisplayPic
   if (top == nullptr) return;
   const int32_t width = picture.Width(), height = picture.Height(), step = picture.RowPixels();
   const uint32_t* lowest = step < 0 ? top + int64_t{step} * (height - 1) : top;
-  const QImage image(reinterpret_cast<const uchar*>(lowest), width, height, std::abs(step) * 4,
-                     QImage::Format_RGB32);
+  const QImage image(reinterpret_cast<const uchar*>(lowest), width, height, std::abs(step) * 4, QImage::Format_RGB32);
   painter.save();
   if (step < 0) {
     // Memory runs from the bottom row up: draw the image mirrored top to bottom.
@@ -93,8 +95,8 @@ void EditingView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::black);
   if (Scaled()) {
     if (const uint32_t* pixels = scaled_.Pixels()) {
-      const QImage image(reinterpret_cast<const uchar*>(pixels), scaled_.Width(), scaled_.Height(),
-                         scaled_.Width() * 4, QImage::Format_RGB32);
+      const QImage image(reinterpret_cast<const uchar*>(pixels), scaled_.Width(), scaled_.Height(), scaled_.Width() * 4,
+                         QImage::Format_RGB32);
       painter.drawImage(QPoint(0, 0), image);
     }
   } else {
@@ -215,9 +217,15 @@ void EditingView::mouseMoveEvent(QMouseEvent* event) {
     case 1: Send(ATTR_SCALE_TO, kScaleBoth, pressHandles_[2].x, view.y()); break;
     case 2: Send(ATTR_SCALE_TO, kScaleBoth, view.x(), view.y()); break;
     case 3: Send(ATTR_SCALE_TO, kScaleWidths, view.x(), view.y()); break;
-    case 5: if (d.y() != 0) MoveSelection(0, d.y()); break;
-    case 6: if (!d.isNull()) MoveSelection(d.x(), d.y()); break;
-    case 7: if (d.x() != 0) MoveSelection(d.x(), 0); break;
+    case 5:
+      if (d.y() != 0) MoveSelection(0, d.y());
+      break;
+    case 6:
+      if (!d.isNull()) MoveSelection(d.x(), d.y());
+      break;
+    case 7:
+      if (d.x() != 0) MoveSelection(d.x(), 0);
+      break;
     default:
       if (selectionDrag_) {
         Send(SYS_DRAG, (event->modifiers() & Qt::ShiftModifier) ? -1 : 1, page.x(), page.y());
@@ -261,8 +269,15 @@ void EditingView::MoveSelection(int32_t dx, int32_t dy) {
   const EngineState& s = ReadEngineState();
   int32_t record[7] = {dy, dx, s.cursorRow, s.cursorCol, s.anchorRow, s.anchorCol, 0};
   switch (scope_) {
-    case 3: case 4: record[3] = -1; record[5] = -1; break;
-    case 5: record[4] = -1; record[5] = -1; break;
+    case 3:
+    case 4:
+      record[3] = -1;
+      record[5] = -1;
+      break;
+    case 5:
+      record[4] = -1;
+      record[5] = -1;
+      break;
     case 6: record[6] = 1; break;
     default: break;
   }

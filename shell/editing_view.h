@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QImage>
-#include <array>
-#include <functional>
 #include <QPainter>
 #include <QWidget>
+#include <array>
+#include <functional>
 
 #include "host/display_picture.h"
 #include "host/input_bridges.h"

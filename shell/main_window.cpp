@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -113,19 +113,43 @@ struct DirectCommand {
   FunctionCode code;
 };
 constexpr DirectCommand kDirect[] = {
-    {ID_UNDO, CLIP_UNDO}, {ID_COPY, CLIP_COPY}, {ID_PASTE, CLIP_PASTE}, {ID_DELETE, EDIT_DELETE_SELECTION},
-    {ID_DELETE_WORD, EDIT_DELETE_WORD}, {ID_DELETE_ROW, EDIT_DELETE_ROW}, {ID_INSERT_CHARACTER, EDIT_INSERT_SPACE},
-    {ID_INSERT_ROW, EDIT_INSERT_ROW}, {ID_SPLIT_ROW, EDIT_SPLIT_ROW}, {ID_ERASE_ROW_END, EDIT_ERASE_TO_ROW_END},
-    {ID_ERASE_PAGE_END, EDIT_ERASE_TO_PAGE_END}, {ID_ERASE_PAGE, EDIT_ERASE_PAGE}, {ID_REDRAW, SYS_REDRAW},
-    {ID_WRAP_WORD, EDIT_WRAP_WORD}, {ID_WRAP_ROW, EDIT_WRAP_ROW}, {ID_WRAP_TO_PAGE_END, EDIT_WRAP_TO_PAGE_END},
-    {ID_WRAP_PAGE, EDIT_WRAP_PAGE}, {ID_UNWRAP_WORD, EDIT_UNWRAP_WORD}, {ID_UNWRAP_ROW, EDIT_UNWRAP_ROW},
-    {ID_UNWRAP_TO_PAGE_END, EDIT_UNWRAP_TO_PAGE_END}, {ID_UNWRAP_PAGE, EDIT_UNWRAP_PAGE},
-    {ID_CENTER_ROW, POS_CENTER_ROW}, {ID_CENTER_TO_PAGE_END, POS_CENTER_TO_PAGE_END},
-    {ID_CENTER_PAGE_HORIZONTAL, POS_CENTER_PAGE_HORIZONTAL}, {ID_CENTER_PAGE_VERTICAL, POS_CENTER_PAGE_VERTICAL},
-    {ID_CENTER_PAGE, POS_CENTER_PAGE}, {ID_ROW_LEFT, POS_ROW_LEFT}, {ID_ROW_RIGHT, POS_ROW_RIGHT},
-    {ID_ROW_BOTH, POS_ROW_BOTH}, {ID_PAGE_LEFT, POS_PAGE_LEFT}, {ID_PAGE_RIGHT, POS_PAGE_RIGHT},
-    {ID_PAGE_BOTH, POS_PAGE_BOTH}, {ID_PAGE_TOP, POS_PAGE_TOP}, {ID_PAGE_BOTTOM, POS_PAGE_BOTTOM},
-    {ID_LAYER_LEFT, POS_LAYER_LEFT}, {ID_LAYER_CENTER, POS_CENTER_LAYER}, {ID_LAYER_RIGHT, POS_LAYER_RIGHT},
+    {ID_UNDO, CLIP_UNDO},
+    {ID_COPY, CLIP_COPY},
+    {ID_PASTE, CLIP_PASTE},
+    {ID_DELETE, EDIT_DELETE_SELECTION},
+    {ID_DELETE_WORD, EDIT_DELETE_WORD},
+    {ID_DELETE_ROW, EDIT_DELETE_ROW},
+    {ID_INSERT_CHARACTER, EDIT_INSERT_SPACE},
+    {ID_INSERT_ROW, EDIT_INSERT_ROW},
+    {ID_SPLIT_ROW, EDIT_SPLIT_ROW},
+    {ID_ERASE_ROW_END, EDIT_ERASE_TO_ROW_END},
+    {ID_ERASE_PAGE_END, EDIT_ERASE_TO_PAGE_END},
+    {ID_ERASE_PAGE, EDIT_ERASE_PAGE},
+    {ID_REDRAW, SYS_REDRAW},
+    {ID_WRAP_WORD, EDIT_WRAP_WORD},
+    {ID_WRAP_ROW, EDIT_WRAP_ROW},
+    {ID_WRAP_TO_PAGE_END, EDIT_WRAP_TO_PAGE_END},
+    {ID_WRAP_PAGE, EDIT_WRAP_PAGE},
+    {ID_UNWRAP_WORD, EDIT_UNWRAP_WORD},
+    {ID_UNWRAP_ROW, EDIT_UNWRAP_ROW},
+    {ID_UNWRAP_TO_PAGE_END, EDIT_UNWRAP_TO_PAGE_END},
+    {ID_UNWRAP_PAGE, EDIT_UNWRAP_PAGE},
+    {ID_CENTER_ROW, POS_CENTER_ROW},
+    {ID_CENTER_TO_PAGE_END, POS_CENTER_TO_PAGE_END},
+    {ID_CENTER_PAGE_HORIZONTAL, POS_CENTER_PAGE_HORIZONTAL},
+    {ID_CENTER_PAGE_VERTICAL, POS_CENTER_PAGE_VERTICAL},
+    {ID_CENTER_PAGE, POS_CENTER_PAGE},
+    {ID_ROW_LEFT, POS_ROW_LEFT},
+    {ID_ROW_RIGHT, POS_ROW_RIGHT},
+    {ID_ROW_BOTH, POS_ROW_BOTH},
+    {ID_PAGE_LEFT, POS_PAGE_LEFT},
+    {ID_PAGE_RIGHT, POS_PAGE_RIGHT},
+    {ID_PAGE_BOTH, POS_PAGE_BOTH},
+    {ID_PAGE_TOP, POS_PAGE_TOP},
+    {ID_PAGE_BOTTOM, POS_PAGE_BOTTOM},
+    {ID_LAYER_LEFT, POS_LAYER_LEFT},
+    {ID_LAYER_CENTER, POS_CENTER_LAYER},
+    {ID_LAYER_RIGHT, POS_LAYER_RIGHT},
     {ID_LAYER_BOTH, POS_LAYER_BOTH},
 };
 
@@ -159,21 +183,40 @@ struct Accelerator {
   QKeyCombination keys;
 };
 const Accelerator kAccelerators[] = {
-    {ID_APPLY_ALL, Qt::CTRL | Qt::Key_A}, {ID_FULL_SIZE, Qt::CTRL | Qt::Key_B}, {ID_COPY, Qt::CTRL | Qt::Key_C},
-    {ID_COLORS_TAB, Qt::ALT | Qt::Key_C}, {ID_FINE_POSITION, Qt::CTRL | Qt::Key_F},
-    {ID_GRAB_ALL, Qt::CTRL | Qt::Key_G}, {ID_PAGE_LEFT, Qt::CTRL | Qt::Key_J}, {ID_ROW_SPACING, Qt::CTRL | Qt::Key_L},
-    {ID_NEW_PAGE, Qt::CTRL | Qt::Key_N}, {ID_OPEN_PAGE, Qt::CTRL | Qt::Key_O}, {ID_CENTER_PAGE, Qt::CTRL | Qt::Key_P},
-    {ID_CENTER_ROW, Qt::CTRL | Qt::Key_R}, {ID_REDRAW, Qt::ALT | Qt::Key_R}, {ID_SAVE_PAGE, Qt::CTRL | Qt::Key_S},
-    {ID_LOWER_THIRD, Qt::CTRL | Qt::Key_T}, {ID_TEXT_TAB, Qt::ALT | Qt::Key_T}, {ID_UNWRAP_PAGE, Qt::CTRL | Qt::Key_U},
-    {ID_PASTE, Qt::CTRL | Qt::Key_V}, {ID_DELETE, QKeyCombination(Qt::Key_Delete)},
-    {ID_DELETE_WORD, Qt::CTRL | Qt::Key_Delete}, {ID_DELETE_ROW, Qt::SHIFT | Qt::Key_Delete},
-    {ID_INSERT_CHARACTER, QKeyCombination(Qt::Key_Insert)}, {ID_INSERT_MODE, Qt::ALT | Qt::Key_Insert},
-    {ID_INSERT_ROW, Qt::SHIFT | Qt::Key_Insert}, {ID_SPLIT_ROW, Qt::SHIFT | Qt::Key_Return},
-    {ID_WRAP_PAGE, Qt::CTRL | Qt::Key_W}, {ID_CUT, Qt::CTRL | Qt::Key_X}, {ID_EXIT, Qt::ALT | Qt::Key_X},
+    {ID_APPLY_ALL, Qt::CTRL | Qt::Key_A},
+    {ID_FULL_SIZE, Qt::CTRL | Qt::Key_B},
+    {ID_COPY, Qt::CTRL | Qt::Key_C},
+    {ID_COLORS_TAB, Qt::ALT | Qt::Key_C},
+    {ID_FINE_POSITION, Qt::CTRL | Qt::Key_F},
+    {ID_GRAB_ALL, Qt::CTRL | Qt::Key_G},
+    {ID_PAGE_LEFT, Qt::CTRL | Qt::Key_J},
+    {ID_ROW_SPACING, Qt::CTRL | Qt::Key_L},
+    {ID_NEW_PAGE, Qt::CTRL | Qt::Key_N},
+    {ID_OPEN_PAGE, Qt::CTRL | Qt::Key_O},
+    {ID_CENTER_PAGE, Qt::CTRL | Qt::Key_P},
+    {ID_CENTER_ROW, Qt::CTRL | Qt::Key_R},
+    {ID_REDRAW, Qt::ALT | Qt::Key_R},
+    {ID_SAVE_PAGE, Qt::CTRL | Qt::Key_S},
+    {ID_LOWER_THIRD, Qt::CTRL | Qt::Key_T},
+    {ID_TEXT_TAB, Qt::ALT | Qt::Key_T},
+    {ID_UNWRAP_PAGE, Qt::CTRL | Qt::Key_U},
+    {ID_PASTE, Qt::CTRL | Qt::Key_V},
+    {ID_DELETE, QKeyCombination(Qt::Key_Delete)},
+    {ID_DELETE_WORD, Qt::CTRL | Qt::Key_Delete},
+    {ID_DELETE_ROW, Qt::SHIFT | Qt::Key_Delete},
+    {ID_INSERT_CHARACTER, QKeyCombination(Qt::Key_Insert)},
+    {ID_INSERT_MODE, Qt::ALT | Qt::Key_Insert},
+    {ID_INSERT_ROW, Qt::SHIFT | Qt::Key_Insert},
+    {ID_SPLIT_ROW, Qt::SHIFT | Qt::Key_Return},
+    {ID_WRAP_PAGE, Qt::CTRL | Qt::Key_W},
+    {ID_CUT, Qt::CTRL | Qt::Key_X},
+    {ID_EXIT, Qt::ALT | Qt::Key_X},
     {ID_UNDO, Qt::CTRL | Qt::Key_Z},
 };
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 std::string WithExtension(const std::string& path, const char* extension) {
@@ -249,7 +292,8 @@ void MainWindow::CreateActions() {
     if (QAction* action = Action(a.id)) action->setShortcut(QKeySequence(a.keys));
   }
   // Shift+Enter on the keypad splits the row too.
-  Action(ID_SPLIT_ROW)->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)});
+  Action(ID_SPLIT_ROW)
+      ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)});
   for (int32_t id : {ID_VIEW_TOOLBAR, ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES, ID_VIEW_CONTROL,
                      ID_VIEW_STATUS_BAR, ID_INSERT_MODE, ID_LOWER_THIRD}) {
     Action(id)->setCheckable(true);
@@ -276,11 +320,11 @@ void MainWindow::CreateMenus() {
   };
   QMenu* file = menuBar()->addMenu("&File");
   add(file, {ID_NEW_PAGE, ID_OPEN_PAGE, ID_SAVE_PAGE, ID_SAVE_PAGE_AS, ID_DELETE_PAGE, 0, ID_EXPORT_TITLE, 0,
-             ID_NEW_PAGE_LIST, ID_OPEN_PAGE_LIST, 0, ID_PRINT, 0, ID_NEW_PROJECT, ID_OPEN_PROJECT,
-             ID_SAVE_PROJECT, 0, ID_EXIT});
+             ID_NEW_PAGE_LIST, ID_OPEN_PAGE_LIST, 0, ID_PRINT, 0, ID_NEW_PROJECT, ID_OPEN_PROJECT, ID_SAVE_PROJECT, 0,
+             ID_EXIT});
   QMenu* edit = menuBar()->addMenu("&Edit");
-  add(edit, {ID_UNDO, 0, ID_CUT, ID_COPY, ID_PASTE, 0, ID_DELETE, ID_DELETE_WORD, ID_DELETE_ROW,
-             ID_DELETE_LAYER, 0, ID_INSERT_CHARACTER, ID_INSERT_ROW, ID_SPLIT_ROW, 0});
+  add(edit, {ID_UNDO, 0, ID_CUT, ID_COPY, ID_PASTE, 0, ID_DELETE, ID_DELETE_WORD, ID_DELETE_ROW, ID_DELETE_LAYER, 0,
+             ID_INSERT_CHARACTER, ID_INSERT_ROW, ID_SPLIT_ROW, 0});
   add(edit->addMenu("&Erase Text"), {ID_ERASE_ROW_END, ID_ERASE_PAGE_END, ID_ERASE_PAGE});
   connect(edit, &QMenu::aboutToShow, this, &MainWindow::UpdateEnabling);
   QMenu* view = menuBar()->addMenu("&View");
@@ -291,14 +335,14 @@ void MainWindow::CreateMenus() {
   QMenu* move = menuBar()->addMenu("&Move Text");
   add(move->addMenu("&Word Wrap"), {ID_WRAP_WORD, ID_WRAP_ROW, ID_WRAP_TO_PAGE_END, ID_WRAP_PAGE});
   add(move->addMenu("Word &Unwrap"), {ID_UNWRAP_WORD, ID_UNWRAP_ROW, ID_UNWRAP_TO_PAGE_END, ID_UNWRAP_PAGE});
-  add(move->addMenu("&Center"), {ID_CENTER_ROW, ID_CENTER_TO_PAGE_END, ID_CENTER_PAGE_HORIZONTAL,
-                                  ID_CENTER_PAGE_VERTICAL, ID_CENTER_PAGE});
+  add(move->addMenu("&Center"),
+      {ID_CENTER_ROW, ID_CENTER_TO_PAGE_END, ID_CENTER_PAGE_HORIZONTAL, ID_CENTER_PAGE_VERTICAL, ID_CENTER_PAGE});
   add(move->addMenu("&Justify Text"), {ID_ROW_LEFT, ID_ROW_RIGHT, ID_ROW_BOTH, 0, ID_PAGE_LEFT, ID_PAGE_RIGHT,
                                        ID_PAGE_BOTH, 0, ID_PAGE_TOP, ID_PAGE_BOTTOM});
   add(move, {0, ID_FINE_POSITION, ID_ROW_SPACING});
   QMenu* settings = menuBar()->addMenu("Settin&gs");
-  add(settings, {ID_INSERT_MODE, ID_PREFERENCES, ID_LOAD_TYPEFACES, ID_TABS, ID_MARGINS, ID_LOWER_THIRD,
-                 ID_DIRECTORIES});
+  add(settings,
+      {ID_INSERT_MODE, ID_PREFERENCES, ID_LOAD_TYPEFACES, ID_TABS, ID_MARGINS, ID_LOWER_THIRD, ID_DIRECTORIES});
   add(menuBar()->addMenu("&On Air"), {ID_AUTO_SEQUENCE});
   add(menuBar()->addMenu("&Help"), {ID_HELP_TOPICS, 0, ID_ABOUT});
 }
@@ -345,9 +389,8 @@ void MainWindow::CreateStatusBar() {
   connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
     if (message.isEmpty()) statusBar()->showMessage(kIdleText);
   });
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-    Action(ID_PASTE)->setEnabled(session_.commands->InnerCommand(CLIP_CAN_PASTE, 0, nullptr) != 0);
-  });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+          [this] { Action(ID_PASTE)->setEnabled(session_.commands->InnerCommand(CLIP_CAN_PASTE, 0, nullptr) != 0); });
 }
 
 void MainWindow::CreateControlWindow() {
@@ -485,7 +528,8 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_COLORS_TAB: ShowControlWindow(ControlTab::Colors); break;
     case ID_FINE_POSITION: ShowControlWindow(ControlTab::Positioning); break;
     case ID_ROW_SPACING: ShowControlWindow(ControlTab::RowSpacing); break;
-    case ID_GRAB_ALL: case ID_APPLY_ALL: {
+    case ID_GRAB_ALL:
+    case ID_APPLY_ALL: {
       AttributeBridge bridge(session_.host.tables().status.data(), *session_.commands);
       bridge.SetScope(static_cast<int32_t>(scopeList_->currentIndex()));
       if (id == ID_GRAB_ALL) {
@@ -535,13 +579,12 @@ bool MainWindow::SavePageAs() {
   // The picture formats come with the export writers; until then a page is
   // saved as a page.
   const QStringList filters{"Pages (*.PAG)"};
-  QString chosen = Prompts().SaveFileName("Save Page As", Latin1(session_.PageDirectory()), filters,
-                                          saveFilterIndex_);
+  QString chosen = Prompts().SaveFileName("Save Page As", Latin1(session_.PageDirectory()), filters, saveFilterIndex_);
   if (chosen.isEmpty()) return false;
   QFileInfo info(chosen);
-  std::string path = Bytes(info.suffix().isEmpty() ? chosen + ".PAG"
-                                                   : info.path() + "/" + info.completeBaseName() + "." +
-                                                         info.suffix().toUpper());
+  std::string path =
+      Bytes(info.suffix().isEmpty() ? chosen + ".PAG"
+                                    : info.path() + "/" + info.completeBaseName() + "." + info.suffix().toUpper());
   path = WithExtension(path, ".PAG");
   const std::string newName = std::filesystem::path(path).stem().string();
   const int32_t same = newName == session_.PageName() ? 1 : 0;
@@ -559,10 +602,9 @@ bool MainWindow::SavePageAs() {
 }
 
 void MainWindow::NewPage() {
-  if (!AutoSavePage() &&
-      Prompts().Ask(MessageIcon::Question, "New Page",
-                    "This will erase the current page.\n\nAre you sure you want to do this?",
-                    Buttons::YesNo) != Answer::Yes) {
+  if (!AutoSavePage() && Prompts().Ask(MessageIcon::Question, "New Page",
+                                       "This will erase the current page.\n\nAre you sure you want to do this?",
+                                       Buttons::YesNo) != Answer::Yes) {
     return;
   }
   session_.host.SetStatusText(ST_PAGE_NAME, "");
@@ -575,8 +617,8 @@ void MainWindow::NewPage() {
 
 void MainWindow::OpenPage() {
   AutoSavePage();
-  const QString chosen = Prompts().OpenFileName("Open Page", Latin1(session_.PageDirectory()),
-                                                {"Pages (*.PAG)", "Text File (*.TXT)"});
+  const QString chosen =
+      Prompts().OpenFileName("Open Page", Latin1(session_.PageDirectory()), {"Pages (*.PAG)", "Text File (*.TXT)"});
   if (chosen.isEmpty()) return;
   const std::string path = Bytes(chosen);
   if (session_.RefusePath(path)) return;
@@ -620,8 +662,8 @@ std::string MainWindow::ProjectSettingsPath() const {
 }
 
 void MainWindow::OpenProject() {
-  const QString chosen = Prompts().OpenFileName("Load new Project Settings", Latin1(session_.applicationDirectory),
-                                                {"Setups (*.SET)"});
+  const QString chosen =
+      Prompts().OpenFileName("Load new Project Settings", Latin1(session_.applicationDirectory), {"Setups (*.SET)"});
   if (chosen.isEmpty()) return;
   const Answer answer = Prompts().Ask(MessageIcon::Question, "Quillion",
                                       "Do you want to save the current project settings?", Buttons::YesNoCancel);

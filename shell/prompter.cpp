@@ -21,9 +21,7 @@ Answer Prompter::Ask(MessageIcon icon, const QString& title, const QString& text
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case Buttons::YesNoCancel:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      break;
+    case Buttons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
   }
   switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
@@ -40,8 +38,8 @@ QString Prompter::OpenFileName(const QString& title, const QString& directory, c
 QString Prompter::SaveFileName(const QString& title, const QString& directory, const QStringList& filters,
                                int& filterIndex) {
   QString selected = filters.value(filterIndex);
-  const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, directory,
-                                                    filters.join(";;"), &selected);
+  const QString name =
+      QFileDialog::getSaveFileName(QApplication::activeWindow(), title, directory, filters.join(";;"), &selected);
   if (!name.isEmpty()) filterIndex = std::max<qsizetype>(filters.indexOf(selected), 0);
   return name;
 }

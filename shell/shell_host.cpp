@@ -9,8 +9,7 @@
 namespace quillion {
 
 void ShellHost::ShowMessage(const MessageBox& box) {
-  Prompts().Ask(box.icon, QString::fromLatin1(box.title.c_str()), QString::fromLatin1(box.text.c_str()),
-                Buttons::Ok);
+  Prompts().Ask(box.icon, QString::fromLatin1(box.title.c_str()), QString::fromLatin1(box.text.c_str()), Buttons::Ok);
 }
 
 bool ShellHost::AskQuestion(const MessageBox& box) {

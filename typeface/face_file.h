@@ -24,19 +24,19 @@
 namespace quillion {
 
 struct FaceHeader {
-  char name[16];           // first 16 bytes of the full name, NUL only when shorter
-  LeI32 lengthWords;       // the whole file, in words
-  LeI16 capHeight;         // yMax of "A": the scaling reference
-  LeI16 pageCount;         // CharacterTables including page 0 when a directory exists, else 0
-  LeI32 tableOffset;       // word offset of the PageDirectory, or 24 (the page-0 table)
-  LeI32 previewOffset;     // word offset of the PreviewPicture (536)
-  LeI32 fullNameOffset;    // word offset of the full name
+  char name[16];         // first 16 bytes of the full name, NUL only when shorter
+  LeI32 lengthWords;     // the whole file, in words
+  LeI16 capHeight;       // yMax of "A": the scaling reference
+  LeI16 pageCount;       // CharacterTables including page 0 when a directory exists, else 0
+  LeI32 tableOffset;     // word offset of the PageDirectory, or 24 (the page-0 table)
+  LeI32 previewOffset;   // word offset of the PreviewPicture (536)
+  LeI32 fullNameOffset;  // word offset of the full name
   uint8_t reserved[12];
 };
 static_assert(sizeof(FaceHeader) == 48);
 
 struct GlyphRecordHead {
-  LeI16 lengthWords;   // head included: 8 + stream bytes / 2
+  LeI16 lengthWords;  // head included: 8 + stream bytes / 2
   LeI16 advance;
   LeI16 leftBearing;
   LeI16 rightExtent;   // advance - left bearing - right bearing (the outline's xMax)
@@ -65,16 +65,16 @@ static_assert(sizeof(BitmapInfoHeader) == 40);
 
 struct PreviewPicture {
   BitmapInfoHeader info;
-  uint8_t colours[8];    // two entries of blue, green, red, 0
-  uint8_t pixels[512];   // bottom-up rows of 32 bytes
+  uint8_t colours[8];   // two entries of blue, green, red, 0
+  uint8_t pixels[512];  // bottom-up rows of 32 bytes
 };
 static_assert(sizeof(PreviewPicture) == 560);
 
 // A white preview picture: colour 0 black, colour 1 white, every pixel 1.
 PreviewPicture BlankPreviewPicture();
 
-inline constexpr int32_t kPageTableWord = 24;       // byte 48
-inline constexpr int32_t kPreviewWord = 536;        // byte 1072
+inline constexpr int32_t kPageTableWord = 24;  // byte 48
+inline constexpr int32_t kPreviewWord = 536;   // byte 1072
 inline constexpr int32_t kCharacterTableBytes = 1024;
 inline constexpr int32_t kSpaceRecordWords = 9;
 inline constexpr int32_t kGlyphHeadBytes = 16;

@@ -24,8 +24,8 @@
 
 namespace quillion {
 
-inline constexpr int32_t kOutlineLimit = 2046;   // largest magnitude the writer emits
-inline constexpr int32_t kOneByteLimit = 111;    // largest magnitude of a one-byte number
+inline constexpr int32_t kOutlineLimit = 2046;  // largest magnitude the writer emits
+inline constexpr int32_t kOneByteLimit = 111;   // largest magnitude of a one-byte number
 
 // A byte buffer of fixed capacity; writing past it sets overflowed and keeps
 // what fitted.

@@ -18,7 +18,7 @@ namespace quillion {
 
 struct TypefaceMemory;
 
-inline constexpr int32_t kCacheKeyCount = 1024;   // key 0 is never used
+inline constexpr int32_t kCacheKeyCount = 1024;  // key 0 is never used
 inline constexpr int32_t kCacheLayerCount = 3;
 inline constexpr int32_t kCacheEntryCount = 3100;  // entry 0 is never used
 inline constexpr int32_t kDropBatch = 32;

@@ -44,8 +44,8 @@ constexpr const char* kCloseSource = "Error while closing Source File";
 // Limits
 // ---------------------------------------------------------------------------
 
-constexpr size_t kGlyphWindow = 32768;   // bytes of glyph data read at once
-constexpr size_t kGlyphBuffer = 32768;   // a whole GlyphRecord, head included
+constexpr size_t kGlyphWindow = 32768;  // bytes of glyph data read at once
+constexpr size_t kGlyphBuffer = 32768;  // a whole GlyphRecord, head included
 constexpr size_t kFullNameLimit = 255;
 constexpr int32_t kMaxComponentDepth = 8;
 constexpr int32_t kCodeCount = 65536;
@@ -314,10 +314,10 @@ void OutlineReaderWork::Place(const Component& k, size_t first, size_t last) {
 
 struct FaceBuild {
   FaceHeader header{};
-  std::vector<uint32_t> offsets;        // word offset of each code's record
+  std::vector<uint32_t> offsets;  // word offset of each code's record
   std::array<uint32_t, 256> directory{};
   std::array<bool, 256> pageUsed{};
-  int32_t position = 0;                  // running output position in words
+  int32_t position = 0;  // running output position in words
   std::array<uint8_t, kGlyphBuffer> record{};
 };
 
@@ -327,8 +327,8 @@ bool WriteCharacterTable(FaceSink& out, const uint32_t* entries) {
   return out.Write(table.data(), sizeof table);
 }
 
-void FillHead(GlyphRecordHead& head, size_t lengthWords, HorizontalMetric m, int16_t xMin, int16_t yMin,
-              int16_t xMax, int16_t yMax) {
+void FillHead(GlyphRecordHead& head, size_t lengthWords, HorizontalMetric m, int16_t xMin, int16_t yMin, int16_t xMax,
+              int16_t yMax) {
   const int32_t rightBearing = m.advance - xMax - m.leftBearing;
   head.lengthWords.set(static_cast<int16_t>(lengthWords));
   head.advance.set(m.advance);
@@ -385,7 +385,6 @@ const char* WriteGlyphRecord(const FontTables& font, OutlineReaderWork& work, Fa
   return nullptr;
 }
 
-
 // ---------------------------------------------------------------------------
 // Conversion steps, in the order of the file
 // ---------------------------------------------------------------------------
@@ -407,8 +406,8 @@ const char* WriteFront(FaceBuild& face, FaceSink& out, std::string_view givenNam
   face.header.tableOffset.set(kPageTableWord);
   face.header.lengthWords.set(kPreviewWord);
   face.header.previewOffset.set(kPreviewWord);
-  const size_t declared = size_t{preview.info.size.get()} + preview.info.sizeImage.get() +
-                          4 * size_t{preview.info.clrUsed.get()};
+  const size_t declared =
+      size_t{preview.info.size.get()} + preview.info.sizeImage.get() + 4 * size_t{preview.info.clrUsed.get()};
   const size_t previewBytes = (std::min(declared, sizeof preview) + 3) & ~size_t{3};
   if (!out.Write(&preview, std::min(previewBytes, sizeof preview))) return kFaceWrite;
   face.position = kPreviewWord + static_cast<int32_t>(previewBytes / 2);
@@ -615,8 +614,7 @@ const char* ConvertFont(std::span<const uint8_t> file, FaceSink& out, const char
   return WritePageTables(face, out);
 }
 
-const char* Convert(const char* source, const char* destination, const char* faceName,
-                    PreviewPainter drawPreview) {
+const char* Convert(const char* source, const char* destination, const char* faceName, PreviewPainter drawPreview) {
   EngineFile in;
   if (FileOpen(in, source, FILE_READ) != 0) return kOpenSource;
   EngineFile face;

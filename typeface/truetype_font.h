@@ -26,8 +26,8 @@ struct CharacterMap {
   size_t subtable = 0;            // its offset inside cmap
   uint16_t format = 0;            // 4 or 0; 0 with found false: none
   bool found = false;
-  bool symbol = false;            // platform 3 / encoding 0: codes 0..255 match by low byte
-  uint16_t segCount = 0;          // format 4
+  bool symbol = false;    // platform 3 / encoding 0: codes 0..255 match by low byte
+  uint16_t segCount = 0;  // format 4
 };
 
 CharacterMap ChooseCharacterMap(std::span<const uint8_t> cmap);

@@ -29,8 +29,8 @@ uint32_t TypefacePoolSize(int32_t megabytes);
 inline constexpr uint32_t kFallbackPoolSize = 2 * 1048576 - 256;
 
 inline constexpr int32_t kSlotCount = 14;
-inline constexpr int32_t kTypefaceSlotCount = 10;   // slots 0..9
-inline constexpr int32_t kFirstPictureSlot = 10;    // slots 10..13
+inline constexpr int32_t kTypefaceSlotCount = 10;  // slots 0..9
+inline constexpr int32_t kFirstPictureSlot = 10;   // slots 10..13
 inline constexpr int32_t kSlotPathSize = 256;
 inline constexpr int32_t kSlotNameSize = 17;
 // What must stay free after a typeface or texture is loaded: the renderers'
@@ -81,7 +81,7 @@ struct TypefaceMemory {
   std::array<TypefaceSlot, kSlotCount> slots{};
   RenderCache cache;
   CompactionState compaction;
-  bool renderOutOfMemory = false;    // set when a cache block could not be committed
+  bool renderOutOfMemory = false;  // set when a cache block could not be committed
   TypefacePageLink page;
 };
 

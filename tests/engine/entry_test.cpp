@@ -137,8 +137,8 @@ TEST_P(PickColourTest, FillsFourBytesAndNothingMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, PickColourTest,
-                         ::testing::Values(PickCase{0, 0}, PickCase{1023, 1023}, PickCase{1024, 0},
-                                           PickCase{0, 1024}, PickCase{-1, 5}, PickCase{5, -1}));
+                         ::testing::Values(PickCase{0, 0}, PickCase{1023, 1023}, PickCase{1024, 0}, PickCase{0, 1024},
+                                           PickCase{-1, 5}, PickCase{5, -1}));
 
 }  // namespace
 }  // namespace quillion

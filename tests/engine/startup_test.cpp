@@ -46,9 +46,7 @@ struct PoolCase {
   const char* preference;  // nullptr: key missing
   uint32_t size;
 };
-void PrintTo(const PoolCase& c, std::ostream* out) {
-  *out << (c.preference ? c.preference : "missing");
-}
+void PrintTo(const PoolCase& c, std::ostream* out) { *out << (c.preference ? c.preference : "missing"); }
 
 class PoolSizeTest : public StartupTest, public ::testing::WithParamInterface<PoolCase> {};
 
@@ -61,9 +59,8 @@ TEST_P(PoolSizeTest, PoolFollowsTheMemoryPreference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Preferences, PoolSizeTest,
-                         ::testing::Values(PoolCase{"0", 3145472}, PoolCase{"65", 3145472},
-                                           PoolCase{"-5", 3145472}, PoolCase{"64", 67108608},
-                                           PoolCase{"1", 1048320}, PoolCase{nullptr, 4194048},
+                         ::testing::Values(PoolCase{"0", 3145472}, PoolCase{"65", 3145472}, PoolCase{"-5", 3145472},
+                                           PoolCase{"64", 67108608}, PoolCase{"1", 1048320}, PoolCase{nullptr, 4194048},
                                            PoolCase{"junk", 4194048}));
 
 TEST_F(StartupTest, PoolFallsBackToTwoMegabytesWithAMessage) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/commands.h"
-#include "engine/engine.h"
 #include "core/status.h"
+#include "engine/engine.h"
 #include "files/page_stream.h"
 #include "support/test_host.h"
 

@@ -29,7 +29,9 @@ class PageListTest : public testing::EngineTest {
   std::string Name(int32_t i) { return SequenceName(host.tables(), i); }
   void WriteFile(const std::string& name, const std::string& bytes) { scratch.Write(name, bytes); }
   std::string ReadFile(const std::string& name) { return scratch.File(name); }
-  int32_t Load(const char* path) { return SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, const_cast<char*>(path))); }
+  int32_t Load(const char* path) {
+    return SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, const_cast<char*>(path)));
+  }
   testing::ScratchDirectory scratch;
   const fs::path& dir = scratch.path();
 };

@@ -55,11 +55,11 @@ TEST_F(PageStreamTest, StillPageStartsWithItsSettingsLines) {
   s.tabStops.fill(0);
   SetStatus(ST_LOWER_THIRD, 0);
   const std::string file = Saved("STILL.PAG");
-  const std::string head = "\r" + Escape(PageRecord::Format) + Bytes({kPlainFormat, '\n'}) +  //
-                           Escape(PageRecord::PageDuration) + Bytes({0x00, 0x1E}) +  //
-                           "\r" + Escape(PageRecord::PageType) + Bytes({0x06, '\n'}) +  //
+  const std::string head = "\r" + Escape(PageRecord::Format) + Bytes({kPlainFormat, '\n'}) +       //
+                           Escape(PageRecord::PageDuration) + Bytes({0x00, 0x1E}) +                //
+                           "\r" + Escape(PageRecord::PageType) + Bytes({0x06, '\n'}) +             //
                            "\r" + Escape(PageRecord::DwellDuration) + Bytes({0x02, 0x58, '\n'}) +  //
-                           "\r" + Escape(PageRecord::TabStops) + Bytes({0x00, 0x00, '\n'}) +  //
+                           "\r" + Escape(PageRecord::TabStops) + Bytes({0x00, 0x00, '\n'}) +       //
                            "\r" + Escape(PageRecord::LowerThird) + Bytes({0x00, '\n'}) + "\r";
   ASSERT_GE(file.size(), head.size());
   EXPECT_EQ(file.substr(0, head.size()), head);
@@ -204,8 +204,8 @@ TEST_F(PageStreamTest, CharacterCodesThatAreNotPlainBytesGoOutAsWords) {
   Put(0, 3, 255);
   Put(0, 4, 13);
   const std::string file = Saved("CODES.PAG");
-  EXPECT_NE(file.find(Bytes({kWordCharacter, 0x00, 0x80, kWordCharacter, 0x01, 0x2C, 0x81, 0xFF, kWordCharacter, 0x00,
-                             0x0D})),
+  EXPECT_NE(file.find(Bytes(
+                {kWordCharacter, 0x00, 0x80, kWordCharacter, 0x01, 0x2C, 0x81, 0xFF, kWordCharacter, 0x00, 0x0D})),
             std::string::npos);
 }
 
@@ -239,14 +239,13 @@ TEST_F(PageStreamTest, LogoCharactersKeepTheirPictureSlotsAndThePageMarker) {
 TEST_F(PageStreamTest, RecordsWithNumbersOutOfRangeAreDropped) {
   TypefaceMemory& tm = g_engine.typefaceMemory;
   const CharCell preset1 = g_engine.attributes.presets[1];
-  const std::string stream =
-      "\r" + Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x00}) + "ZERO\n" +  //
-      Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x0B}) + "ELEVEN\n" +  //
-      Escape(PageRecord::PictureSlotName) + Bytes({0x00, 0x05}) + "FIVE\n" +  //
-      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x3D}) +  //
-      Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x00}) +  //
-      Escape(PageRecord::BackgroundMode) + Bytes({0x00}) +  //
-      Escape(PageRecord::UnusedWordList) + Bytes({0x02, 0x00, 0x07, 0x00, 0x08, '\n', kEndMark});
+  const std::string stream = "\r" + Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x00}) + "ZERO\n" +  //
+                             Escape(PageRecord::TypefaceSlotName) + Bytes({0x00, 0x0B}) + "ELEVEN\n" +       //
+                             Escape(PageRecord::PictureSlotName) + Bytes({0x00, 0x05}) + "FIVE\n" +          //
+                             Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x3D}) +     //
+                             Escape(PageRecord::PresetStyle) + Bytes({kPresetStyleLength, 0x00, 0x00}) +     //
+                             Escape(PageRecord::BackgroundMode) + Bytes({0x00}) +                            //
+                             Escape(PageRecord::UnusedWordList) + Bytes({0x02, 0x00, 0x07, 0x00, 0x08, '\n', kEndMark});
   scratch.Write("RANGE.PAG", stream);
   SetStatus(ST_BACKGROUND_OPTION, 3);
   ASSERT_EQ(Command(PAGE_OPEN, 0, Path("RANGE.PAG")), 0);
@@ -680,8 +679,8 @@ TEST_F(PageStreamTest, DisplayTypeCommands) {
       {PAGE_TAKE_DISPLAY_TYPE, 2, 2},  //
       {PAGE_TAKE_DISPLAY_TYPE, 5, 5},  //
       {PAGE_TAKE_DISPLAY_TYPE, 4, 4},  //
-      {PAGE_MAKE_CRAWL, 0, 5},  //
-      {PAGE_MAKE_ROLL, 0, 4},  //
+      {PAGE_MAKE_CRAWL, 0, 5},         //
+      {PAGE_MAKE_ROLL, 0, 4},          //
   };
   for (const Case& c : cases) {
     s.cursorRow = 3;

@@ -69,8 +69,8 @@ class ProjectTest : public FilesTest {
     SetStatus(ST_BACKGROUND_OPTION, 2 + seed);
     SetStatusText(ST_BACKGROUND_FILE, ("BACK" + std::to_string(seed) + ".TGA").c_str());
     for (int32_t e = 0; e < kPaletteSize; ++e) {
-      g_engine.attributes.palette[static_cast<size_t>(e)] = {static_cast<uint8_t>(e + seed), static_cast<uint8_t>(e),
-                                                             3, 200, 100, 0};
+      g_engine.attributes.palette[static_cast<size_t>(e)] = {
+          static_cast<uint8_t>(e + seed), static_cast<uint8_t>(e), 3, 200, 100, 0};
     }
   }
 };
@@ -192,14 +192,14 @@ TEST(ResolvePathTest, Forms) {
     const char* resolved;
   };
   const Case cases[] = {
-      {"C:PAGES", "/home/q", "C:\\PAGES"},  //
+      {"C:PAGES", "/home/q", "C:\\PAGES"},                //
       {"D:\\PAGES\\NEWS", "/home/q", "D:\\PAGES\\NEWS"},  //
-      {"\\PAGES", "E:\\QUILLION", "E:\\PAGES"},  //
-      {"\\PAGES", "/home/q", "\\PAGES"},  //
-      {"/srv/pages", "/home/q", "/srv/pages"},  //
-      {"PAGES", "/home/q", "/home/q/PAGES"},  //
-      {"PAGES", "C:\\Q", "C:\\Q\\PAGES"},  //
-      {"", "/home/q", "/home/q"},  //
+      {"\\PAGES", "E:\\QUILLION", "E:\\PAGES"},           //
+      {"\\PAGES", "/home/q", "\\PAGES"},                  //
+      {"/srv/pages", "/home/q", "/srv/pages"},            //
+      {"PAGES", "/home/q", "/home/q/PAGES"},              //
+      {"PAGES", "C:\\Q", "C:\\Q\\PAGES"},                 //
+      {"", "/home/q", "/home/q"},                         //
   };
   for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.path, c.base), c.resolved) << c.path << " on " << c.base;
 }

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "host/attribute_bridges.h"
 #include "core/char_cell.h"
+#include "host/attribute_bridges.h"
 
 namespace quillion {
 namespace {
@@ -91,9 +91,8 @@ TEST_F(AttributeBridgeTest, SteppingKeepsTheCurrentValueWithinBounds) {
 TEST_F(AttributeBridgeTest, PresetSlotsCountFromOne) {
   bridge_.ApplyPreset(0);
   bridge_.SetPreset(59);
-  EXPECT_EQ(sink_.sent, (std::vector<Sent>{{true, ATTR_SET_SCOPE, 4, {}},
-                                           {false, STYLE_APPLY, 1, {}},
-                                           {false, STYLE_STORE, 60, {}}}));
+  EXPECT_EQ(sink_.sent, (std::vector<Sent>{
+                            {true, ATTR_SET_SCOPE, 4, {}}, {false, STYLE_APPLY, 1, {}}, {false, STYLE_STORE, 60, {}}}));
 }
 
 }  // namespace

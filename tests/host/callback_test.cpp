@@ -128,8 +128,8 @@ TEST(HostCallback, MessageCodesShowTheirBoxes) {
 
 TEST(HostCallback, QuietCodesAnswerZeroWithoutABox) {
   TestHost host;
-  for (int32_t code : {CB_STEP_QUERY, CB_KEY_POLL, CB_TYPEFACE_LOADED, CB_SEQUENCE_START, CB_PAGE_LOADED,
-                       CB_STYLES_TYPEFACE}) {
+  for (int32_t code :
+       {CB_STEP_QUERY, CB_KEY_POLL, CB_TYPEFACE_LOADED, CB_SEQUENCE_START, CB_PAGE_LOADED, CB_STYLES_TYPEFACE}) {
     EXPECT_EQ(host.HandleCallback(code, 7, nullptr), 0) << code;
   }
   EXPECT_TRUE(host.boxes.empty());

@@ -71,14 +71,14 @@ TEST_F(FineBridgeTest, EachScopeBuildsItsRecord) {
     int32_t scope;
     FinePositionRecord expected;  // dy, dx, start row, start col, end row, end col, whole page
   } const cases[] = {
-      {0, {2, 1, 0, 4, 0, 9, 0}},      // the selection, as cells
-      {1, {2, 1, 0, 5, 0, 6, 0}},      // to the end of the word "two"
-      {2, {2, 1, 0, 4, 0, 6, 0}},      // the whole word
-      {3, {2, 1, 0, 5, 0, 13, 0}},     // to RowLength
-      {4, {2, 1, 0, -1, 0, -1, 0}},    // the cursor row
-      {5, {2, 1, 0, -1, -1, -1, 0}},   // rows to the end of the layer
-      {6, {2, 1, 0, -1, -1, -1, 0}},   // rows of the layer from its first
-      {7, {2, 1, 0, -1, -1, -1, 1}},   // the whole page
+      {0, {2, 1, 0, 4, 0, 9, 0}},     // the selection, as cells
+      {1, {2, 1, 0, 5, 0, 6, 0}},     // to the end of the word "two"
+      {2, {2, 1, 0, 4, 0, 6, 0}},     // the whole word
+      {3, {2, 1, 0, 5, 0, 13, 0}},    // to RowLength
+      {4, {2, 1, 0, -1, 0, -1, 0}},   // the cursor row
+      {5, {2, 1, 0, -1, -1, -1, 0}},  // rows to the end of the layer
+      {6, {2, 1, 0, -1, -1, -1, 0}},  // rows of the layer from its first
+      {7, {2, 1, 0, -1, -1, -1, 1}},  // the whole page
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scope);

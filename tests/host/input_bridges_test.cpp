@@ -42,11 +42,16 @@ struct KeyCase {
 
 TEST(KeyboardBridge, EachKeySendsItsCode) {
   const KeyCase cases[] = {
-      {HostKey::Backspace, KEY_BACKSPACE, false}, {HostKey::Tab, KEY_TAB, false},
-      {HostKey::Enter, KEY_ENTER, true},          {HostKey::PageUp, KEY_PAGE_UP, true},
-      {HostKey::PageDown, KEY_PAGE_DOWN, true},   {HostKey::End, KEY_END, true},
-      {HostKey::Home, KEY_HOME, true},            {HostKey::Left, KEY_LEFT, true},
-      {HostKey::Up, KEY_UP, true},                {HostKey::Right, KEY_RIGHT, true},
+      {HostKey::Backspace, KEY_BACKSPACE, false},
+      {HostKey::Tab, KEY_TAB, false},
+      {HostKey::Enter, KEY_ENTER, true},
+      {HostKey::PageUp, KEY_PAGE_UP, true},
+      {HostKey::PageDown, KEY_PAGE_DOWN, true},
+      {HostKey::End, KEY_END, true},
+      {HostKey::Home, KEY_HOME, true},
+      {HostKey::Left, KEY_LEFT, true},
+      {HostKey::Up, KEY_UP, true},
+      {HostKey::Right, KEY_RIGHT, true},
       {HostKey::Down, KEY_DOWN, true},
   };
   for (const KeyCase& c : cases) {
@@ -62,8 +67,8 @@ TEST(KeyboardBridge, EachKeySendsItsCode) {
     withShift.KeyDown(c.key);
     if (c.extends) {
       // Only the cursor end moves: the anchor is kept around an inner move.
-      EXPECT_EQ(shifted.sent, (std::vector<Sent>{{false, KEY_SAVE_ANCHOR, 0}, {true, c.code, 0},
-                                                 {true, KEY_RESTORE_ANCHOR, 0}}));
+      EXPECT_EQ(shifted.sent,
+                (std::vector<Sent>{{false, KEY_SAVE_ANCHOR, 0}, {true, c.code, 0}, {true, KEY_RESTORE_ANCHOR, 0}}));
     } else {
       EXPECT_EQ(shifted.sent, (std::vector<Sent>{{false, c.code, 0}}));
     }

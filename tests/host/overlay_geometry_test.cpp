@@ -35,7 +35,7 @@ TEST(OverlayGeometry, OneRowBoxAndItsHandles) {
   EXPECT_TRUE(Has(d, {{100, 50}, {200, 50}}));
   EXPECT_TRUE(Has(d, {{200, 80}, {100, 80}}));
   const OverlayPoint expected[kHandleCount] = {{kAbsentHandle, kAbsentHandle}, {147, 44}, {200, 44}, {200, 62},
-                                               {kAbsentHandle, kAbsentHandle}, {147, 80}, {94, 80}, {94, 62}};
+                                               {kAbsentHandle, kAbsentHandle}, {147, 80}, {94, 80},  {94, 62}};
   for (int32_t i = 0; i < kHandleCount; ++i) EXPECT_EQ(d.handles[static_cast<size_t>(i)], expected[i]) << i;
   EXPECT_EQ(d.lines.size(), 4u + 6u * 4u);  // the box, then four lines for each of six handles
   EXPECT_EQ(HandleAt(d, 150, 47), 1);
@@ -100,7 +100,8 @@ TEST(OverlayGeometry, RotatedTextGetsASlantedBox) {
 }
 
 TEST(OverlayGeometry, IntegerSquareRoot) {
-  const std::pair<int64_t, int64_t> cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {20000, 141}, {int64_t{1} << 60, int64_t{1} << 30}};
+  const std::pair<int64_t, int64_t> cases[] = {{0, 0}, {1, 1},       {3, 1},
+                                               {4, 2}, {20000, 141}, {int64_t{1} << 60, int64_t{1} << 30}};
   for (const auto& [n, root] : cases) EXPECT_EQ(IntegerSquareRoot(n), root) << n;
 }
 

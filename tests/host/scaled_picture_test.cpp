@@ -24,7 +24,8 @@ class FakePicture final : public DisplayPicture {
 
 void Paint(FakePicture& p, int32_t firstLine, int32_t lastLine, uint32_t seed) {
   for (int32_t y = firstLine; y <= lastLine; ++y)
-    for (int32_t x = 0; x < p.Width(); ++x) p.At(x, y) = (seed * 2654435761u) ^ static_cast<uint32_t>(x * 977 + y * 131);
+    for (int32_t x = 0; x < p.Width(); ++x)
+      p.At(x, y) = (seed * 2654435761u) ^ static_cast<uint32_t>(x * 977 + y * 131);
 }
 
 std::vector<uint32_t> Copy(const ScaledPicture& s) {

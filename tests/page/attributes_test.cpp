@@ -109,8 +109,8 @@ CharCell DistinctCell() {
   CharCell cell{};
   auto* bytes = reinterpret_cast<uint8_t*>(&cell);
   for (int32_t i = 0; i < 72; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-  constexpr int32_t kValues[kScalarAttributeCount] = {120, 150, -20, 45, 7,  5,   4, 3, 2,  11, 6,   5,
-                                                      6,   12,  7,   1,  -9, 8,   2, 13, -14, 3, 15, -16};
+  constexpr int32_t kValues[kScalarAttributeCount] = {120, 150, -20, 45, 7,  5, 4, 3,  2,   11, 6,  5,
+                                                      6,   12,  7,   1,  -9, 8, 2, 13, -14, 3,  15, -16};
   for (int32_t a = 0; a < kScalarAttributeCount; ++a) SetCellAttribute(cell, a, kValues[a]);
   cell.code = 'Q';
   return cell;
@@ -234,12 +234,12 @@ TEST_F(AttributesTest, ExtremeStepsAndDragPointsStayInRange) {
     int32_t expected;
   };
   const StepCase steps[] = {
-      {ATTR_HEIGHT, 100, INT32_MAX, 250, 10, 250},  //
-      {ATTR_HEIGHT, 100, INT32_MIN, 250, 10, 10},  //
-      {ATTR_SHADOW1_X, -5, INT32_MIN, 60, -60, -60},  //
-      {ATTR_SHADOW1_X, 5, INT32_MAX, 60, -60, 60},  //
+      {ATTR_HEIGHT, 100, INT32_MAX, 250, 10, 250},         //
+      {ATTR_HEIGHT, 100, INT32_MIN, 250, 10, 10},          //
+      {ATTR_SHADOW1_X, -5, INT32_MIN, 60, -60, -60},       //
+      {ATTR_SHADOW1_X, 5, INT32_MAX, 60, -60, 60},         //
       {ATTR_ROTATION, -1, INT32_MIN, 3600, -3600, -3600},  //
-      {ATTR_KERNING, 3, INT32_MAX - 2, 100, -100, 100},  //
+      {ATTR_KERNING, 3, INT32_MAX - 2, 100, -100, 100},    //
   };
   Select({0, 0}, {0, 2});
   for (const StepCase& c : steps) {
@@ -254,9 +254,15 @@ TEST_F(AttributesTest, ExtremeStepsAndDragPointsStayInRange) {
   AllocatedCell(0, 0)->height = 100;
   AllocatedCell(0, 0)->width = 100;
   AllocatedCell(0, 2)->width = 500;
-  const std::vector<std::vector<int32_t>> points = {
-      {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN},
-      {306, 200}, {406, 100}, {307, 199}, {307, INT32_MIN}, {INT32_MAX, 199}};
+  const std::vector<std::vector<int32_t>> points = {{INT32_MIN, INT32_MIN},
+                                                    {INT32_MAX, INT32_MAX},
+                                                    {INT32_MIN, INT32_MAX},
+                                                    {INT32_MAX, INT32_MIN},
+                                                    {306, 200},
+                                                    {406, 100},
+                                                    {307, 199},
+                                                    {307, INT32_MIN},
+                                                    {INT32_MAX, 199}};
   for (const std::vector<int32_t>& begin : points) {
     for (const std::vector<int32_t>& to : points) {
       SCOPED_TRACE(::testing::Message() << begin[0] << "," << begin[1] << " to " << to[0] << "," << to[1]);

@@ -99,7 +99,7 @@ TEST_F(ClipboardTest, GapEndsTheTextAndTabsAreCopiedAsNine) {
   EXPECT_EQ(PlacedCells(), 2u);
   MoveTo(3, 0);
   EXPECT_EQ(Cmd(CLIP_PASTE), 0);
-  EXPECT_EQ(RowText(3), "pq");  // the tab is skipped
+  EXPECT_EQ(RowText(3), "pq");       // the tab is skipped
   EXPECT_EQ(HeightAt(3, 1), kTall);  // q keeps its own cell
 }
 

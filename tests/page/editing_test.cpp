@@ -17,11 +17,11 @@ struct WordCase {
 
 TEST_F(EditingTest, DeleteWordTakesTheWordWithOneSeparator) {
   const WordCase cases[] = {
-      {"ab cd", 4, "ab"},      // inside the second word: the space before goes too
-      {"ab cd", 3, "ab"},  //
-      {"ab cd", 1, "cd"},      // inside the first word: the space after goes too
+      {"ab cd", 4, "ab"},        // inside the second word: the space before goes too
+      {"ab cd", 3, "ab"},        //
+      {"ab cd", 1, "cd"},        // inside the first word: the space after goes too
       {"ab cd ef", 0, "cd ef"},  //
-      {"ab cd", 2, "abcd"},    // on a space without a selection: just the space
+      {"ab cd", 2, "abcd"},      // on a space without a selection: just the space
       {"ab cd ef", 4, "ab ef"},  //
   };
   for (const WordCase& c : cases) {
@@ -186,7 +186,7 @@ TEST_F(EditingTest, LayerQueriesDropEmptyRowsAtTheEnd) {
   CellForWrite(4, 0)->code = kSpaceCode;  // a row of spaces has no text
   Row(4).layer = 0;
   EXPECT_EQ(Cmd(EDIT_LAYER_HAS_TEXT, 0), 3);
-  EXPECT_EQ(LastUsedRow(), 2);  // the rows after the text went
+  EXPECT_EQ(LastUsedRow(), 2);                // the rows after the text went
   EXPECT_EQ(Cmd(EDIT_LAYER_HAS_TEXT, 5), 0);  // no such layer
   Cmd(EDIT_CLEAR_LAYER, 0);
   EXPECT_EQ(Cmd(EDIT_LAYER_HAS_TEXT, 0), 0);

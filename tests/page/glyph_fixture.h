@@ -33,8 +33,7 @@ class GlyphPageTest : public EditTest {
     RowWalker walk(row);
     while (walk.col + 1 < kRowColumns && walk.Next()) {
       GlyphBox box;
-      if (!IsVisibleCell(*walk.cell) ||
-          !GlyphInkBounds(g_engine.typefaceMemory, g_engine.render, *walk.cell, box)) {
+      if (!IsVisibleCell(*walk.cell) || !GlyphInkBounds(g_engine.typefaceMemory, g_engine.render, *walk.cell, box)) {
         continue;
       }
       ink.left = std::min(ink.left, walk.cellX + box.left);

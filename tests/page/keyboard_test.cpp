@@ -76,9 +76,9 @@ class TextRowsTest : public PageTest {
     PageTest::SetUp();
     Type("A long first row");  // 16
     Key(KEY_ENTER);
-    Type("short");             // 5
+    Type("short");  // 5
     Key(KEY_ENTER);
-    Type("third row here");    // 14
+    Type("third row here");  // 14
   }
 };
 
@@ -139,9 +139,9 @@ TEST_F(KeyboardTest, BackspaceDeletesInInsertModeAndClearsInOverwriteMode) {
     int32_t cursor;
     int16_t fineXAtCursor;  // 'b' carries 4; a cleared cell keeps its offset
   } cases[] = {
-      {true, 0, "bcd", 0, 4},  {false, 0, "_bcd", 0, 0},  //
-      {true, 2, "acd", 1, 0},  {false, 2, "a_cd", 1, 4},  //
-      {true, 4, "abc", 3, 0},  {false, 4, "abc", 3, 0},
+      {true, 0, "bcd", 0, 4}, {false, 0, "_bcd", 0, 0},  //
+      {true, 2, "acd", 1, 0}, {false, 2, "a_cd", 1, 4},  //
+      {true, 4, "abc", 3, 0}, {false, 4, "abc", 3, 0},
   };
   for (const auto& c : cases) {
     EraseAllRows();
@@ -164,7 +164,7 @@ TEST_F(KeyboardTest, EnterStartsANewRowWhereTheRowAboveStarts) {
   ExpectCursor(1, 0);
   EXPECT_EQ(Row(1).layer, 0);
   EXPECT_EQ(Row(1).left, 300);
-  Key(KEY_DOWN);  // moving down claims the row but keeps its own start
+  Key(KEY_DOWN);       // moving down claims the row but keeps its own start
   ExpectCursor(2, 2);  // the column under x 300
   EXPECT_EQ(Row(2).layer, 0);
   EXPECT_EQ(Row(2).left, State().leftMargin);

@@ -110,7 +110,7 @@ TEST_F(GlyphLayoutTest, FittingFollowsTheGlyphs) {
   EXPECT_GE(r.ascent, above);
   EXPECT_GE(r.ascent, 32);  // the height is the capital's, in scanlines
   EXPECT_GE(r.descent, below);
-  EXPECT_GT(below, 3);      // the g descends
+  EXPECT_GT(below, 3);  // the g descends
   EXPECT_EQ(r.spaceAbove, 0);
   EXPECT_EQ(r.spaceBelow, 0);
   ExpectLaidOut(3);

@@ -35,26 +35,26 @@ TEST_F(MarginsTest, SettingAMarginKeepsItInRangeAndInOrder) {
     int32_t value;
     int16_t expected;
   } const cases[] = {
-      {SET_LEFT_MARGIN, 2500, 1449},  // not at or beyond the right margin (1450)
-      {SET_LEFT_MARGIN, -1, 1449},    // negative: only reports
-      {SET_LEFT_MARGIN, 0, 0},  //
-      {SET_RIGHT_MARGIN, 3000, 2000},  //
-      {SET_LEFT_MARGIN, 2500, 1999},  //
-      {SET_RIGHT_MARGIN, 100, 2000},  // not at or left of the left margin (1999)
-      {SET_LEFT_MARGIN, 64, 64},  //
-      {SET_RIGHT_MARGIN, 576, 576},  //
-      {SET_TOP_MARGIN, 600, 434},     // not at or below the bottom margin (435)
-      {SET_TOP_MARGIN, 48, 48},  //
-      {SET_BOTTOM_MARGIN, 10, 49},  //
-      {SET_BOTTOM_MARGIN, 900, 480},  // within the raster
-      {SET_BOTTOM_MARGIN, -5, 480},  //
-      {SET_TOP_MARGIN_UP, 0, 47},  //
-      {SET_TOP_MARGIN_DOWN, 0, 48},  //
-      {SET_BOTTOM_MARGIN_UP, 0, 479},  //
+      {SET_LEFT_MARGIN, 2500, 1449},     // not at or beyond the right margin (1450)
+      {SET_LEFT_MARGIN, -1, 1449},       // negative: only reports
+      {SET_LEFT_MARGIN, 0, 0},           //
+      {SET_RIGHT_MARGIN, 3000, 2000},    //
+      {SET_LEFT_MARGIN, 2500, 1999},     //
+      {SET_RIGHT_MARGIN, 100, 2000},     // not at or left of the left margin (1999)
+      {SET_LEFT_MARGIN, 64, 64},         //
+      {SET_RIGHT_MARGIN, 576, 576},      //
+      {SET_TOP_MARGIN, 600, 434},        // not at or below the bottom margin (435)
+      {SET_TOP_MARGIN, 48, 48},          //
+      {SET_BOTTOM_MARGIN, 10, 49},       //
+      {SET_BOTTOM_MARGIN, 900, 480},     // within the raster
+      {SET_BOTTOM_MARGIN, -5, 480},      //
+      {SET_TOP_MARGIN_UP, 0, 47},        //
+      {SET_TOP_MARGIN_DOWN, 0, 48},      //
+      {SET_BOTTOM_MARGIN_UP, 0, 479},    //
       {SET_BOTTOM_MARGIN_DOWN, 0, 480},  //
-      {SET_LEFT_MARGIN_LEFT, 0, 63},  //
-      {SET_LEFT_MARGIN_RIGHT, 0, 64},  //
-      {SET_RIGHT_MARGIN_LEFT, 0, 575},  //
+      {SET_LEFT_MARGIN_LEFT, 0, 63},     //
+      {SET_LEFT_MARGIN_RIGHT, 0, 64},    //
+      {SET_RIGHT_MARGIN_LEFT, 0, 575},   //
       {SET_RIGHT_MARGIN_RIGHT, 0, 576},  //
   };
   for (const Case& c : cases) {

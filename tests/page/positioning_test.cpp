@@ -24,9 +24,7 @@ class PositioningTest : public EditTest {
     State().rightMargin = right;
   }
   static ColumnX Extent(int32_t row) { return XAtColumn(row, RowLength(row)); }
-  int16_t Fine(FunctionCode code, FinePositionRecord record) {
-    return SignedResult(UI_Command(code, 0, &record));
-  }
+  int16_t Fine(FunctionCode code, FinePositionRecord record) { return SignedResult(UI_Command(code, 0, &record)); }
 };
 
 TEST_F(PositioningTest, CentringPutsTheRowExtentMidwayBetweenTheMargins) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "edit_fixture.h"
+#include "page/clipboard.h"
 #include "page/cursor.h"
 #include "page/row_spacing.h"
-#include "page/clipboard.h"
 #include "platform/clipboard.h"
 
 namespace quillion::testing {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "page/glyph_fixture.h"
-#include "engine/engine.h"
 #include "compose/compose_state.h"
+#include "engine/engine.h"
+#include "page/glyph_fixture.h"
 
 namespace quillion {
 namespace {

@@ -13,8 +13,11 @@ using TextBufferTest = PageTest;
 TEST(CharCell, ColourAttributesMapToTheirRecords) {
   // The records are not in attribute order: edge 2 is stored after shadow 2.
   CharCell cell{};
-  const struct { int32_t attribute; size_t offset; } cases[] = {
-      {ATTR_CHARACTER_TOP, 0}, {ATTR_CHARACTER_BOTTOM, 6}, {ATTR_EDGE1_TOP, 12}, {ATTR_EDGE1_BOTTOM, 18},
+  const struct {
+    int32_t attribute;
+    size_t offset;
+  } cases[] = {
+      {ATTR_CHARACTER_TOP, 0}, {ATTR_CHARACTER_BOTTOM, 6}, {ATTR_EDGE1_TOP, 12},   {ATTR_EDGE1_BOTTOM, 18},
       {ATTR_EDGE2_TOP, 48},    {ATTR_EDGE2_BOTTOM, 54},    {ATTR_SHADOW1_TOP, 24}, {ATTR_SHADOW1_BOTTOM, 30},
       {ATTR_SHADOW2_TOP, 36},  {ATTR_SHADOW2_BOTTOM, 42},  {ATTR_SHADOW3_TOP, 60}, {ATTR_SHADOW3_BOTTOM, 66},
   };
@@ -54,7 +57,8 @@ TEST_F(TextBufferTest, ReadingARowWithoutBlocksAllocatesNothing) {
 
 TEST_F(TextBufferTest, WritingAllocatesZeroedBlocksFromTheLeft) {
   // Leave junk in blocks and free them, so that reuse must clear them.
-  for (int32_t c = 0; c < 4 * kBlockCells; ++c) std::memset(static_cast<void*>(CellForWrite(7, c)), 0xAB, sizeof(CharCell));
+  for (int32_t c = 0; c < 4 * kBlockCells; ++c)
+    std::memset(static_cast<void*>(CellForWrite(7, c)), 0xAB, sizeof(CharCell));
   FreeBlocksFrom(7, 0);
   const int32_t before = BlocksInUse();
   State().pageType = 0;
@@ -224,8 +228,16 @@ TEST_F(TextBufferTest, KerningAndFineOffsetsMoveWhatFollows) {
 TEST_F(TextBufferTest, ColumnAtXFindsTheCoveringCell) {
   PutText(0, 0, "ABCD");
   const int32_t left = Row(0).left;
-  const struct { int32_t x; int32_t col; } cases[] = {
-      {left - 50, 0}, {left, 0}, {left + 1, 0}, {left + 31, 0}, {left + 32, 1}, {left + 100, 3},
+  const struct {
+    int32_t x;
+    int32_t col;
+  } cases[] = {
+      {left - 50, 0},
+      {left, 0},
+      {left + 1, 0},
+      {left + 31, 0},
+      {left + 32, 1},
+      {left + 100, 3},
       {left + 256 * 32 + 5, 256},
   };
   for (const auto& c : cases) EXPECT_EQ(ColumnAtX(0, c.x), c.col) << c.x;

@@ -61,8 +61,8 @@ Shot TakeShot() {
           }
           dump += "\n" + a + "\n" + b + "\n";
         }
-        return ::testing::AssertionFailure() << dump << "cell (" << i / kShotCols << ", " << i % kShotCols << ") byte " << b
-                                             << ": " << int{w[b]} << " wanted, " << int{g[b]} << " found";
+        return ::testing::AssertionFailure() << dump << "cell (" << i / kShotCols << ", " << i % kShotCols << ") byte "
+                                             << b << ": " << int{w[b]} << " wanted, " << int{g[b]} << " found";
       }
     }
   }

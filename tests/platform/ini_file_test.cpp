@@ -45,8 +45,8 @@ TEST(IniFile, RepeatedSectionsAndKeysMergeIntoTheFirstInPlace) {
   ini.Remove("window_display", "STATUSBAR");
   ini.Remove("window_display", "MISSING");
   ini.Remove("MISSING", "TOOLBAR");
-  ini.Set("WINDOW_DISPLAY", "grid", "3");        // a key after the removed one is still found
-  ini.Set("window_display", "StatusBar", "0");   // a removed key comes back at the end
+  ini.Set("WINDOW_DISPLAY", "grid", "3");       // a key after the removed one is still found
+  ini.Set("window_display", "StatusBar", "0");  // a removed key comes back at the end
   ini.Set("New", "K", "v");
   EXPECT_EQ(ini.Serialize(),
             "[Window_Display]\nTOOLBAR=0\nGRID=3\nStatusBar=0\n\n[PROJECTS]\nLAST_PROJECT=A\n\n[New]\nK=v\n");

@@ -192,7 +192,8 @@ inline bool SameChains(const Chains& l, const Chains& r) {
   auto sameChain = [](const ChainRecord& a, const ChainRecord& b) {
     return a.position == b.position && a.topY == b.topY && a.kind == b.kind;
   };
-  return l.points == r.points && std::equal(l.chains.begin(), l.chains.end(), r.chains.begin(), r.chains.end(), sameChain) &&
+  return l.points == r.points &&
+         std::equal(l.chains.begin(), l.chains.end(), r.chains.begin(), r.chains.end(), sameChain) &&
          l.order == r.order && l.haveBounds == r.haveBounds && l.bounds.minX == r.bounds.minX &&
          l.bounds.maxX == r.bounds.maxX && l.bounds.minY == r.bounds.minY && l.bounds.maxY == r.bounds.maxY;
 }

@@ -47,14 +47,15 @@ std::vector<uint8_t> MadeUpStream(Random& r) {
       for (int32_t c = r.Pick(0, 6); c > 0; --c) {
         std::vector<ContourPoint> points;
         for (int32_t i = r.Pick(1, 20); i > 0; --i) {
-          points.push_back({static_cast<int16_t>(r.Pick(-3000, 3000)), static_cast<int16_t>(r.Pick(-3000, 3000)),
-                            !r.OneIn(3)});
+          points.push_back(
+              {static_cast<int16_t>(r.Pick(-3000, 3000)), static_cast<int16_t>(r.Pick(-3000, 3000)), !r.OneIn(3)});
         }
         kinds[r.Pick(0, 1)].push_back(points);
       }
       s = test::Outline(kinds[0], kinds[1]);
       if (r.OneIn(3) && !s.empty()) {
-        for (int32_t k = r.Pick(1, 3); k > 0; --k) s[static_cast<size_t>(r.Pick(0, static_cast<int32_t>(s.size()) - 1))] = static_cast<uint8_t>(r.Pick(0, 255));
+        for (int32_t k = r.Pick(1, 3); k > 0; --k)
+          s[static_cast<size_t>(r.Pick(0, static_cast<int32_t>(s.size()) - 1))] = static_cast<uint8_t>(r.Pick(0, 255));
       }
       break;
     }
@@ -241,9 +242,9 @@ TEST_F(ChainBuilder, FixedStoresAtTheirExactEdges) {
     int32_t steps, repeats;
     bool built;
   } staircases[] = {
-      {fits, 0, true},      // exactly full
-      {fits, 3, true},      // steps that stay put need no room, even with one word left
-      {fits + 1, 0, false}, // one point too many
+      {fits, 0, true},       // exactly full
+      {fits, 3, true},       // steps that stay put need no room, even with one word left
+      {fits + 1, 0, false},  // one point too many
       {fits - 1, 5, true},
   };
   for (const auto& c : staircases) {

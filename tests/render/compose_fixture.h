@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "compose/compose.h"
 #include "engine/engine.h"
 #include "engine/entry.h"
 #include "host/display_picture.h"
 #include "host/host.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
-#include "compose/compose.h"
 
 namespace quillion::testing {
 

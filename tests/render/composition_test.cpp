@@ -16,7 +16,6 @@
 namespace quillion {
 namespace {
 
-
 class CompositionTest : public testing::ComposeTest {
  protected:
   static int32_t InkPixels(int32_t firstLine, int32_t lastLine) {
@@ -94,10 +93,10 @@ TEST_F(CompositionTest, ShownMarginsAreFramedInThePicture) {
     int32_t x, y;
     bool white;
   } probes[] = {
-      {l - 2, mid, true}, {l - 1, mid, true}, {l, mid, false}, {l - 3, mid, false},
-      {r, mid, true},     {r + 1, mid, true}, {r - 1, mid, false}, {r + 2, mid, false},
-      {l + 10, t - 2, true}, {l + 10, t - 1, true}, {l + 10, t, false}, {l + 10, t - 3, false},
-      {l + 10, b + 1, true}, {l + 10, b + 2, true}, {l + 10, b, false}, {l + 10, b + 3, false},
+      {l - 2, mid, true},    {l - 1, mid, true},    {l, mid, false},     {l - 3, mid, false},
+      {r, mid, true},        {r + 1, mid, true},    {r - 1, mid, false}, {r + 2, mid, false},
+      {l + 10, t - 2, true}, {l + 10, t - 1, true}, {l + 10, t, false},  {l + 10, t - 3, false},
+      {l + 10, b + 1, true}, {l + 10, b + 2, true}, {l + 10, b, false},  {l + 10, b + 3, false},
   };
   for (const auto& p : probes) {
     EXPECT_EQ(PictureAt(p.x, p.y) == kWhite, p.white) << p.x << "," << p.y;
@@ -109,7 +108,7 @@ TEST_F(CompositionTest, ShownMarginsAreFramedInThePicture) {
 
 TEST_F(CompositionTest, EveryEdgeOfARowLiesUnderEveryFace) {
   Status(ATTR_HEIGHT) = 60;
-  Status(ATTR_EDGE1_TYPE) = 4;   // outline
+  Status(ATTR_EDGE1_TYPE) = 4;  // outline
   Status(ATTR_EDGE1_DEPTH) = 4;
   g_engine.state.currentColours[ATTR_EDGE1_TOP - ATTR_CHARACTER_TOP] = ColourRecord{255, 0, 0, 255, 255, 0};
   g_engine.state.currentColours[ATTR_EDGE1_BOTTOM - ATTR_CHARACTER_TOP] = ColourRecord{255, 0, 0, 255, 255, 0};
@@ -263,9 +262,7 @@ TEST_F(CompositionTest, IdlePassesConvergeOnTheRedrawnPicture) {
           }
           break;
         }
-        case 5:
-          Status(ATTR_HEIGHT) = static_cast<int16_t>(24 + pick(24));
-          break;
+        case 5: Status(ATTR_HEIGHT) = static_cast<int16_t>(24 + pick(24)); break;
         default:
           Row(row).left += pick(41) - 20;  // a row moved sideways
           MarkRowChanged(row, 1);

@@ -91,11 +91,11 @@ TEST_F(DisplayBitmapTest, ScanlinesStillToComposeHoldBackTheirCopy) {
 
 TEST_F(DisplayBitmapTest, MarkerSpansAreDrawnOverTheCopiedScanline) {
   display.AddMarkerSpan(2, 5, 3);
-  display.AddMarkerSpan(60, 2000, 3);   // to the picture's last pixel, not including it
-  display.AddMarkerSpan(-4, 1, 3);      // from 0
-  display.AddMarkerSpan(10, 20, 8);     // no such list
+  display.AddMarkerSpan(60, 2000, 3);  // to the picture's last pixel, not including it
+  display.AddMarkerSpan(-4, 1, 3);     // from 0
+  display.AddMarkerSpan(10, 20, 8);    // no such list
   display.AssignMarkerLists(fb, -2, 100, 3, 4, true);
-  EXPECT_EQ(display.MarkerListOf(0), 3);          // the first scanline above the picture is skipped
+  EXPECT_EQ(display.MarkerListOf(0), 3);            // the first scanline above the picture is skipped
   EXPECT_EQ(display.MarkerListOf(kHeight - 1), 4);  // the last one is moved up to the picture
   EXPECT_TRUE(display.CopiesPending(fb));
   display.CopyScanlines(fb, 0, kHeight - 1);
@@ -154,7 +154,7 @@ TEST_F(DisplayBitmapTest, ShiftRowsMovesPixelsTowardTheTop) {
   EXPECT_EQ(display.StorageRow(3)[0], 0u);
   EXPECT_EQ(display.StorageRow(kHeight - 1)[0], static_cast<uint32_t>(kHeight - 4));
   EXPECT_EQ(display.StorageRow(2)[0], 2u);  // the bottom rows keep their pixels
-  display.ShiftRows(kHeight);                // the whole picture or more: nothing
+  display.ShiftRows(kHeight);               // the whole picture or more: nothing
   EXPECT_EQ(display.StorageRow(3)[0], 0u);
 }
 

@@ -16,8 +16,8 @@ using Pixel = std::array<uint8_t, 4>;  // blue, green, red, key
 
 class DrawBlockTest : public testing::FrameTest {
  protected:
-  int32_t Draw(const std::vector<std::byte>& block, int32_t line, int32_t x, ColourRecord top,
-               ColourRecord bottom, int32_t rows = 0) {
+  int32_t Draw(const std::vector<std::byte>& block, int32_t line, int32_t x, ColourRecord top, ColourRecord bottom,
+               int32_t rows = 0) {
     return DrawBlock(fb, block.data(), line, x, top, bottom, 0, rows);
   }
   int32_t Draw(const std::vector<std::byte>& block, int32_t line, int32_t x, ColourRecord c = Colour(255, 255, 255)) {
@@ -33,12 +33,12 @@ struct BlendCase {
 
 TEST_F(DrawBlockTest, CoverageScaledByOpacityBlendsOrReplaces) {
   const BlendCase cases[] = {
-      {64, 255, {105, 125, 150, 127}},  // half and half, the key too
-      {128, 255, {10, 50, 100, 255}},   // replaces
-      {128, 127, {105, 125, 150, 127}}, // opacity 127 halves full coverage
-      {128, 0, {200, 200, 200, 0}},     // opacity 0 draws nothing at all
-      {0, 255, {200, 200, 200, 0}},  //
-      {1, 255, {200, 200, 200, 0}},     // 1 x 256 / 256 = 1: 199,...
+      {64, 255, {105, 125, 150, 127}},   // half and half, the key too
+      {128, 255, {10, 50, 100, 255}},    // replaces
+      {128, 127, {105, 125, 150, 127}},  // opacity 127 halves full coverage
+      {128, 0, {200, 200, 200, 0}},      // opacity 0 draws nothing at all
+      {0, 255, {200, 200, 200, 0}},      //
+      {1, 255, {200, 200, 200, 0}},      // 1 x 256 / 256 = 1: 199,...
   };
   for (const BlendCase& c : cases) {
     MapLines(0, 0);
@@ -155,7 +155,8 @@ TEST_F(DrawBlockTest, EveryCodeDecodes) {
        {kFull, kFull, kDest, kFull, kFull, kDest, kFull, kDest}},
       {"stretch over rows",
        Block({kStretchStart, 1, 0, kFullRun + 2, kRowEnd, kStretchEnd, kBlockEnd}),
-       {kFull, kFull, kDest, kFull, kFull, kDest}, 2},
+       {kFull, kFull, kDest, kFull, kFull, kDest},
+       2},
   };
   for (const CodeCase& c : cases) {
     MapLines(0, 1);

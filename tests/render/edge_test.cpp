@@ -77,14 +77,14 @@ struct SweepCase {
 
 TEST_F(Edges, KindsSweepAndMoveInTheirDirection) {
   const SweepCase cases[] = {
-      {EDGE_EXTRUSION, 1, 4, 0, 0, 0, 4},    // down
-      {EDGE_EXTRUSION, 0, 4, 0, 4, 0, 4},    // down-right, diagonally
-      {EDGE_EXTRUSION, 2, 4, -4, 0, 0, 4},   // down-left
-      {EDGE_EXTRUSION, 3, 4, -4, 0, 0, 0},   // left
-      {EDGE_EXTRUSION, 5, 4, 0, 0, -4, 0},   // up
-      {EDGE_EXTRUSION, 6, 4, 0, 4, -4, 0},   // up-right
-      {EDGE_EXTRUSION, 7, 4, 0, 4, 0, 0},    // right
-      {EDGE_DROP, 0, 5, 5, 5, 5, 5},         // the face moved 5 right and 5 down
+      {EDGE_EXTRUSION, 1, 4, 0, 0, 0, 4},   // down
+      {EDGE_EXTRUSION, 0, 4, 0, 4, 0, 4},   // down-right, diagonally
+      {EDGE_EXTRUSION, 2, 4, -4, 0, 0, 4},  // down-left
+      {EDGE_EXTRUSION, 3, 4, -4, 0, 0, 0},  // left
+      {EDGE_EXTRUSION, 5, 4, 0, 0, -4, 0},  // up
+      {EDGE_EXTRUSION, 6, 4, 0, 4, -4, 0},  // up-right
+      {EDGE_EXTRUSION, 7, 4, 0, 4, 0, 0},   // right
+      {EDGE_DROP, 0, 5, 5, 5, 5, 5},        // the face moved 5 right and 5 down
       {EDGE_DROP, 4, 5, -5, -5, -5, -5},
       {EDGE_OUTLINED_EXTRUSION, 1, 4, -2, 2, -2, 6},  // the downward sweep, 4 pixels wider and taller
   };
@@ -143,13 +143,20 @@ TEST_F(Edges, ChangedAttributesDiscardExactlyTheirImages) {
     uint8_t kind;
     uint32_t stale;
   } cases[] = {
-      {ATTR_HEIGHT, EDGE_OUTLINE, kStaleFace | kStaleEdge},   {ATTR_WIDTH, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_ITALIC, EDGE_OUTLINE, kStaleFace | kStaleEdge},   {ATTR_ROTATION, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_TYPEFACE, EDGE_OUTLINE, kStaleFace | kStaleEdge}, {ATTR_BLUR, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_EDGE1_TYPE, EDGE_OUTLINE, kStaleEdge},            {ATTR_EDGE1_DEPTH, EDGE_OUTLINE, kStaleEdge},
-      {ATTR_EDGE1_BLUR, EDGE_OUTLINE, kStaleEdge},            {ATTR_EDGE1_DIRECTION, EDGE_OUTLINE, 0},
-      {ATTR_EDGE1_DIRECTION, EDGE_EXTRUSION, kStaleEdge},     {ATTR_EDGE1_DIRECTION, EDGE_DROP, kStaleEdge},
-      {ATTR_KERNING, EDGE_OUTLINE, 0},                        {ATTR_SHADOW1_X, EDGE_OUTLINE, 0},
+      {ATTR_HEIGHT, EDGE_OUTLINE, kStaleFace | kStaleEdge},
+      {ATTR_WIDTH, EDGE_OUTLINE, kStaleFace | kStaleEdge},
+      {ATTR_ITALIC, EDGE_OUTLINE, kStaleFace | kStaleEdge},
+      {ATTR_ROTATION, EDGE_OUTLINE, kStaleFace | kStaleEdge},
+      {ATTR_TYPEFACE, EDGE_OUTLINE, kStaleFace | kStaleEdge},
+      {ATTR_BLUR, EDGE_OUTLINE, kStaleFace | kStaleEdge},
+      {ATTR_EDGE1_TYPE, EDGE_OUTLINE, kStaleEdge},
+      {ATTR_EDGE1_DEPTH, EDGE_OUTLINE, kStaleEdge},
+      {ATTR_EDGE1_BLUR, EDGE_OUTLINE, kStaleEdge},
+      {ATTR_EDGE1_DIRECTION, EDGE_OUTLINE, 0},
+      {ATTR_EDGE1_DIRECTION, EDGE_EXTRUSION, kStaleEdge},
+      {ATTR_EDGE1_DIRECTION, EDGE_DROP, kStaleEdge},
+      {ATTR_KERNING, EDGE_OUTLINE, 0},
+      {ATTR_SHADOW1_X, EDGE_OUTLINE, 0},
       {ATTR_EDGE2_DEPTH, EDGE_OUTLINE, 0},
   };
   for (const Case& c : cases) {

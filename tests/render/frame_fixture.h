@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "render/frame_buffer.h"
 #include "core/colour_record.h"
+#include "render/frame_buffer.h"
 #include "render/rendered_block.h"
 
 namespace quillion::testing {

@@ -341,8 +341,9 @@ TEST_P(FreeTypeCoverage, DejaVuSansAgrees) {
     worstShift = std::max(worstShift, c.shift / c.exactInk);
   }
   RecordProperty("worst_mean_difference", std::to_string(worstMean));
-  std::printf("height %d: worst mean difference %.4f (code %d), worst ink error %.4f, worst ink moved by the grid %.4f\n",
-              height, worstMean, worstCode, worstInk, worstShift);
+  std::printf(
+      "height %d: worst mean difference %.4f (code %d), worst ink error %.4f, worst ink moved by the grid %.4f\n",
+      height, worstMean, worstCode, worstInk, worstShift);
 }
 
 // FreeSerif's "0", "&", "!", "§" and "°" each hold a contour whose first and

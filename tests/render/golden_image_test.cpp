@@ -134,8 +134,8 @@ TEST_F(GoldenImages, DejaVuSansAcrossAttributes) {
     for (uint16_t code = 'A'; code <= 'z'; ++code) {
       GlyphJob job;
       ASSERT_TRUE(FindGlyphInFace(face, code, job.glyph));
-      ASSERT_TRUE(SetUpTransformFor(rs->sine, c.height, c.width, c.italic, c.rotation, header.capHeight.get(),
-                                    job.transform));
+      ASSERT_TRUE(
+          SetUpTransformFor(rs->sine, c.height, c.width, c.italic, c.rotation, header.capHeight.get(), job.transform));
       job.blur = c.blur;
       job.edgeBlur = c.edgeBlur;
       job.edge = ComputeEdgeGeometry(c.edgeKind, c.edgeDepth, c.edgeDirection);
@@ -172,8 +172,8 @@ std::vector<uint8_t> MadeUpOutline(Made& m) {
       std::vector<ContourPoint> points;
       const int32_t n = m.Pick(3, 14);
       for (int32_t i = 0; i < n; ++i) {
-        points.push_back(ContourPoint{static_cast<int16_t>(m.Pick(-300, 1500)), static_cast<int16_t>(m.Pick(-400, 1300)),
-                                      m.Pick(0, 2) != 0});
+        points.push_back(ContourPoint{static_cast<int16_t>(m.Pick(-300, 1500)),
+                                      static_cast<int16_t>(m.Pick(-400, 1300)), m.Pick(0, 2) != 0});
       }
       points[0].onCurve = true;
       kinds[shape == 3 && c % 2 == 1 ? 1 : 0].push_back(points);

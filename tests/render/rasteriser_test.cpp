@@ -24,7 +24,7 @@ using test::Rect;
 
 struct Transformed {
   int32_t height, width, italic, rotation, capHeight;
-  int32_t x, y;            // a font point
+  int32_t x, y;              // a font point
   int32_t expectX, expectY;  // in units, offsets 0
 };
 
@@ -45,14 +45,14 @@ TEST(GlyphTransform, WorkedCases) {
   EXPECT_FALSE(SetUpTransformFor(sine, 40, 100, 0, 0, 0, t));
 
   const Transformed cases[] = {
-      {40, 100, 0, 0, 1024, 0, 1024, 0, 320},      // the cap height lands 40 pixels up
-      {40, 100, 0, 0, 1024, 512, 0, 160, 0},  //
-      {40, 200, 0, 0, 1024, 512, 0, 320, 0},       // width 200 doubles x
-      {40, 100, 0, 0, 1000, 0, 1000, 0, 316},      // an uneven cap height lands a little low (c = 81)
-      {40, 100, 30, 0, 1024, 0, 1024, 184, 320},   // tan 30° × 320 units ≈ 184.8
-      {40, 100, 0, 90, 1024, 0, 1024, 320, 0},     // clockwise: up turns right
-      {40, 100, 0, 0, 1024, 512, 0, 160, 0},  //
-      {-40, 100, 0, 0, 1024, 0, 1024, 0, -320},    // mirrored
+      {40, 100, 0, 0, 1024, 0, 1024, 0, 320},     // the cap height lands 40 pixels up
+      {40, 100, 0, 0, 1024, 512, 0, 160, 0},      //
+      {40, 200, 0, 0, 1024, 512, 0, 320, 0},      // width 200 doubles x
+      {40, 100, 0, 0, 1000, 0, 1000, 0, 316},     // an uneven cap height lands a little low (c = 81)
+      {40, 100, 30, 0, 1024, 0, 1024, 184, 320},  // tan 30° × 320 units ≈ 184.8
+      {40, 100, 0, 90, 1024, 0, 1024, 320, 0},    // clockwise: up turns right
+      {40, 100, 0, 0, 1024, 512, 0, 160, 0},      //
+      {-40, 100, 0, 0, 1024, 0, 1024, 0, -320},   // mirrored
   };
   for (const Transformed& c : cases) {
     ASSERT_TRUE(SetUpTransformFor(sine, c.height, c.width, c.italic, c.rotation, c.capHeight, t));
@@ -124,8 +124,8 @@ TEST_F(Rasteriser, WidthAndItalicMoveTheInk) {
   EXPECT_NEAR(wide.Ink(), 3200.0, 32.0);
   EXPECT_EQ(wide.head.advanceX.get(), 100);
   const auto top = leaning.InkExtent(64);
-  EXPECT_EQ(leaning.At(2, -2), 128);    // the foot stays put
-  EXPECT_EQ(leaning.At(2, -40), 0);     // the top leans right by 23 pixels
+  EXPECT_EQ(leaning.At(2, -2), 128);  // the foot stays put
+  EXPECT_EQ(leaning.At(2, -40), 0);   // the top leans right by 23 pixels
   EXPECT_EQ(leaning.At(25, -40), 128);
   EXPECT_NEAR(top.right, 39 + 23, 1);
   EXPECT_NEAR(leaning.Ink(), 1600.0, 20.0);  // a shear keeps the area
@@ -148,13 +148,12 @@ TEST_F(Rasteriser, NegativeHeightMirrorsBelowTheBaseline) {
 TEST_F(Rasteriser, OverlapsFillOnceAndKindOneCutsHoles) {
   const double single = RenderOutline(*rs, Outline({Rect(0, 0, 1024, 1024)}), 40, 2).raster.Ink();
   // The same square twice, and two overlapping halves, fill like one.
-  EXPECT_NEAR(RenderOutline(*rs, Outline({Rect(0, 0, 1024, 1024), Rect(0, 0, 1024, 1024)}), 40, 2).raster.Ink(),
-              single, 0.5);
+  EXPECT_NEAR(RenderOutline(*rs, Outline({Rect(0, 0, 1024, 1024), Rect(0, 0, 1024, 1024)}), 40, 2).raster.Ink(), single,
+              0.5);
   EXPECT_NEAR(RenderOutline(*rs, Outline({Rect(0, 0, 700, 1024), Rect(300, 0, 1024, 1024)}), 40, 2).raster.Ink(),
               single, 0.5);
   // A kind-1 square of the same orientation inside: a 20 × 20 hole.
-  const auto holed =
-      RenderOutline(*rs, Outline({Rect(0, 0, 1024, 1024)}, {Rect(256, 256, 768, 768)}), 40, 2).raster;
+  const auto holed = RenderOutline(*rs, Outline({Rect(0, 0, 1024, 1024)}, {Rect(256, 256, 768, 768)}), 40, 2).raster;
   EXPECT_NEAR(holed.Ink(), single - 400.0, 2.0);
   EXPECT_EQ(holed.At(20, -20), 0);
   EXPECT_EQ(holed.At(3, -20), 128);
@@ -170,11 +169,11 @@ TEST_F(Rasteriser, SpansFromFiveHundredAndTwelvePixelsOnAreDropped) {
     double ink;  // per sub-scanline, in pixels × 8
   } cases[] = {
       {{4000, -4095, 0}, 95.0 / 8},
-      {{4095, -4200, 0}, 105.0 / 8},           // starts at 4095: drawn in full
-      {{4096, -4200, 0}, 0},                   // starts at 4096: dropped
-      {{-4200, 100, 0}, 4100.0 / 8},           // order in the line does not matter
-      {{100, -200, 4096, -4200, 0}, 100.0 / 8}, // the first span stays, the later is dropped
-      {{100, 100, -300, -300, 0}, 200.0 / 8},  // winding 2 is inside once
+      {{4095, -4200, 0}, 105.0 / 8},             // starts at 4095: drawn in full
+      {{4096, -4200, 0}, 0},                     // starts at 4096: dropped
+      {{-4200, 100, 0}, 4100.0 / 8},             // order in the line does not matter
+      {{100, -200, 4096, -4200, 0}, 100.0 / 8},  // the first span stays, the later is dropped
+      {{100, 100, -300, -300, 0}, 200.0 / 8},    // winding 2 is inside once
   };
   std::vector<uint8_t> out(1 << 16);
   for (const Case& c : cases) {

@@ -10,8 +10,8 @@
 #include "render/render_state.h"
 #include "render/rendered_block.h"
 #include "typeface/outline_encoder.h"
-#include "typeface/typeface_memory.h"
 #include "typeface/ttf_builder.h"
+#include "typeface/typeface_memory.h"
 
 namespace quillion::test {
 

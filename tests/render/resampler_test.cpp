@@ -14,9 +14,7 @@ struct Picture {
   int32_t width = 0, height = 0, bpp = 4;
   std::vector<uint8_t> bytes;
   uint8_t* Row(int32_t y) { return &bytes[static_cast<size_t>(y * width * bpp)]; }
-  uint8_t At(int32_t x, int32_t y, int32_t ch) const {
-    return bytes[static_cast<size_t>((y * width + x) * bpp + ch)];
-  }
+  uint8_t At(int32_t x, int32_t y, int32_t ch) const { return bytes[static_cast<size_t>((y * width + x) * bpp + ch)]; }
 };
 
 Picture Make(int32_t w, int32_t h, int32_t bpp, uint8_t (*fill)(int32_t x, int32_t y, int32_t ch)) {
@@ -30,7 +28,7 @@ Picture Make(int32_t w, int32_t h, int32_t bpp, uint8_t (*fill)(int32_t x, int32
 // Runs the pump over the given output rectangle, writing into out (which has
 // the target's size). Checks that source rows are asked for in order.
 void Pump(Resampler& r, Picture& source, Picture& out, int32_t firstRow, int32_t lastRow, int32_t firstCol,
-         int32_t lastCol) {
+          int32_t lastCol) {
   r.Begin(firstRow, lastRow, firstCol, lastCol);
   int32_t lastWanted = -1;
   for (;;) {

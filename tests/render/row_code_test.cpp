@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -37,8 +37,7 @@ void PlainRun(std::vector<uint8_t>& out, int8_t v, int32_t count) {
 // One column at a time: skip the zero sums, code the run before the next
 // non-zero one, then literals while the sums stay non-zero and the value
 // stays within 1..127.
-std::vector<uint8_t> PlainRow(const std::vector<int16_t>& sums, int32_t first, int32_t last, int32_t shift,
-                              bool& ink) {
+std::vector<uint8_t> PlainRow(const std::vector<int16_t>& sums, int32_t first, int32_t last, int32_t shift, bool& ink) {
   std::vector<uint8_t> out;
   ink = false;
   int32_t total = 0, pos = 0, col = first;
@@ -70,7 +69,9 @@ std::vector<uint8_t> PlainRow(const std::vector<int16_t>& sums, int32_t first, i
 // 32..255 and beyond, and sums anywhere in the int16 range.
 std::vector<int16_t> RandomSums(std::mt19937& rng, int32_t shift) {
   std::vector<int16_t> sums(ColumnMask::kColumns, 0);
-  auto pick = [&](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+  auto pick = [&](int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo + 1));
+  };
   int32_t col = pick(0, 300);
   const int32_t style = pick(0, 3);
   while (col < ColumnMask::kColumns) {
@@ -78,9 +79,9 @@ std::vector<int16_t> RandomSums(std::mt19937& rng, int32_t shift) {
     for (int32_t i = 0; i < n && col < ColumnMask::kColumns; ++i, ++col) {
       int32_t v;
       switch (style) {
-        case 0: v = pick(-40, 40) << shift; break;                     // soft edges
+        case 0: v = pick(-40, 40) << shift; break;                              // soft edges
         case 1: v = pick(0, 1) != 0 ? (128 << shift) : -(128 << shift); break;  // hard edges
-        case 2: v = pick(-32768, 32767); break;                        // anything
+        case 2: v = pick(-32768, 32767); break;                                 // anything
         default: v = pick(0, 4) == 0 ? pick(-32768, 32767) : pick(-3, 3); break;
       }
       sums[static_cast<size_t>(col)] = static_cast<int16_t>(v);
@@ -153,7 +154,8 @@ struct Columns {
     std::mt19937 rng(seed);
     for (int32_t k = seed == 0 ? 0 : 4; k > 0; --k) {
       const auto at = static_cast<size_t>(rng() % (ColumnMask::kColumns - 64));
-      for (size_t i = 0; i < 64; ++i) sums[at + i] = static_cast<int16_t>(rng() % 2 ? 32767 - rng() % 100 : -32768 + rng() % 100);
+      for (size_t i = 0; i < 64; ++i)
+        sums[at + i] = static_cast<int16_t>(rng() % 2 ? 32767 - rng() % 100 : -32768 + rng() % 100);
     }
     for (int32_t c = 0; c < ColumnMask::kColumns; ++c) {
       if (sums[static_cast<size_t>(c)] == 0) continue;

@@ -5,12 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,9 +21,9 @@
 
 #include "engine/engine.h"
 #include "engine/entry.h"
-#include "page/text_buffer.h"
 #include "host/display_picture.h"
 #include "host/scaled_picture.h"
+#include "page/text_buffer.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/editing_view.h"
@@ -156,7 +156,8 @@ class MainWindowTest : public ShellTest {
     Trigger(ID_NEW_PAGE);  // answered No
     QVERIFY(commands_.Codes().empty());
     QCOMPARE(prompts_.boxes.back().title, QString("New Page"));
-    QCOMPARE(prompts_.boxes.back().text, QString("This will erase the current page.\n\nAre you sure you want to do this?"));
+    QCOMPARE(prompts_.boxes.back().text,
+             QString("This will erase the current page.\n\nAre you sure you want to do this?"));
     prompts_.answers = {Answer::Yes};
     Trigger(ID_NEW_PAGE);
     QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{EDIT_NEW_PAGE, PAGE_TAKE_DISPLAY_TYPE}));
@@ -334,8 +335,8 @@ class MainWindowTest : public ShellTest {
                                      [](const Sent& s) { return s.code == ATTR_SCALE_TO; });
     QVERIFY(scaled != commands_.sent.end());
     QCOMPARE(scaled->value, 0x180);
-    QVERIFY(std::none_of(commands_.sent.begin(), commands_.sent.end(),
-                         [](const Sent& s) { return s.code == SYS_CLICK; }));
+    QVERIFY(
+        std::none_of(commands_.sent.begin(), commands_.sent.end(), [](const Sent& s) { return s.code == SYS_CLICK; }));
 
     // Handle 7 (left middle) moves the text sideways only.
     app_->IdleUntilQuiet();
@@ -398,8 +399,9 @@ class MainWindowTest : public ShellTest {
 
     Trigger(ID_DELETE_PAGE);  // answered No: nothing deleted
     QCOMPARE(prompts_.boxes.back().title, QString("Delete Page"));
-    QCOMPARE(prompts_.boxes.back().text, QString::fromStdString("This will delete the current page:\n" + page +
-                                                                 "\nfrom the disk.\n\nAre you sure you want to do this?"));
+    QCOMPARE(prompts_.boxes.back().text,
+             QString::fromStdString("This will delete the current page:\n" + page +
+                                    "\nfrom the disk.\n\nAre you sure you want to do this?"));
     QVERIFY(QFile::exists(QString::fromStdString(page)));
     prompts_.answers = {Answer::Yes};
     Trigger(ID_DELETE_PAGE);
@@ -634,14 +636,13 @@ class MainWindowTest : public ShellTest {
   void commandLineStartOpensThePage() {
     Start({"SHOW.SET", "late.pag"});
     QCOMPARE(app_->session().projectName, std::string("SHOW"));
-    const auto open = std::find_if(commands_.sent.begin(), commands_.sent.end(),
-                                   [](const Sent& s) { return s.code == PAGE_OPEN; });
+    const auto open =
+        std::find_if(commands_.sent.begin(), commands_.sent.end(), [](const Sent& s) { return s.code == PAGE_OPEN; });
     QVERIFY(open != commands_.sent.end());
     QCOMPARE(open->text, dir_.filePath("late.pag").toStdString());
     QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - late"));
   }
 };
-
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

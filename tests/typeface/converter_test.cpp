@@ -167,8 +167,7 @@ TEST(Converter, SpaceAlwaysDrawsTheSpaceRecord) {
     EXPECT_EQ(space.advance, k.width) << k.what;
     EXPECT_EQ(space.rightExtent, k.width) << k.what;
     EXPECT_EQ(space.leftBearing, 0);
-    EXPECT_EQ(std::vector<uint8_t>(space.outline.begin(), space.outline.end()),
-              (std::vector<uint8_t>{OP_END, OP_END}));
+    EXPECT_EQ(std::vector<uint8_t>(space.outline.begin(), space.outline.end()), (std::vector<uint8_t>{OP_END, OP_END}));
     EXPECT_EQ(c.Header().capHeight.get(), k.withA ? 700 : 0) << k.what;
   }
 }
@@ -390,8 +389,7 @@ TEST(Converter, EmptyGlyphsGetAnEmptyRecordWithTheirMetrics) {
   const GlyphView nbsp = c.Glyph(0xA0);
   EXPECT_EQ(nbsp.lengthWords, 9);
   EXPECT_EQ(nbsp.advance, 318);
-  EXPECT_EQ(std::vector<uint8_t>(nbsp.outline.begin(), nbsp.outline.end()),
-            (std::vector<uint8_t>{OP_END, OP_END}));
+  EXPECT_EQ(std::vector<uint8_t>(nbsp.outline.begin(), nbsp.outline.end()), (std::vector<uint8_t>{OP_END, OP_END}));
 }
 
 TEST(Converter, AFontWithoutAFullNameTakesTheGivenName) {
@@ -448,14 +446,13 @@ TEST(Converter, DamagedFontsEndInAMessage) {
   // Contour ends that do not rise.
   {
     std::vector<uint8_t> f = good;
-    const size_t bang = glyf + ((size_t{f[loca + 4]} << 24) | (size_t{f[loca + 5]} << 16) |
-                                (size_t{f[loca + 6]} << 8) | f[loca + 7]);
+    const size_t bang =
+        glyf + ((size_t{f[loca + 4]} << 24) | (size_t{f[loca + 5]} << 16) | (size_t{f[loca + 6]} << 8) | f[loca + 7]);
     f[bang + 12] = 0;  // the second contour's end (7) becomes 3, the first's
     f[bang + 13] = 3;
     EXPECT_STREQ(ConvertBytes(f).error, "Error while reading source file");
   }
-  EXPECT_STREQ(ConvertBytes({'N', 'O', 'T', ' ', 'A', ' ', 'F', 'O', 'N', 'T'}).error,
-               "TrueType File Read Error");
+  EXPECT_STREQ(ConvertBytes({'N', 'O', 'T', ' ', 'A', ' ', 'F', 'O', 'N', 'T'}).error, "TrueType File Read Error");
 }
 
 TEST(Converter, FixtureFilesConvertOrFailWithTheirMessage) {
@@ -463,8 +460,7 @@ TEST(Converter, FixtureFilesConvertOrFailWithTheirMessage) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "quillion-fixture.FAC";
   EXPECT_EQ(Convert((data + "sample.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
   EXPECT_EQ(Convert((data + "symbol.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
-  EXPECT_STREQ(Convert((data + "truncated.ttf").c_str(), out.c_str(), "x", StorePreviewPicture),
-               "File Read Error");
+  EXPECT_STREQ(Convert((data + "truncated.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), "File Read Error");
   EXPECT_STREQ(Convert((data + "not-a-font.ttf").c_str(), out.c_str(), "x", StorePreviewPicture),
                "TrueType File Read Error");
   std::filesystem::remove(out);

@@ -121,8 +121,8 @@ struct Decomposed {
 
 Decomposed Decompose(FT_Outline& o) {
   Decomposed d;
-  const FT_Outline_Funcs funcs{&Decomposed::MoveTo, &Decomposed::LineTo, &Decomposed::ConicTo,
-                               &Decomposed::CubicTo, 0, 0};
+  const FT_Outline_Funcs funcs{
+      &Decomposed::MoveTo, &Decomposed::LineTo, &Decomposed::ConicTo, &Decomposed::CubicTo, 0, 0};
   EXPECT_EQ(FT_Outline_Decompose(&o, &funcs, &d), 0);
   return d;
 }
@@ -265,8 +265,8 @@ TEST_P(FreeTypeReference, EveryCodeMatchesFreeType) {
   }
   FT_Done_Face(face);
   RecordProperty("glyphs", glyphs);
-  std::printf("%s: %d glyphs, %d outline points, largest distance %.2f units\n", path.c_str(), glyphs,
-              checkedPoints, worst);
+  std::printf("%s: %d glyphs, %d outline points, largest distance %.2f units\n", path.c_str(), glyphs, checkedPoints,
+              worst);
   EXPECT_GT(glyphs, 1000);
 }
 
@@ -276,25 +276,25 @@ std::string FontName(const ::testing::TestParamInfo<InstalledFont>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(DejaVu, FreeTypeReference,
-                         ::testing::Values(InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                         "fonts-dejavu-core"},
-                                           InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf",
-                                                         "fonts-dejavu-core"},
-                                           InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-                                                         "fonts-dejavu-core"}),
-                         FontName);
+INSTANTIATE_TEST_SUITE_P(
+    DejaVu, FreeTypeReference,
+    ::testing::Values(InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
+                      InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", "fonts-dejavu-core"},
+                      InstalledFont{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", "fonts-dejavu-core"}),
+    FontName);
 
 // Their first glyphs are empty, so "!" starts the glyph data at place 0.
 INSTANTIATE_TEST_SUITE_P(
     Liberation, FreeTypeReference,
     ::testing::Values(
         InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf", "fonts-liberation2", false},
-        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf", "fonts-liberation2", false},
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf", "fonts-liberation2",
+                      false},
         InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", "fonts-liberation2", false},
         InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "fonts-liberation2", false},
         InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf", "fonts-liberation2", false},
-        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf", "fonts-liberation2", false}),
+        InstalledFont{"/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf", "fonts-liberation2",
+                      false}),
     FontName);
 
 }  // namespace

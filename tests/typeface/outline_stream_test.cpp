@@ -41,7 +41,7 @@ TEST(OutlineNumbers, TakeOneOrTwoBytesAndReadBack) {
     int32_t value;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {0, {0x70}},         {-111, {0x01}},      {111, {0xDF}},        {112, {0xE8, 0x70}},
+      {0, {0x70}},          {-111, {0x01}},       {111, {0xDF}},        {112, {0xE8, 0x70}},
       {-112, {0xE7, 0x90}}, {-256, {0xE7, 0x00}}, {2046, {0xEF, 0xFE}}, {-2046, {0xE0, 0x02}},
   };
   for (const auto& c : cases) {
@@ -98,12 +98,11 @@ TEST(OutlineReader, FollowsModesPartsAndEnd) {
   OutlineReader r(stream);
   ASSERT_EQ(r.Next(), OutlineStep::Part);
   EXPECT_EQ(r.kind(), 1);
-  EXPECT_EQ(Decode(std::span(stream).subspan(1)),
-            (std::vector<Step>{{OutlineStep::Move, 200, 10},
-                               {OutlineStep::Line, 210, 10},
-                               {OutlineStep::Line, 0, 0},
-                               {OutlineStep::Line, 5, 6},
-                               {OutlineStep::Move, 4, 5}}));
+  EXPECT_EQ(Decode(std::span(stream).subspan(1)), (std::vector<Step>{{OutlineStep::Move, 200, 10},
+                                                                     {OutlineStep::Line, 210, 10},
+                                                                     {OutlineStep::Line, 0, 0},
+                                                                     {OutlineStep::Line, 5, 6},
+                                                                     {OutlineStep::Move, 4, 5}}));
   OutlineStep last;
   Decode(stream, &last);
   EXPECT_EQ(last, OutlineStep::End);

@@ -328,7 +328,7 @@ std::vector<uint8_t> BuildTtf(const TtfFont& font) {
   head.U32(0);           // checksum adjustment
   head.U32(0x5F0F3CF5);  // magic
   head.U16(0);
-  head.U16(1000);        // units per em
+  head.U16(1000);                           // units per em
   for (int i = 0; i < 16; ++i) head.U8(0);  // created, modified
   head.U16(0);
   head.U16(0);

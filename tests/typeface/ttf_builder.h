@@ -38,9 +38,9 @@ struct TtfGlyph {
 struct TtfCmap {
   uint16_t platform = 3;
   uint16_t encoding = 1;
-  uint16_t format = 4;                // 4 or 0
-  bool useGlyphIdArray = false;       // format 4: idRangeOffset segments
-  std::map<uint32_t, uint16_t> map;   // code -> glyph
+  uint16_t format = 4;               // 4 or 0
+  bool useGlyphIdArray = false;      // format 4: idRangeOffset segments
+  std::map<uint32_t, uint16_t> map;  // code -> glyph
 };
 
 struct TtfFont {

@@ -274,8 +274,8 @@ TEST_F(TypefaceCommands, IdlePassesCloseHolesAndShutdownEmptiesTheSlots) {
 }
 
 TEST_F(TypefaceCommands, ExecLoadTypefaceActsAsTheDialog) {
-  const std::string script = "start FONT_MEMORY_SIZE=1\nload-typeface 3 \"" + Sample() +
-                             "\"\nstatus 59\nload-typeface 11 \"x\"\n";
+  const std::string script =
+      "start FONT_MEMORY_SIZE=1\nload-typeface 3 \"" + Sample() + "\"\nstatus 59\nload-typeface 11 \"x\"\n";
   std::istringstream in(script);
   std::ostringstream out, err;
   // The runner hosts an engine of its own.
@@ -332,8 +332,7 @@ TEST_F(TypefaceCommands, ConvertFontWritesBesideTheFontOrFails) {
   EXPECT_EQ(std::memcmp(bytes.data() + 48, face_.data() + 48, bytes.size() - 48), 0);
 
   const std::string message = (dir_ / "message.txt").string();
-  const int status =
-      std::system((cli + " convert-font " + (dir_ / "missing.ttf").string() + " 2>" + message).c_str());
+  const int status = std::system((cli + " convert-font " + (dir_ / "missing.ttf").string() + " 2>" + message).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream in(message);
   std::string line;

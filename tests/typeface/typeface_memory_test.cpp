@@ -297,7 +297,8 @@ TEST(TypefaceSlots, ASlotIsDrawnFromByTheEmptySlotsAboveIt) {
     EXPECT_EQ(TypefacesDrawingFrom(*p.tm, c.slot), c.typefaces) << c.slot;
     // For a loaded slot the glyph lookup agrees: exactly those numbers draw
     // from it.
-    if (c.slot < 0 || c.slot >= kTypefaceSlotCount || p.tm->slots[static_cast<size_t>(c.slot)].data == nullptr) continue;
+    if (c.slot < 0 || c.slot >= kTypefaceSlotCount || p.tm->slots[static_cast<size_t>(c.slot)].data == nullptr)
+      continue;
     for (int32_t n = 1; n <= kTypefaceSlotCount; ++n) {
       EXPECT_EQ(TypefaceSlotFor(*p.tm, n) == c.slot, (c.typefaces & TypefaceBit(n)) != 0) << c.slot << " " << n;
     }
