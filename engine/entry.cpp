@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "compose/compose.h"
@@ -97,6 +98,12 @@ bool SetTypefaceSlotPath(int32_t slot, std::string_view path) {
   std::copy(path.begin(), path.end(), s->path);
   s->path[path.size()] = '\0';
   return true;
+}
+
+std::string_view TypefaceSlotName(int32_t slot) {
+  const TypefaceSlot* s = DialogSlot(slot);
+  if (s == nullptr) return {};
+  return std::string_view(s->name, strnlen(s->name, sizeof s->name));
 }
 
 bool EngineHasIdleWork() { return g_engine.state.engineStarted && ComposeHasWork(); }

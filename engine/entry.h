@@ -85,6 +85,9 @@ static_assert(sizeof(PickColourRecord) == 12);
 // False, with nothing written, for a slot that does not exist or a path too
 // long for it.
 [[nodiscard]] bool SetTypefaceSlotPath(int32_t slot, std::string_view path);
+// The name of the typeface a slot holds, as the typeface lists show it;
+// empty for an empty slot or one that does not exist.
+[[nodiscard]] std::string_view TypefaceSlotName(int32_t slot);
 
 // Frees what the engine allocated and returns it to its never-started state,
 // forgetting the installed callback. For hosts that run the engine more than

@@ -20,9 +20,13 @@
 #include "engine/entry.h"
 #include "host/attribute_bridges.h"
 #include "page/undo_buffer.h"
+#include "shell/colors_tab.h"
 #include "shell/editing_view.h"
+#include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
+#include "shell/row_spacing_tab.h"
+#include "shell/text_tab.h"
 #include "shell/tool_icons.h"
 
 namespace quillion {
@@ -32,6 +36,8 @@ constexpr const char* kTitlePrefix = "Brackenfield' Quillion - ";
 constexpr const char* kIdleText = "For Help, press F1";
 constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 480;
+// How long a tab's passing line stays in the status bar before the idle text returns.
+constexpr int kPassingMessageMs = 5000;
 
 // A menu item: its id, its text exactly as the menu shows it, its status
 // text and tool tip, and whether this build carries it out (items whose
@@ -75,18 +81,18 @@ constexpr ItemSpec kItems[] = {
     {ID_VIEW_PROJECT_MANAGER, "Display Project Manager", "Show or hide the Project Manager\nProject Manager", false},
     {ID_VIEW_SHORTCUTS, "Display Shortcut Buttons", "Show or hide the Shortcut Buttons\nShortcuts", false},
     {ID_VIEW_STYLES, "Display Preset Text Styles", "Show or hide the Preset Text Styles\nStyles", false},
-    {ID_VIEW_CONTROL, "Display Control Tab Window", "Show or hide the Control Window\nControl Window", false},
+    {ID_VIEW_CONTROL, "Display Control Tab Window", "Show or hide the Control Window\nControl Window", true},
     {ID_VIEW_STATUS_BAR, "Display Status Bar", "Show or hide the status bar\nStatus Bar", true},
     {ID_REDRAW, "Redraw Page\tAlt+R", "Redraw the page\nRedraw", true},
     {ID_FULL_SIZE, "View Title Full Size\tCtrl+B", "View the title full size\nFull Size", false},
-    {ID_TEXT_TAB, "&Text\tAlt+T", "Text attributes\nText", false},
-    {ID_COLORS_TAB, "&Colors\tAlt+C", "Colour attributes\nColors", false},
+    {ID_TEXT_TAB, "&Text\tAlt+T", "Text attributes\nText", true},
+    {ID_COLORS_TAB, "&Colors\tAlt+C", "Colour attributes\nColors", true},
     {ID_GRAB_ALL, "Grab a&ll \tCtrl+G", "Take every attribute of the cursor character\nGrab all", true},
     {ID_APPLY_ALL, "&Apply all\tCtrl+A", "Apply every attribute to the selection\nApply all", true},
     {ID_APPLY_PRESET, "Apply Preset Style", "Apply the current preset style\nApply Preset", false},
     {ID_SET_PRESET, "Set Preset Style", "Store the attributes into the preset style\nSet Preset", false},
-    {ID_FINE_POSITION, "Fine &Position Text...\tCtrl+F", "Position the text finely\nFine Position", false},
-    {ID_ROW_SPACING, "Adjuist Row Spacing  (Leading)...\tCtrl+L", "Adjust the row spacing\nRow Spacing", false},
+    {ID_FINE_POSITION, "Fine &Position Text...\tCtrl+F", "Position the text finely\nFine Position", true},
+    {ID_ROW_SPACING, "Adjuist Row Spacing  (Leading)...\tCtrl+L", "Adjust the row spacing\nRow Spacing", true},
     {ID_INSERT_MODE, "Insert Mode\tAlt+Ins", "Switch between inserting and overwriting\nInsert Mode", true},
     {ID_PREFERENCES, "User Preferences...", "Set the user preferences\nPreferences", true},
     {ID_LOAD_TYPEFACES, "Load Typefaces", "Load typefaces into their slots\nTypefaces", false},
@@ -240,6 +246,8 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
+  CreateControlWindow();
+  central->installEventFilter(this);
   toolBar_->setVisible(toolbarShown_);
   statusBar()->setVisible(statusBarShown_);
   UpdateEnabling();
@@ -390,6 +398,45 @@ void MainWindow::CreateStatusBar() {
           [this] { Action(ID_PASTE)->setEnabled(session_.commands->InnerCommand(CLIP_CAN_PASTE, 0, nullptr) != 0); });
 }
 
+void MainWindow::CreateControlWindow() {
+  TabContext context;
+  context.status = session_.host.tables().status.data();
+  context.commands = session_.commands;
+  context.scope = [this] { return static_cast<int32_t>(scopeList_->currentIndex()); };
+  context.returnFocus = [this] { view_->setFocus(Qt::OtherFocusReason); };
+  context.showMessage = [this](const QString& message) { statusBar()->showMessage(message, kPassingMessageMs); };
+  control_ = new ControlWindow(context, this);
+  control_->onCommand = [this] {
+    if (onCommand) onCommand();
+  };
+  control_->onClosed = [this] {
+    controlShown_ = false;
+    Action(ID_VIEW_CONTROL)->setChecked(false);
+  };
+  control_->AddTab<TextTab>(ControlTab::Text, "Text")->SetLoadTypefacesAction(Action(ID_LOAD_TYPEFACES));
+  control_->AddTab<ColorsTab>(ControlTab::Colors, "Colors")->requestPick = [this](std::function<void(QPoint)> picked) {
+    view_->PickOnce(std::move(picked));
+  };
+  control_->AddTab<PositioningTab>(ControlTab::Positioning, "Positioning");
+  control_->AddTab<RowSpacingTab>(ControlTab::RowSpacing, "Row Spacing");
+  // Full width: the bottom corners belong to the dock.
+  setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+  setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
+  addDockWidget(Qt::BottomDockWidgetArea, control_);
+  control_->setVisible(controlShown_);
+}
+
+void MainWindow::SetControlShown(bool shown) {
+  controlShown_ = shown;
+  control_->setVisible(shown);
+  Action(ID_VIEW_CONTROL)->setChecked(shown);
+}
+
+void MainWindow::ShowControlWindow(ControlTab tab) {
+  if (!controlShown_) SetControlShown(true);
+  control_->ShowTab(tab);
+}
+
 QString MainWindow::PositionText() const { return positionPane_->text(); }
 QString MainWindow::InsertText() const { return insertPane_->text(); }
 QString MainWindow::LayerText() const { return layerPane_->text(); }
@@ -413,6 +460,7 @@ void MainWindow::ShowCursorReport(const CursorReport& report) {
 }
 
 void MainWindow::RedrawStatusEntry(int32_t entry) {
+  control_->RefreshEntry(entry);
   if (entry == ST_PAGE_NAME) UpdateTitle();
   if (entry == ST_LOWER_THIRD) Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
   if (entry == ST_INSERT_MODE) {
@@ -483,6 +531,11 @@ void MainWindow::RunCommand(int32_t id) {
       statusBar()->setVisible(statusBarShown_);
       Action(id)->setChecked(statusBarShown_);
       break;
+    case ID_VIEW_CONTROL: SetControlShown(!controlShown_); break;
+    case ID_TEXT_TAB: ShowControlWindow(ControlTab::Text); break;
+    case ID_COLORS_TAB: ShowControlWindow(ControlTab::Colors); break;
+    case ID_FINE_POSITION: ShowControlWindow(ControlTab::Positioning); break;
+    case ID_ROW_SPACING: ShowControlWindow(ControlTab::RowSpacing); break;
     case ID_GRAB_ALL:
     case ID_APPLY_ALL: {
       AttributeBridge bridge(session_.host.tables().status.data(), *session_.commands);
@@ -723,6 +776,11 @@ bool MainWindow::QueryClose() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   LayOutChildren();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutChildren();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::LayOutChildren() {

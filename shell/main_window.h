@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "host/host.h"
+#include "shell/control_window.h"
 #include "shell/session.h"
 
 class QAction;
@@ -110,6 +111,7 @@ class MainWindow final : public QMainWindow {
 
   QAction* Action(int32_t id) const { return actions_.value(id, nullptr); }
   EditingView* View() const { return view_; }
+  ControlWindow* Control() const { return control_; }
   QString PositionText() const;
   QString InsertText() const;
   QString LayerText() const;
@@ -134,6 +136,8 @@ class MainWindow final : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The central area changes size when the Control Window comes or goes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct ActionSpec;
@@ -141,6 +145,7 @@ class MainWindow final : public QMainWindow {
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
+  void CreateControlWindow();
   void ReadLayoutSettings();
   // The editing view takes the room it has, shaped 4:3, at most 640 x 480.
   void LayOutChildren();
@@ -161,7 +166,9 @@ class MainWindow final : public QMainWindow {
   void Print();
   void ShowPreferences();
   void ShowAbout();
-  void ShowControlWindow();
+  // Shows the Control Window (when hidden) at the tab.
+  void ShowControlWindow(ControlTab tab);
+  void SetControlShown(bool shown);
   std::string ProjectSettingsPath() const;
 
   Session& session_;
@@ -172,6 +179,7 @@ class MainWindow final : public QMainWindow {
   QLabel* insertPane_ = nullptr;
   QLabel* positionPane_ = nullptr;
   EditingView* view_ = nullptr;
+  ControlWindow* control_ = nullptr;
   CursorReport lastReport_{-1, -1, false, -1, -2};
   int saveFilterIndex_ = 0;
   // The six window-layout flags: toolbar, status bar, Control Window,

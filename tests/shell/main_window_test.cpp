@@ -34,17 +34,16 @@
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
 #include "shell_fixture.h"
-#include "window_fixture.h"
 
 using namespace quillion;
 using namespace quillion::testing;
 
-class MainWindowTest : public WindowTest {
+class MainWindowTest : public ShellTest {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() { SetUpWindow(); }
-  void cleanup() { TearDownWindow(); }
+  void init() { EnterScratchDirectory(); }
+  void cleanup() { LeaveScratchDirectory(); }
 
   void firstStartHasTheDefaults() {
     Start();
@@ -64,6 +63,9 @@ class MainWindowTest : public WindowTest {
     QApplication::processEvents();
     QCOMPARE(View().size(), QSize(640, 480));
     QCOMPARE(View().DisplaySize(), QSize(640, 480));
+    // A window narrower than the Control Window needs it hidden.
+    Trigger(ID_VIEW_CONTROL);
+    QApplication::processEvents();
     Window().resize(400, 700);
     QApplication::processEvents();
     const QSize small = View().size();
@@ -84,7 +86,11 @@ class MainWindowTest : public WindowTest {
     QTest::newRow("delete word") << 32986 << "Delete Word\tCtrl+Del" << "Ctrl+Del" << true;
     QTest::newRow("split row") << 32985 << "Split Row\tShift+Enter" << "Shift+Return" << true;
     QTest::newRow("wrap page") << 32898 << "Wrap &Page\tCtrl+W" << "Ctrl+W" << true;
-    QTest::newRow("row spacing, later") << 32929 << "Adjuist Row Spacing  (Leading)...\tCtrl+L" << "Ctrl+L" << false;
+    QTest::newRow("row spacing") << 32929 << "Adjuist Row Spacing  (Leading)...\tCtrl+L" << "Ctrl+L" << true;
+    QTest::newRow("text tab") << 32903 << "&Text\tAlt+T" << "Alt+T" << true;
+    QTest::newRow("colors tab") << 33027 << "&Colors\tAlt+C" << "Alt+C" << true;
+    QTest::newRow("fine position") << 32928 << "Fine &Position Text...\tCtrl+F" << "Ctrl+F" << true;
+    QTest::newRow("control window") << 32980 << "Display Control Tab Window" << "" << true;
     QTest::newRow("insert mode") << 33054 << "Insert Mode\tAlt+Ins" << "Alt+Ins" << true;
     QTest::newRow("load typefaces, later") << 33029 << "Load Typefaces" << "" << false;
     QTest::newRow("delete layer on layer 0") << 33035 << "Delete Layer" << "" << false;
@@ -509,6 +515,8 @@ class MainWindowTest : public WindowTest {
 
   void aNewDirectoryShowsTypingAtOnceAtFullAndHalfSize() {
     Start({}, true);
+    Trigger(ID_VIEW_CONTROL);  // the screen has room for the view at full size without it
+    QApplication::processEvents();
     QVERIFY(QFile::exists(dir_.filePath("DEFAULT.SET")));
     QVERIFY(g_engine.typefaceMemory.slots[0].data != nullptr);
     Type("News");

@@ -1,19 +1,31 @@
 // What the window tests share: a command sink that records every command
-// the shell sends before the engine runs it, and a prompter that answers
-// message boxes and file dialogs from a script.
+// the shell sends before the engine runs it, a prompter that answers
+// message boxes and file dialogs from a script, and a base for tests that
+// run the whole application in a directory of their own.
 #pragma once
 
 #include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/entry.h"
 #include "host/input_bridges.h"
 #include "page/text_buffer.h"
+#include "shell/application.h"
+#include "shell/editing_view.h"
+#include "shell/main_window.h"
 #include "shell/prompter.h"
 
 namespace quillion::testing {
@@ -98,5 +110,81 @@ inline std::string RowText(int32_t row) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+// The application started in a scratch directory, every command recorded
+// and every box answered from the script. A test class calls
+// EnterScratchDirectory from its init slot and LeaveScratchDirectory from
+// its cleanup slot.
+class ShellTest : public QObject {
+ protected:
+  QTemporaryDir dir_;
+  std::unique_ptr<Application> app_;
+  RecordingCommands commands_;
+  ScriptedPrompts prompts_;
+  WorkingDirectory directory_;
+
+  MainWindow& Window() { return *app_->Window(); }
+  EditingView& View() { return *Window().View(); }
+  QString SettingsPath() const { return dir_.filePath("QUILLION.INI"); }
+  static const EngineState& State() { return ReadEngineState(); }
+
+  void EnterScratchDirectory() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(directory_.Enter(dir_.path()));
+    ResetEngine();
+    InstallPrompter(&prompts_);
+    commands_.sent.clear();
+    prompts_ = ScriptedPrompts{};
+  }
+  void LeaveScratchDirectory() {
+    app_.reset();
+    ResetEngine();
+    InstallPrompter(nullptr);
+    QVERIFY(directory_.Leave());
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+  }
+  void Start(const std::vector<std::string>& words = {}, bool prepareNewDirectory = false) {
+    app_ = std::make_unique<Application>(SettingsPath().toStdString());
+    app_->session().commands = &commands_;
+    QVERIFY(app_->Start(words, prepareNewDirectory));
+    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+    View().setFocus();
+    app_->IdleUntilQuiet();
+  }
+  // The item as the menu runs it; what it posts runs too.
+  void Trigger(int32_t id) {
+    QAction* action = Window().Action(id);
+    QVERIFY(action != nullptr);
+    action->trigger();
+    QApplication::processEvents();
+    app_->IdleUntilQuiet();
+  }
+  void Type(const QString& text) {
+    QTest::keyClicks(&View(), text);
+    app_->IdleUntilQuiet();
+  }
+  // QTest presses and releases a modifier around the key, as an operator
+  // pressing Shift+key does.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&View(), key, modifiers);
+    app_->IdleUntilQuiet();
+  }
+  // Keys pressed while Shift is held down once.
+  void ShiftKeys(std::initializer_list<Qt::Key> keys) {
+    const auto send = [this](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+      QKeyEvent event(type, key, modifiers);
+      QApplication::sendEvent(&View(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    for (Qt::Key key : keys) {
+      send(QEvent::KeyPress, key, Qt::ShiftModifier);
+      send(QEvent::KeyRelease, key, Qt::ShiftModifier);
+      app_->IdleUntilQuiet();
+    }
+    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    app_->IdleUntilQuiet();
+  }
+};
 
 }  // namespace quillion::testing

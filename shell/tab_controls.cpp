@@ -1,0 +1,174 @@
+#include "shell/tab_controls.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+
+#include "host/attribute_bridges.h"
+
+namespace quillion {
+namespace {
+
+constexpr int kTickMilliseconds = 33;
+constexpr int kRepeatButtonWidth = 20;
+constexpr int kRepeatButtonHeight = 13;
+constexpr int kEditWidth = 48;  // room for the widest value, "-360"
+constexpr int kSliderWidth = 60;
+
+const StatusEntry& Entry(const TabContext& context, int32_t entry) { return context.status[entry]; }
+
+}  // namespace
+
+bool ApplyEntry(TabContext& context, int32_t entry, int32_t v) {
+  const StatusEntry& e = Entry(context, entry);
+  if (v < e.minimum || v > e.maximum) return false;
+  AttributeBridge bridge(context.status, *context.commands);
+  bridge.SetScope(context.scope());
+  return bridge.SetAttribute(entry, v) == 0;
+}
+
+void ReturnFocusAfterClick(TabContext& context, QAbstractButton* button) {
+  QObject::connect(button, &QAbstractButton::clicked, button, [&context] { context.returnFocus(); });
+}
+
+TimerTickSource::TimerTickSource() {
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setInterval(kTickMilliseconds);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (onTick_) onTick_();
+  });
+}
+
+void TimerTickSource::Start(std::function<void()> onTick) {
+  onTick_ = std::move(onTick);
+  timer_.start();
+}
+
+void TimerTickSource::Stop() {
+  timer_.stop();
+  onTick_ = nullptr;
+}
+
+bool RepeatCountdown::Tick() {
+  if (--countdown_ > 0) return false;
+  countdown_ = delay_;
+  delay_ = std::max(delay_ - 1, 1);
+  return true;
+}
+
+RepeatButton::RepeatButton(TabContext& context, int32_t entry, int32_t step, QWidget* parent)
+    : QToolButton(parent), context_(context), entry_(entry), step_(step) {
+  setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+  setAccessibleName(step > 0 ? "Up" : "Down");
+  setFocusPolicy(Qt::NoFocus);
+  // Small, a pair of them as tall as the edit beside them.
+  setFixedSize(kRepeatButtonWidth, kRepeatButtonHeight);
+  // The button holds the mouse from press to release, as every button does.
+  connect(this, &QAbstractButton::pressed, this, &RepeatButton::Press);
+  connect(this, &QAbstractButton::released, this, &RepeatButton::Release);
+}
+
+void RepeatButton::Press() {
+  Step();
+  countdown_.Reset();
+  ticks_->Start([this] {
+    if (countdown_.Tick()) Step();
+  });
+}
+
+void RepeatButton::Release() {
+  ticks_->Stop();
+  context_.returnFocus();
+}
+
+void RepeatButton::Step() { ApplyEntry(context_, entry_, Entry(context_, entry_).value + step_); }
+
+EntryEdit::EntryEdit(TabContext& context, int32_t entry, QWidget* parent)
+    : QLineEdit(parent), context_(context), entry_(entry) {
+  setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,5}"), this));
+  setMaximumWidth(kEditWidth);
+  connect(this, &QLineEdit::editingFinished, this, &EntryEdit::Commit);
+  Refresh();
+}
+
+void EntryEdit::Refresh() { setText(QString::number(Entry(context_, entry_).value)); }
+
+void EntryEdit::Commit() {
+  if (!isModified()) return;
+  const StatusEntry& e = Entry(context_, entry_);
+  bool ok = false;
+  const int32_t typed = text().toInt(&ok);
+  if (!ok) {
+    Refresh();
+    return;
+  }
+  const int32_t v = std::clamp<int32_t>(typed, e.minimum, e.maximum);
+  if (v != typed) {
+    context_.showMessage(QString("Please enter an integer between %1 and %2.").arg(e.minimum).arg(e.maximum));
+  }
+  ApplyEntry(context_, entry_, v);
+  Refresh();
+}
+
+EntrySlider::EntrySlider(TabContext& context, int32_t entry, EntryEdit* edit, QWidget* parent)
+    : QSlider(Qt::Horizontal, parent), context_(context), entry_(entry), edit_(edit) {
+  const StatusEntry& e = Entry(context_, entry_);
+  setRange(e.minimum, e.maximum);
+  setPageStep(std::max((e.maximum - e.minimum) / 10, 1));
+  // While dragged the edit follows; the value is applied once, when let go.
+  setTracking(false);
+  setMinimumWidth(kSliderWidth);
+  connect(this, &QSlider::sliderMoved, this, [this](int v) { edit_->setText(QString::number(v)); });
+  connect(this, &QSlider::valueChanged, this, [this](int v) {
+    if (!refreshing_) ApplyEntry(context_, entry_, v);
+    edit_->Refresh();
+  });
+  connect(this, &QSlider::sliderReleased, this, [this] { context_.returnFocus(); });
+  Refresh();
+}
+
+void EntrySlider::Refresh() {
+  refreshing_ = true;
+  setValue(Entry(context_, entry_).value);
+  refreshing_ = false;
+}
+
+EntryField::EntryField(TabContext& context, int32_t entry, const QString& name, const QString& label,
+                       const QString& unit, QWidget* parent)
+    : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* caption = new QLabel(label, this);
+  caption->setMinimumWidth(50);
+  edit_ = new EntryEdit(context, entry, this);
+  edit_->setObjectName(name + "Edit");
+  edit_->setAccessibleName(name);
+  caption->setBuddy(edit_);
+  slider_ = new EntrySlider(context, entry, edit_, this);
+  slider_->setObjectName(name + "Slider");
+  slider_->setAccessibleName(name);
+  auto* up = new RepeatButton(context, entry, 1, this);
+  up->setObjectName(name + "Up");
+  up->setAccessibleName(label + " Up");
+  auto* down = new RepeatButton(context, entry, -1, this);
+  down->setObjectName(name + "Down");
+  down->setAccessibleName(label + " Down");
+  layout->addWidget(caption);
+  layout->addWidget(slider_, 1);
+  layout->addWidget(edit_);
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(0);
+  buttons->addWidget(up);
+  buttons->addWidget(down);
+  layout->addLayout(buttons);
+  layout->addWidget(new QLabel(unit, this));
+}
+
+void EntryField::Refresh() {
+  edit_->Refresh();
+  slider_->Refresh();
+}
+
+}  // namespace quillion
