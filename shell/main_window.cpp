@@ -22,6 +22,7 @@
 #include "page/undo_buffer.h"
 #include "shell/colors_tab.h"
 #include "shell/editing_view.h"
+#include "shell/menu_tables.h"
 #include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
@@ -38,183 +39,6 @@ constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 480;
 // How long a tab's passing line stays in the status bar before the idle text returns.
 constexpr int kPassingMessageMs = 5000;
-
-// A menu item: its id, its text exactly as the menu shows it, its status
-// text and tool tip, and whether this build carries it out (items whose
-// dialogs or engine parts come later stay disabled).
-struct ItemSpec {
-  int32_t id;
-  const char* text;
-  const char* status;
-  bool built;
-};
-
-constexpr ItemSpec kItems[] = {
-    {ID_NEW_PAGE, "&New Page\tCtrl+N", "Create New Page\nNew Page", true},
-    {ID_OPEN_PAGE, "&Open Page...\tCtrl+O", "Open an existing Page\nOpen Page", true},
-    {ID_SAVE_PAGE, "&Save Page\tCtrl+S", "Save the current Page\nSave Page", true},
-    {ID_SAVE_PAGE_AS, "Save Page &As...", "Save the current Page under a new name\nSave Page As", true},
-    {ID_DELETE_PAGE, "&Delete Page", "Delete the current Page from the disk\nDelete Page", true},
-    {ID_EXPORT_TITLE, "Export Title Graphic", "Export the Page as a Targa picture\nExport", false},
-    {ID_NEW_PAGE_LIST, "New Page &List", "Create a new Page List\nNew Page List", false},
-    {ID_OPEN_PAGE_LIST, "Open &Page List...", "Open an existing Page List\nOpen Page List", false},
-    {ID_PRINT, "Print to Paper", "Print the Page\nPrint", true},
-    {ID_NEW_PROJECT, "New Project...", "Create a new Project\nNew Project", false},
-    {ID_OPEN_PROJECT, "Open &Project...", "Load new Project Settings\nOpen Project", true},
-    {ID_SAVE_PROJECT, "Save Project Settings", "Save the current Project Settings\nSave Project", true},
-    {ID_EXIT, "E&xit\t Alt+X", "Quit the application\nExit", true},
-    {ID_UNDO, "Undo\tCtrl+Z", "Undo the last change\nUndo", true},
-    {ID_CUT, "Cut\tCtrl+X", "Cut the selection to the Clipboard\nCut", true},
-    {ID_COPY, "Copy\tCtrl+C", "Copy the selection to the Clipboard\nCopy", true},
-    {ID_PASTE, "Paste\tCtrl+V", "Insert the Clipboard contents\nPaste", true},
-    {ID_DELETE, "Delete\tDel", "Delete the selection\nDelete", true},
-    {ID_DELETE_WORD, "Delete Word\tCtrl+Del", "Delete the word\nDelete Word", true},
-    {ID_DELETE_ROW, "Delete Row\tShift+Del", "Delete the row\nDelete Row", true},
-    {ID_DELETE_LAYER, "Delete Layer", "Delete the current layer\nDelete Layer", true},
-    {ID_INSERT_CHARACTER, "Insert Character\tIns", "Insert a space\nInsert Character", true},
-    {ID_INSERT_ROW, "Insert Row\tShift+Ins", "Insert a row\nInsert Row", true},
-    {ID_SPLIT_ROW, "Split Row\tShift+Enter", "Split the row at the cursor\nSplit Row", true},
-    {ID_ERASE_ROW_END, "&to End of Row", "Erase to the end of the row\nErase", true},
-    {ID_ERASE_PAGE_END, "to &End of Page", "Erase to the end of the page\nErase", true},
-    {ID_ERASE_PAGE, "Entire &Page", "Erase the entire page\nErase", true},
-    {ID_VIEW_TOOLBAR, "Display Tool Bar", "Show or hide the toolbar\nToolbar", true},
-    {ID_VIEW_PROJECT_MANAGER, "Display Project Manager", "Show or hide the Project Manager\nProject Manager", false},
-    {ID_VIEW_SHORTCUTS, "Display Shortcut Buttons", "Show or hide the Shortcut Buttons\nShortcuts", false},
-    {ID_VIEW_STYLES, "Display Preset Text Styles", "Show or hide the Preset Text Styles\nStyles", false},
-    {ID_VIEW_CONTROL, "Display Control Tab Window", "Show or hide the Control Window\nControl Window", true},
-    {ID_VIEW_STATUS_BAR, "Display Status Bar", "Show or hide the status bar\nStatus Bar", true},
-    {ID_REDRAW, "Redraw Page\tAlt+R", "Redraw the page\nRedraw", true},
-    {ID_FULL_SIZE, "View Title Full Size\tCtrl+B", "View the title full size\nFull Size", false},
-    {ID_TEXT_TAB, "&Text\tAlt+T", "Text attributes\nText", true},
-    {ID_COLORS_TAB, "&Colors\tAlt+C", "Colour attributes\nColors", true},
-    {ID_GRAB_ALL, "Grab a&ll \tCtrl+G", "Take every attribute of the cursor character\nGrab all", true},
-    {ID_APPLY_ALL, "&Apply all\tCtrl+A", "Apply every attribute to the selection\nApply all", true},
-    {ID_APPLY_PRESET, "Apply Preset Style", "Apply the current preset style\nApply Preset", false},
-    {ID_SET_PRESET, "Set Preset Style", "Store the attributes into the preset style\nSet Preset", false},
-    {ID_FINE_POSITION, "Fine &Position Text...\tCtrl+F", "Position the text finely\nFine Position", true},
-    {ID_ROW_SPACING, "Adjuist Row Spacing  (Leading)...\tCtrl+L", "Adjust the row spacing\nRow Spacing", true},
-    {ID_INSERT_MODE, "Insert Mode\tAlt+Ins", "Switch between inserting and overwriting\nInsert Mode", true},
-    {ID_PREFERENCES, "User Preferences...", "Set the user preferences\nPreferences", true},
-    {ID_LOAD_TYPEFACES, "Load Typefaces", "Load typefaces into their slots\nTypefaces", false},
-    {ID_TABS, "&Set up Tabs...", "Set the tab stops\nTabs", false},
-    {ID_MARGINS, "Safetitle &Margins...", "Set the safe title margins\nMargins", false},
-    {ID_LOWER_THIRD, "&Lower Third Mode\tCtrl+T", "Switch lower third mode\nLower Third", true},
-    {ID_DIRECTORIES, "&Default Directories...", "Set the default directories\nDirectories", false},
-    {ID_AUTO_SEQUENCE, "Auto &Sequence...", "Put a Page List on air\nAuto Sequence", false},
-    {ID_HELP_TOPICS, "&Help Topics", "List the help topics\nHelp Topics", false},
-    {ID_ABOUT, "&About Quillion...", "Program information and copyright\nAbout", true},
-    {ID_LAYER_LEFT, "Justify Layer to Left Margin", "Justify the layer to the left margin\nLayer Left", true},
-    {ID_LAYER_CENTER, "Center Layer", "Center the layer\nCenter Layer", true},
-    {ID_LAYER_RIGHT, "Justify Layer to Right Margin", "Justify the layer to the right margin\nLayer Right", true},
-    {ID_LAYER_BOTH, "Justify Layer to Both Margins", "Justify the layer to both margins\nLayer Both", true},
-};
-
-// Items that send one engine command.
-struct DirectCommand {
-  int32_t id;
-  FunctionCode code;
-};
-constexpr DirectCommand kDirect[] = {
-    {ID_UNDO, CLIP_UNDO},
-    {ID_COPY, CLIP_COPY},
-    {ID_PASTE, CLIP_PASTE},
-    {ID_DELETE, EDIT_DELETE_SELECTION},
-    {ID_DELETE_WORD, EDIT_DELETE_WORD},
-    {ID_DELETE_ROW, EDIT_DELETE_ROW},
-    {ID_INSERT_CHARACTER, EDIT_INSERT_SPACE},
-    {ID_INSERT_ROW, EDIT_INSERT_ROW},
-    {ID_SPLIT_ROW, EDIT_SPLIT_ROW},
-    {ID_ERASE_ROW_END, EDIT_ERASE_TO_ROW_END},
-    {ID_ERASE_PAGE_END, EDIT_ERASE_TO_PAGE_END},
-    {ID_ERASE_PAGE, EDIT_ERASE_PAGE},
-    {ID_REDRAW, SYS_REDRAW},
-    {ID_WRAP_WORD, EDIT_WRAP_WORD},
-    {ID_WRAP_ROW, EDIT_WRAP_ROW},
-    {ID_WRAP_TO_PAGE_END, EDIT_WRAP_TO_PAGE_END},
-    {ID_WRAP_PAGE, EDIT_WRAP_PAGE},
-    {ID_UNWRAP_WORD, EDIT_UNWRAP_WORD},
-    {ID_UNWRAP_ROW, EDIT_UNWRAP_ROW},
-    {ID_UNWRAP_TO_PAGE_END, EDIT_UNWRAP_TO_PAGE_END},
-    {ID_UNWRAP_PAGE, EDIT_UNWRAP_PAGE},
-    {ID_CENTER_ROW, POS_CENTER_ROW},
-    {ID_CENTER_TO_PAGE_END, POS_CENTER_TO_PAGE_END},
-    {ID_CENTER_PAGE_HORIZONTAL, POS_CENTER_PAGE_HORIZONTAL},
-    {ID_CENTER_PAGE_VERTICAL, POS_CENTER_PAGE_VERTICAL},
-    {ID_CENTER_PAGE, POS_CENTER_PAGE},
-    {ID_ROW_LEFT, POS_ROW_LEFT},
-    {ID_ROW_RIGHT, POS_ROW_RIGHT},
-    {ID_ROW_BOTH, POS_ROW_BOTH},
-    {ID_PAGE_LEFT, POS_PAGE_LEFT},
-    {ID_PAGE_RIGHT, POS_PAGE_RIGHT},
-    {ID_PAGE_BOTH, POS_PAGE_BOTH},
-    {ID_PAGE_TOP, POS_PAGE_TOP},
-    {ID_PAGE_BOTTOM, POS_PAGE_BOTTOM},
-    {ID_LAYER_LEFT, POS_LAYER_LEFT},
-    {ID_LAYER_CENTER, POS_CENTER_LAYER},
-    {ID_LAYER_RIGHT, POS_LAYER_RIGHT},
-    {ID_LAYER_BOTH, POS_LAYER_BOTH},
-};
-
-constexpr ItemSpec kMoveItems[] = {
-    {ID_WRAP_WORD, "Wrap &one Word", "Wrap one word to the next row\nWrap Word", true},
-    {ID_WRAP_ROW, "Wrap the &Row", "Wrap the row\nWrap Row", true},
-    {ID_WRAP_TO_PAGE_END, "Wrap to &end of the Page", "Wrap to the end of the page\nWrap", true},
-    {ID_WRAP_PAGE, "Wrap &Page\tCtrl+W", "Wrap the page\nWrap Page", true},
-    {ID_UNWRAP_WORD, "Unwrap &one word", "Unwrap one word\nUnwrap Word", true},
-    {ID_UNWRAP_ROW, "Unwrap the &row", "Unwrap the row\nUnwrap Row", true},
-    {ID_UNWRAP_TO_PAGE_END, "Unwrap to &end of Page", "Unwrap to the end of the page\nUnwrap", true},
-    {ID_UNWRAP_PAGE, "Unwrap &Page\tCtrl+U", "Unwrap the page\nUnwrap Page", true},
-    {ID_CENTER_ROW, "Cursor &Row\tCtrl+R", "Center the cursor row\nCenter Row", true},
-    {ID_CENTER_TO_PAGE_END, "To &end of Page", "Center to the end of the page\nCenter", true},
-    {ID_CENTER_PAGE_HORIZONTAL, "Page &Horizontal", "Center the page horizontally\nCenter", true},
-    {ID_CENTER_PAGE_VERTICAL, "Page &Vertical", "Center the page vertically\nCenter", true},
-    {ID_CENTER_PAGE, "Entire &Page\tCtrl+P", "Center the entire page\nCenter Page", true},
-    {ID_ROW_LEFT, "Row - &Left Margin", "Justify the row left\nJustify", true},
-    {ID_ROW_RIGHT, "Row - &Right Margin", "Justify the row right\nJustify", true},
-    {ID_ROW_BOTH, "Row - Both &Margins", "Justify the row to both margins\nJustify", true},
-    {ID_PAGE_LEFT, "Page - Left Margin\tCtrl+J", "Justify the page left\nJustify", true},
-    {ID_PAGE_RIGHT, "Page - Right Margin", "Justify the page right\nJustify", true},
-    {ID_PAGE_BOTH, "Page - Both Margins", "Justify the page to both margins\nJustify", true},
-    {ID_PAGE_TOP, "Justify Page to &Top Margin", "Justify the page to the top margin\nJustify", true},
-    {ID_PAGE_BOTTOM, "Justify Page to &Bottom Margin", "Justify the page to the bottom margin\nJustify", true},
-};
-
-// The accelerator table.
-struct Accelerator {
-  int32_t id;
-  QKeyCombination keys;
-};
-const Accelerator kAccelerators[] = {
-    {ID_APPLY_ALL, Qt::CTRL | Qt::Key_A},
-    {ID_FULL_SIZE, Qt::CTRL | Qt::Key_B},
-    {ID_COPY, Qt::CTRL | Qt::Key_C},
-    {ID_COLORS_TAB, Qt::ALT | Qt::Key_C},
-    {ID_FINE_POSITION, Qt::CTRL | Qt::Key_F},
-    {ID_GRAB_ALL, Qt::CTRL | Qt::Key_G},
-    {ID_PAGE_LEFT, Qt::CTRL | Qt::Key_J},
-    {ID_ROW_SPACING, Qt::CTRL | Qt::Key_L},
-    {ID_NEW_PAGE, Qt::CTRL | Qt::Key_N},
-    {ID_OPEN_PAGE, Qt::CTRL | Qt::Key_O},
-    {ID_CENTER_PAGE, Qt::CTRL | Qt::Key_P},
-    {ID_CENTER_ROW, Qt::CTRL | Qt::Key_R},
-    {ID_REDRAW, Qt::ALT | Qt::Key_R},
-    {ID_SAVE_PAGE, Qt::CTRL | Qt::Key_S},
-    {ID_LOWER_THIRD, Qt::CTRL | Qt::Key_T},
-    {ID_TEXT_TAB, Qt::ALT | Qt::Key_T},
-    {ID_UNWRAP_PAGE, Qt::CTRL | Qt::Key_U},
-    {ID_PASTE, Qt::CTRL | Qt::Key_V},
-    {ID_DELETE, QKeyCombination(Qt::Key_Delete)},
-    {ID_DELETE_WORD, Qt::CTRL | Qt::Key_Delete},
-    {ID_DELETE_ROW, Qt::SHIFT | Qt::Key_Delete},
-    {ID_INSERT_CHARACTER, QKeyCombination(Qt::Key_Insert)},
-    {ID_INSERT_MODE, Qt::ALT | Qt::Key_Insert},
-    {ID_INSERT_ROW, Qt::SHIFT | Qt::Key_Insert},
-    {ID_SPLIT_ROW, Qt::SHIFT | Qt::Key_Return},
-    {ID_WRAP_PAGE, Qt::CTRL | Qt::Key_W},
-    {ID_CUT, Qt::CTRL | Qt::Key_X},
-    {ID_EXIT, Qt::ALT | Qt::Key_X},
-    {ID_UNDO, Qt::CTRL | Qt::Key_Z},
-};
 
 QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -277,7 +101,7 @@ void MainWindow::WriteLayoutSettings() {
 }
 
 void MainWindow::CreateActions() {
-  const auto make = [this](const ItemSpec& item) {
+  const auto make = [this](const MenuItem& item) {
     auto* action = new QAction(QString::fromLatin1(item.text), this);
     const QStringList status = QString::fromLatin1(item.status).split('\n');
     action->setStatusTip(status.value(0));
@@ -288,9 +112,9 @@ void MainWindow::CreateActions() {
     connect(action, &QAction::triggered, this, [this, id = item.id] { RunCommand(id); });
     actions_.insert(item.id, action);
   };
-  for (const ItemSpec& item : kItems) make(item);
-  for (const ItemSpec& item : kMoveItems) make(item);
-  for (const Accelerator& a : kAccelerators) {
+  for (const MenuItem& item : MenuItems()) make(item);
+  for (const MenuItem& item : MoveTextItems()) make(item);
+  for (const Accelerator& a : Accelerators()) {
     if (QAction* action = Action(a.id)) action->setShortcut(QKeySequence(a.keys));
   }
   // Shift+Enter on the keypad splits the row too.
@@ -498,7 +322,7 @@ int32_t MainWindow::Send(FunctionCode code, int32_t value, void* data) {
 
 void MainWindow::RunCommand(int32_t id) {
   if (onRunCommand) onRunCommand(id);
-  for (const DirectCommand& d : kDirect) {
+  for (const DirectCommand& d : DirectCommands()) {
     if (d.id == id) {
       Send(d.code);
       UpdateEnabling();
