@@ -30,20 +30,6 @@ using namespace quillion::testing;
 
 namespace {
 
-// Ticks only when the test says so.
-class HandTicks final : public TickSource {
- public:
-  void Start(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
-  void Stop() override { onTick_ = nullptr; }
-  bool running() const { return onTick_ != nullptr; }
-  void Tick() {
-    if (onTick_) onTick_();
-  }
-
- private:
-  std::function<void()> onTick_;
-};
-
 using Commands = std::vector<std::pair<FunctionCode, int32_t>>;
 
 }  // namespace
