@@ -7,15 +7,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
 
 #include "engine/entry.h"
+#include "host/typeface_loading.h"
 #include "page/text_buffer.h"
 #include "shell/application.h"
 #include "shell/control_window.h"
@@ -367,6 +371,62 @@ class ControlWindowTest : public ShellTest {
     QVERIFY(!Find<QAbstractButton>("EdgeKind4")->isChecked());
     QVERIFY(Find<QAbstractButton>("Direction5")->isChecked());
     QVERIFY(!Find<QAbstractButton>("Direction0")->isChecked());
+  }
+
+  void theColorsTabFollowsColoursTheEngineChanges() {
+    Start({}, true);  // a first start leaves a converted typeface to load again below
+    ColourRecord green{0, 200, 0, 200, 255, 0};
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_TOP, &green);
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_BOTTOM, &green);
+    Type("b");
+    ColourRecord white = kOpaqueWhite;
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_TOP, &white);
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_BOTTOM, &white);
+    ShowTab(ControlTab::Colors);
+    auto* red = Find<QSpinBox>("sliderBox0");
+    auto* greenBox = Find<QSpinBox>("sliderBox1");
+    auto* trans = Find<QSpinBox>("trans");
+    QCOMPARE(greenBox->value(), 255);
+    QCOMPARE(trans->value(), 0);
+    QCOMPARE(Find<QLabel>("legalColor")->text(), QString("Legal Color"));
+    // The cursor onto "b", and its colours taken into the current ones.
+    Key(Qt::Key_Left);
+    Trigger(ID_GRAB_ALL);
+    QCOMPARE(red->value(), 0);
+    QCOMPARE(greenBox->value(), 200);
+    QCOMPARE(trans->value(), 55);
+    QCOMPARE(Find<QLabel>("legalColor")->text(), QString("Illegal Color"));
+
+    // The operator edits the bottom only, in HLS, down to a grey that keeps the hue.
+    Click("topColor");
+    Click("sliders");
+    Click("hlsMode");
+    Find<QSlider>("slider2")->setValue(0);
+    app_->IdleUntilQuiet();
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 120);
+    const ColourRecord bottom = State().currentColours[ATTR_CHARACTER_BOTTOM - ATTR_CHARACTER_TOP];
+    QCOMPARE(bottom, (ColourRecord{0, 0, 0, 200, 255, 0}));
+
+    // A typeface loaded steps the current slot (entry 59): the typeface list
+    // takes the new name, and the colour shown stays as it was.
+    QString face;
+    for (QDirIterator it(dir_.path(), {"*.FAC"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      face = it.next();
+    QVERIFY(!face.isEmpty());
+    int16_t result = 0;
+    std::string reason;
+    commands_.sent.clear();
+    QVERIFY(LoadTypefaceSlot(2, face.toStdString(), result, reason));
+    app_->IdleUntilQuiet();
+    QVERIFY(!Control().Tab(ControlTab::Text)->findChild<QComboBox*>("Typeface")->itemText(1).isEmpty());
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 120);
+    QCOMPARE(Find<QSpinBox>("sliderBox1")->value(), 0);
+    QCOMPARE(Find<QSpinBox>("sliderBox2")->value(), 0);
+    QCOMPARE(Find<QSpinBox>("trans")->value(), 55);
+    QVERIFY(!Find<QCheckBox>("topColor")->isChecked());
+    QVERIFY(Find<QCheckBox>("bottomColor")->isChecked());
+    QVERIFY(Find<QRadioButton>("hlsMode")->isChecked());
+    for (const testing::Sent& s : commands_.sent) QVERIFY(s.code != ATTR_SET_COLOUR && s.code != ATTR_APPLY);
   }
 
   void theTypefaceListShowsTheLoadedSlots() {
