@@ -275,7 +275,7 @@ void ColorsTab::TicksChanged() {
   const ColourRecord bottom = CurrentColour(Component(), 1);
   const EditStateChange change =
       ChangeEditState(State(), topColour_->isChecked(), bottomColour_->isChecked(), top == bottom, [] {
-        return Prompts().Ask(MessageIcon::Question, "Warning",
+        return Prompts().Ask(MessageIcon::Information, "Warning",
                              "The top and bottom colors are not the same.\n\nDo you want to make them the same?",
                              Buttons::YesNo) == Answer::Yes;
       });

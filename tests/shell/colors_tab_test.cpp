@@ -166,6 +166,7 @@ class ColorsTabTest : public QObject {
     for (const auto& box : prompts_.boxes) {
       QCOMPARE(box.title, QString("Warning"));
       QCOMPARE(box.text, QString(kMakeSame));
+      QCOMPARE(box.icon, MessageIcon::Information);
     }
     const ColourRecord bottomBefore = equal ? kRed : kBlue;
     const ColourRecord shown = showsBottom ? bottomBefore : kRed;

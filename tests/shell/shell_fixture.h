@@ -85,12 +85,13 @@ class ScriptedPrompts final : public Prompter {
   struct Box {
     QString title;
     QString text;
+    MessageIcon icon;
   };
   std::vector<Box> boxes;
   std::deque<Answer> answers;
   QString fileName;
-  Answer Ask(MessageIcon, const QString& title, const QString& text, Buttons buttons) override {
-    boxes.push_back({title, text});
+  Answer Ask(MessageIcon icon, const QString& title, const QString& text, Buttons buttons) override {
+    boxes.push_back({title, text, icon});
     if (!answers.empty()) {
       const Answer a = answers.front();
       answers.pop_front();
