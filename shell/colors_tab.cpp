@@ -326,6 +326,9 @@ void ColorsTab::EditPaletteEntry(int32_t entry) {
 void ColorsTab::Refresh(int32_t entry) {
   const bool colour = entry >= ST_FIRST_COLOUR && entry <= ST_LAST_COLOUR;
   if (!colour && entry != ST_TYPEFACE_SLOT) return;
+  // Until the tab is first shown there is nothing to show, and the edit
+  // states wait for the colours of that moment.
+  if (!statesKnown_ && !isVisible()) return;
   EnsureStates();
   // The panels keep their HLS values while the colour is the one they show.
   const ColourRecord c = ElementColour();

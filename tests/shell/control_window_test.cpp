@@ -77,7 +77,10 @@ class ControlWindowTest : public ShellTest {
   }
 
  private Q_SLOTS:
-  void init() { EnterScratchDirectory(); }
+  void init() {
+    EnterScratchDirectory();
+    shown_ = ControlTab::Text;  // the tab the window starts at
+  }
   void cleanup() { LeaveScratchDirectory(); }
 
   void theViewItemFollowsTheDock() {
@@ -427,6 +430,33 @@ class ControlWindowTest : public ShellTest {
     QVERIFY(Find<QCheckBox>("bottomColor")->isChecked());
     QVERIFY(Find<QRadioButton>("hlsMode")->isChecked());
     for (const testing::Sent& s : commands_.sent) QVERIFY(s.code != ATTR_SET_COLOUR && s.code != ATTR_APPLY);
+  }
+
+  // Each element's edit state is decided by its colours when the Colors tab
+  // is first shown, whatever they were at changes while it was hidden.
+  void theEditStatesStartWhenTheColorsTabIsFirstShown() {
+    Start();
+    const auto setCurrent = [](ColourRecord top, ColourRecord bottom) {
+      UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_TOP, &top);
+      UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_BOTTOM, &bottom);
+    };
+    const ColourRecord red{200, 0, 0, 255, 255, 0};
+    const ColourRecord blue{0, 0, 200, 255, 255, 0};
+    setCurrent(red, red);
+    Type("a");
+    setCurrent(red, blue);
+    Type("b");
+    QVERIFY(Control().Tab(ControlTab::Colors)->isHidden());
+    // Grabbed from "a" (one colour), then from "b" (two), the tab hidden.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Trigger(ID_GRAB_ALL);
+    Key(Qt::Key_Right);
+    Trigger(ID_GRAB_ALL);
+    ShowTab(ControlTab::Colors);
+    QVERIFY(Find<QCheckBox>("topColor")->isChecked());
+    QVERIFY(!Find<QCheckBox>("bottomColor")->isChecked());
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 200);
   }
 
   void theTypefaceListShowsTheLoadedSlots() {
