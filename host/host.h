@@ -17,7 +17,9 @@
 
 namespace quillion {
 
-enum class MessageIcon { Question, Error, Fatal };
+// Information: a Yes/No question that warns rather than asks (its box shows
+// the information icon).
+enum class MessageIcon { Question, Information, Error, Fatal };
 
 struct MessageBox {
   MessageIcon icon;

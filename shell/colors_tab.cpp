@@ -15,6 +15,7 @@
 #include "shell/colour_widgets.h"
 #include "shell/palette_editor.h"
 #include "shell/prompter.h"
+#include "shell/tab_controls.h"
 
 namespace quillion {
 namespace {
@@ -23,12 +24,8 @@ constexpr std::array<int32_t, 2> kElementComponents{kCharacterComponent, kEdge1C
 const std::vector<SliderGroup::Row> kRgbRows{{"Red", 255}, {"Green", 255}, {"Blue", 255}};
 const std::vector<SliderGroup::Row> kHlsRows{{"Hue", 360}, {"Luma.", 255}, {"Sat.", 255}};
 
-DragSpinBox* TransparencyBox(const QString& name, QWidget* parent) {
-  auto* box = new DragSpinBox(parent);
-  box->setObjectName(name);
-  box->setRange(0, kChannelMax);
-  return box;
-}
+const std::vector<SliderGroup::Row> kTransparencyRows{{"Trans.", kChannelMax}, {"Video", kChannelMax}};
+constexpr const char* kTransparencyNames[] = {"trans", "video"};
 
 }  // namespace
 
@@ -74,22 +71,15 @@ ColorsTab::ColorsTab(TabContext& context, QWidget* parent)
   bottomColour_->setObjectName("bottomColor");
   legal_ = new LegalIndicatorLabel(this);
   legal_->setObjectName("legalColor");
-  trans_ = TransparencyBox("trans", this);
-  video_ = TransparencyBox("video", this);
   common->addWidget(topColour_);
   common->addWidget(bottomColour_);
   common->addWidget(legal_);
-  common->addWidget(new QLabel("Trans.", this));
-  common->addWidget(trans_);
-  common->addWidget(new QLabel("Video", this));
-  common->addWidget(video_);
+  common->addStretch();
   right->addLayout(common);
   layout->addLayout(right, 1);
 
   connect(topColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
   connect(bottomColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
-  connect(trans_, &QSpinBox::valueChanged, this, [this](int v) { ChangeColour(WithTrans(shown_.colour, v)); });
-  connect(video_, &QSpinBox::valueChanged, this, [this](int v) { ChangeColour(WithVideo(shown_.colour, v)); });
   ShowPanel(kPickerPanel);
 }
 
@@ -130,9 +120,13 @@ QWidget* ColorsTab::BuildPickerPanel() {
   hueBar_->setObjectName("hueBar");
   auto* pick = new QPushButton("Pick Color\nfrom Screen", body);
   pick->setObjectName("pickFromScreen");
+  auto* transparency = new QGridLayout;
+  AddTransparencyEdit(transparency, 0, false, "Trans:", true);
+  AddTransparencyEdit(transparency, 1, true, "Video:", true);
+  transparency->addWidget(pick, 2, 0, 1, 3);
   layout->addWidget(picker_);
   layout->addWidget(hueBar_);
-  layout->addWidget(pick);
+  layout->addLayout(transparency);
   layout->addStretch();
   ConnectPickers(*picker_, *hueBar_, shown_, [this](const PanelColour& next) { Change(next); });
   connect(pick, &QPushButton::clicked, this, [this] {
@@ -159,6 +153,11 @@ QWidget* ColorsTab::BuildSlidersPanel() {
   sliders_ = new SliderGroup(kRgbRows, body);
   sliders_->setObjectName("colourSliders");
   layout->addWidget(sliders_);
+  transparencySliders_ = new SliderGroup(kTransparencyRows, body);
+  transparencySliders_->setObjectName("transparencySliders");
+  for (int32_t row = 0; row < 2; ++row) transparencySliders_->Box(row)->setObjectName(kTransparencyNames[row]);
+  transparencySliders_->onChange = [this](int32_t row, int32_t value) { ChangeTransparency(row == 1, value); };
+  layout->addWidget(transparencySliders_);
   const auto setMode = [this](bool hls) {
     hlsSliders_ = hls;
     sliders_->Relabel(hls ? kHlsRows : kRgbRows);
@@ -186,8 +185,12 @@ QWidget* ColorsTab::BuildPalettePanel() {
   palette_->setObjectName("paletteGrid");
   auto* backgroundVideo = new QPushButton("Background Video", body);
   backgroundVideo->setObjectName("backgroundVideo");
+  auto* side = new QGridLayout;
+  AddTransparencyEdit(side, 0, false, "Trans.", false);
+  AddTransparencyEdit(side, 1, true, "Video", false);
+  side->addWidget(backgroundVideo, 2, 0, 1, 2);
   layout->addWidget(palette_);
-  layout->addWidget(backgroundVideo);
+  layout->addLayout(side);
   layout->addStretch();
   palette_->onChoose = [this](int32_t entry) { ChangeColour(ReadColourPalette()[entry]); };
   palette_->onEdit = [this](int32_t entry) { EditPaletteEntry(entry); };
@@ -198,6 +201,36 @@ QWidget* ColorsTab::BuildPalettePanel() {
     context_.returnFocus();
   });
   return body;
+}
+
+void ColorsTab::AddTransparencyEdit(QGridLayout* grid, int row, bool video, const QString& label, bool repeat) {
+  auto* edit = new DragSpinBox(this);
+  edit->setObjectName(kTransparencyNames[video]);
+  edit->setAccessibleName(label);
+  edit->setRange(0, kChannelMax);
+  auto* caption = new QLabel(label, this);
+  caption->setBuddy(edit);
+  grid->addWidget(caption, row, 0);
+  grid->addWidget(edit, row, 1);
+  transparencyEdits_[video].push_back(edit);
+  connect(edit, &QSpinBox::valueChanged, this, [this, video](int v) { ChangeTransparency(video, v); });
+  if (!repeat) return;
+  // The up and down buttons step the byte as the Text tab's buttons step an
+  // entry: each step applied through the colour bridge.
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(0);
+  for (const int32_t step : {1, -1}) {
+    auto* button = new RepeatButton(
+        step,
+        [this, video] {
+          return SteppedValue{Transparency(video), 0, kChannelMax};
+        },
+        [this, video](int32_t v) { ChangeTransparency(video, v); }, [this] { context_.returnFocus(); }, this);
+    button->setObjectName(QString(kTransparencyNames[video]) + (step > 0 ? "Up" : "Down"));
+    button->setAccessibleName(label + (step > 0 ? " Up" : " Down"));
+    buttons->addWidget(button);
+  }
+  grid->addLayout(buttons, row, 2);
 }
 
 void ColorsTab::ShowPanel(Panel panel) { panels_->setCurrentIndex(panel); }
@@ -242,7 +275,7 @@ void ColorsTab::TicksChanged() {
   const ColourRecord bottom = CurrentColour(Component(), 1);
   const EditStateChange change =
       ChangeEditState(State(), topColour_->isChecked(), bottomColour_->isChecked(), top == bottom, [] {
-        return Prompts().Ask(MessageIcon::Question, "Warning",
+        return Prompts().Ask(MessageIcon::Information, "Warning",
                              "The top and bottom colors are not the same.\n\nDo you want to make them the same?",
                              Buttons::YesNo) == Answer::Yes;
       });
@@ -269,6 +302,12 @@ void ColorsTab::ChangeColour(const ColourRecord& c) {
   Change(next);
 }
 
+int32_t ColorsTab::Transparency(bool video) const { return video ? VideoOf(shown_.colour) : TransOf(shown_.colour); }
+
+void ColorsTab::ChangeTransparency(bool video, int32_t value) {
+  ChangeColour(video ? WithVideo(shown_.colour, value) : WithTrans(shown_.colour, value));
+}
+
 void ColorsTab::PickFromPage(QPoint page) {
   PickColourRecord pick;
   pick.x = page.x();
@@ -287,6 +326,9 @@ void ColorsTab::EditPaletteEntry(int32_t entry) {
 void ColorsTab::Refresh(int32_t entry) {
   const bool colour = entry >= ST_FIRST_COLOUR && entry <= ST_LAST_COLOUR;
   if (!colour && entry != ST_TYPEFACE_SLOT) return;
+  // Until the tab is first shown there is nothing to show, and the edit
+  // states wait for the colours of that moment.
+  if (!statesKnown_ && !isVisible()) return;
   EnsureStates();
   // The panels keep their HLS values while the colour is the one they show.
   const ColourRecord c = ElementColour();
@@ -295,14 +337,19 @@ void ColorsTab::Refresh(int32_t entry) {
 }
 
 void ColorsTab::ShowAll() {
-  const QSignalBlocker blocks[] = {QSignalBlocker(character_),    QSignalBlocker(edge_),  QSignalBlocker(topColour_),
-                                   QSignalBlocker(bottomColour_), QSignalBlocker(trans_), QSignalBlocker(video_)};
+  const QSignalBlocker blocks[] = {QSignalBlocker(character_), QSignalBlocker(edge_), QSignalBlocker(topColour_),
+                                   QSignalBlocker(bottomColour_)};
   character_->setChecked(element_ == 0);
   edge_->setChecked(element_ == 1);
   topColour_->setChecked(TopTicked(State()));
   bottomColour_->setChecked(BottomTicked(State()));
-  trans_->setValue(TransOf(shown_.colour));
-  video_->setValue(VideoOf(shown_.colour));
+  for (const bool video : {false, true}) {
+    for (QSpinBox* edit : transparencyEdits_[video]) {
+      const QSignalBlocker block(edit);
+      edit->setValue(Transparency(video));
+    }
+  }
+  transparencySliders_->SetValues({Transparency(false), Transparency(true)});
   legal_->ShowColour(RgbOf(shown_.colour));
   hueBar_->SetHue(shown_.hls.hue);
   picker_->SetHue(shown_.hls.hue);

@@ -15,14 +15,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "host/attribute_bridges.h"
 #include "render/colour_model.h"
 #include "shell/tab_context.h"
 
 class QCheckBox;
+class QGridLayout;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 
 namespace quillion {
@@ -65,6 +68,9 @@ class ColorsTab final : public QWidget {
   QWidget* BuildPickerPanel();
   QWidget* BuildSlidersPanel();
   QWidget* BuildPalettePanel();
+  // A panel's "Trans." or "Video" edit (with up and down buttons when
+  // repeat says so), laid out in row of grid.
+  void AddTransparencyEdit(QGridLayout* grid, int row, bool video, const QString& label, bool repeat);
   void ShowPanel(Panel panel);
 
   void EnsureStates();
@@ -75,6 +81,9 @@ class ColorsTab final : public QWidget {
   // The operator changed the colour shown: apply it.
   void Change(const PanelColour& next);
   void ChangeColour(const ColourRecord& c);
+  // Trans. (video false) or Video of the colour shown, and changing it.
+  int32_t Transparency(bool video) const;
+  void ChangeTransparency(bool video, int32_t value);
   void PickFromPage(QPoint page);
   void EditPaletteEntry(int32_t entry);
   // Shows shown_ in every panel without sending anything.
@@ -97,8 +106,10 @@ class ColorsTab final : public QWidget {
   QCheckBox* topColour_;
   QCheckBox* bottomColour_;
   LegalIndicatorLabel* legal_;
-  DragSpinBox* trans_;
-  DragSpinBox* video_;
+  // Every panel shows Trans. and Video: the Picker and Palette panels in
+  // edits, the Sliders panel on sliders.
+  std::array<std::vector<QSpinBox*>, 2> transparencyEdits_;
+  SliderGroup* transparencySliders_ = nullptr;
   HueBar* hueBar_ = nullptr;
   PickerArea* picker_ = nullptr;
   SliderGroup* sliders_ = nullptr;

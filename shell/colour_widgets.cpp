@@ -244,7 +244,10 @@ void LegalIndicatorLabel::ShowColour(Rgb rgb) {
 
 // DragSpinBox
 
-DragSpinBox::DragSpinBox(QWidget* parent) : QSpinBox(parent) { lineEdit()->installEventFilter(this); }
+DragSpinBox::DragSpinBox(QWidget* parent) : QSpinBox(parent) {
+  setButtonSymbols(QAbstractSpinBox::NoButtons);
+  lineEdit()->installEventFilter(this);
+}
 
 bool DragSpinBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched != lineEdit()) return QSpinBox::eventFilter(watched, event);

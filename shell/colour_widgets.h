@@ -122,7 +122,9 @@ class LegalIndicatorLabel final : public QLabel {
 };
 
 // A number box that also follows the mouse: with the left button held, one
-// unit for every 4 pixels, right or up more, left or down less.
+// unit for every 4 pixels, right or up more, left or down less. It has no
+// arrows of its own: where a panel steps a value while a button is held, it
+// puts the tabs' repeat buttons beside it.
 class DragSpinBox final : public QSpinBox {
  public:
   explicit DragSpinBox(QWidget* parent = nullptr);
@@ -149,6 +151,7 @@ class SliderGroup final : public QWidget {
   void SetValues(const std::vector<int32_t>& values);
   int32_t Value(int32_t row) const;
   QSlider* Slider(int32_t row) const { return sliders_[static_cast<size_t>(row)]; }
+  QSpinBox* Box(int32_t row) const { return boxes_[static_cast<size_t>(row)]; }
   std::function<void(int32_t row, int32_t value)> onChange;
 
  private:

@@ -16,6 +16,7 @@ Answer Prompter::Ask(MessageIcon icon, const QString& title, const QString& text
   // A question with only OK is a notice.
   QMessageBox::Icon shown = QMessageBox::Critical;
   if (icon == MessageIcon::Question) shown = buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question;
+  if (icon == MessageIcon::Information) shown = QMessageBox::Information;
   QMessageBox box(shown, title, text, QMessageBox::NoButton, QApplication::activeWindow());
   switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;

@@ -58,8 +58,13 @@ bool RepeatCountdown::Tick() {
   return true;
 }
 
-RepeatButton::RepeatButton(TabContext& context, int32_t entry, int32_t step, QWidget* parent)
-    : QToolButton(parent), context_(context), entry_(entry), step_(step) {
+RepeatButton::RepeatButton(int32_t step, std::function<SteppedValue()> read, std::function<void(int32_t)> apply,
+                           std::function<void()> returnFocus, QWidget* parent)
+    : QToolButton(parent),
+      step_(step),
+      read_(std::move(read)),
+      apply_(std::move(apply)),
+      returnFocus_(std::move(returnFocus)) {
   setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
   setAccessibleName(step > 0 ? "Up" : "Down");
   setFocusPolicy(Qt::NoFocus);
@@ -69,6 +74,16 @@ RepeatButton::RepeatButton(TabContext& context, int32_t entry, int32_t step, QWi
   connect(this, &QAbstractButton::pressed, this, &RepeatButton::Press);
   connect(this, &QAbstractButton::released, this, &RepeatButton::Release);
 }
+
+RepeatButton::RepeatButton(TabContext& context, int32_t entry, int32_t step, QWidget* parent)
+    : RepeatButton(
+          step,
+          [&context, entry] {
+            const StatusEntry& e = Entry(context, entry);
+            return SteppedValue{e.value, e.minimum, e.maximum};
+          },
+          [&context, entry](int32_t v) { ApplyEntry(context, entry, v); }, [&context] { context.returnFocus(); },
+          parent) {}
 
 void RepeatButton::Press() {
   Step();
@@ -80,10 +95,14 @@ void RepeatButton::Press() {
 
 void RepeatButton::Release() {
   ticks_->Stop();
-  context_.returnFocus();
+  returnFocus_();
 }
 
-void RepeatButton::Step() { ApplyEntry(context_, entry_, Entry(context_, entry_).value + step_); }
+void RepeatButton::Step() {
+  const SteppedValue now = read_();
+  const int32_t next = now.value + step_;
+  if (next >= now.minimum && next <= now.maximum) apply_(next);
+}
 
 EntryEdit::EntryEdit(TabContext& context, int32_t entry, QWidget* parent)
     : QLineEdit(parent), context_(context), entry_(entry) {

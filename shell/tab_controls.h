@@ -8,7 +8,8 @@
 // it loses the focus and says so in the status bar. The small up and down
 // buttons repeat while held, faster and faster: one step at the press, then
 // one each time a countdown of 33 ms ticks runs out, the countdown reloaded
-// with 10 ticks, then 9, and so on down to one step a tick.
+// with 10 ticks, then 9, and so on down to one step a tick. The colour
+// panels' buttons step bytes of a colour record the same way.
 #pragma once
 
 #include <QAbstractButton>
@@ -74,12 +75,24 @@ class RepeatCountdown {
   int32_t delay_ = kFirstDelay;
 };
 
-// An up or down button beside a numeric edit: adds its signed step to the
-// entry while held.
+// What a repeat button steps: the value now with its limits, and how a new
+// value is applied.
+struct SteppedValue {
+  int32_t value;
+  int32_t minimum;
+  int32_t maximum;
+};
+
+// An up or down button beside a numeric edit: adds its signed step to a
+// value while held, each step applied only while it stays within the
+// value's limits. Letting go gives the keyboard focus back.
 class RepeatButton final : public QToolButton {
   Q_OBJECT
 
  public:
+  RepeatButton(int32_t step, std::function<SteppedValue()> read, std::function<void(int32_t)> apply,
+               std::function<void()> returnFocus, QWidget* parent = nullptr);
+  // Steps a status entry, applied to the text in scope.
   RepeatButton(TabContext& context, int32_t entry, int32_t step, QWidget* parent = nullptr);
   // Ticks from elsewhere than the 33 ms timer (tests); the source outlives the button.
   void UseTickSource(TickSource& source) { ticks_ = &source; }
@@ -89,9 +102,10 @@ class RepeatButton final : public QToolButton {
   void Release();
   void Step();
 
-  TabContext& context_;
-  int32_t entry_;
   int32_t step_;
+  std::function<SteppedValue()> read_;
+  std::function<void(int32_t)> apply_;
+  std::function<void()> returnFocus_;
   TimerTickSource timer_;
   TickSource* ticks_ = &timer_;
   RepeatCountdown countdown_;

@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/palette_editor.h"
 #include "shell/prompter.h"
+#include "shell/tab_controls.h"
 #include "shell_fixture.h"
 
 using namespace quillion;
@@ -165,6 +166,7 @@ class ColorsTabTest : public QObject {
     for (const auto& box : prompts_.boxes) {
       QCOMPARE(box.title, QString("Warning"));
       QCOMPARE(box.text, QString(kMakeSame));
+      QCOMPARE(box.icon, MessageIcon::Information);
     }
     const ColourRecord bottomBefore = equal ? kRed : kBlue;
     const ColourRecord shown = showsBottom ? bottomBefore : kRed;
@@ -298,6 +300,69 @@ class ColorsTabTest : public QObject {
     // 20 right and 4 up: 24 pixels, 6 units.
     QCOMPARE(trans->value(), 6);
     QCOMPARE(Current(ATTR_CHARACTER_TOP).opacity, uint8_t{249});
+  }
+
+  // A held up or down button of the Picker panel: one step at the press,
+  // then at the countdown's ticks, never past 0..255, every step applied
+  // through the colour bridge to both ends; letting go stops it.
+  void transAndVideoRepeatWhileHeld_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<int>("start");  // the byte stepped: opacity or key level
+    QTest::addColumn<QList<int>>("ticks");
+    QTest::addColumn<int>("end");
+    const QList<int> countdown{1, 11, 20, 28, 35, 41, 46, 50, 53, 55, 56, 57, 58, 59, 60};
+    QTest::newRow("trans up") << "transUp" << false << 255 << countdown << 255 - 16;
+    QTest::newRow("video down") << "videoDown" << true << 100 << countdown << 100 + 16;
+    QTest::newRow("trans down at 0") << "transDown" << false << 255 << QList<int>{} << 255;
+    QTest::newRow("video up stops at 255") << "videoUp" << true << 3 << QList<int>{1, 11} << 0;
+  }
+  void transAndVideoRepeatWhileHeld() {
+    QFETCH(QString, button);
+    QFETCH(bool, video);
+    QFETCH(int, start);
+    QFETCH(QList<int>, ticks);
+    QFETCH(int, end);
+    ColourRecord colour = kRed;
+    (video ? colour.keyLevel : colour.opacity) = static_cast<uint8_t>(start);
+    Start(colour, colour);
+    const auto byte = [video](const ColourRecord& c) { return int{video ? c.keyLevel : c.opacity}; };
+    auto* held = Find<RepeatButton>(button);
+    QVERIFY2(held != nullptr, qPrintable(button));
+    HandTicks source;
+    held->UseTickSource(source);
+    QTest::mousePress(held, Qt::LeftButton);
+    const int pressed = byte(Current(ATTR_CHARACTER_TOP));
+    const int step = button.endsWith("Up") ? -1 : 1;  // each byte runs against its panel value
+    const size_t steps = static_cast<size_t>((end - start) * step);
+    QCOMPARE(pressed, steps > 0 ? start + step : start);
+    QList<int> stepped;
+    for (int tick = 1; tick <= 60; ++tick) {
+      const int before = byte(Current(ATTR_CHARACTER_TOP));
+      source.Tick();
+      if (byte(Current(ATTR_CHARACTER_TOP)) != before) stepped.push_back(tick);
+    }
+    QCOMPARE(stepped, ticks);
+    QCOMPARE(byte(Current(ATTR_CHARACTER_TOP)), end);
+    QCOMPARE(byte(Current(ATTR_CHARACTER_BOTTOM)), end);
+    // Each step went through the colour bridge: both records, then applied.
+    const std::vector<Sent> sent = ColourCommands();
+    QCOMPARE(sent.size(), 3 * steps);
+    for (size_t i = 0; i < steps; ++i) {
+      QCOMPARE(sent[3 * i].code, ATTR_SET_COLOUR);
+      QCOMPARE(sent[3 * i].value, int32_t{ATTR_CHARACTER_TOP});
+      QCOMPARE(byte(sent[3 * i].colour), start + step * static_cast<int>(i + 1));
+      QCOMPARE(sent[3 * i + 1].value, int32_t{ATTR_CHARACTER_BOTTOM});
+      QCOMPARE(sent[3 * i + 2].code, ATTR_APPLY);
+    }
+    QCOMPARE(Find<QSpinBox>(video ? "video" : "trans")->value(), 255 - end);
+    QCOMPARE(focusReturned_, 0);
+    QTest::mouseRelease(held, Qt::LeftButton);
+    QVERIFY(!source.running());
+    QCOMPARE(focusReturned_, 1);
+    // The other panels show the value the buttons reached.
+    Click("sliders");
+    QCOMPARE(Find<QSpinBox>(video ? "video" : "trans")->value(), 255 - end);
   }
 
   void thePaletteEditorWritesTheEntry() {

@@ -7,15 +7,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
 
 #include "engine/entry.h"
+#include "host/typeface_loading.h"
 #include "page/text_buffer.h"
 #include "shell/application.h"
 #include "shell/control_window.h"
@@ -29,20 +33,6 @@ using namespace quillion;
 using namespace quillion::testing;
 
 namespace {
-
-// Ticks only when the test says so.
-class HandTicks final : public TickSource {
- public:
-  void Start(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
-  void Stop() override { onTick_ = nullptr; }
-  bool running() const { return onTick_ != nullptr; }
-  void Tick() {
-    if (onTick_) onTick_();
-  }
-
- private:
-  std::function<void()> onTick_;
-};
 
 using Commands = std::vector<std::pair<FunctionCode, int32_t>>;
 
@@ -87,7 +77,10 @@ class ControlWindowTest : public ShellTest {
   }
 
  private Q_SLOTS:
-  void init() { EnterScratchDirectory(); }
+  void init() {
+    EnterScratchDirectory();
+    shown_ = ControlTab::Text;  // the tab the window starts at
+  }
   void cleanup() { LeaveScratchDirectory(); }
 
   void theViewItemFollowsTheDock() {
@@ -381,6 +374,89 @@ class ControlWindowTest : public ShellTest {
     QVERIFY(!Find<QAbstractButton>("EdgeKind4")->isChecked());
     QVERIFY(Find<QAbstractButton>("Direction5")->isChecked());
     QVERIFY(!Find<QAbstractButton>("Direction0")->isChecked());
+  }
+
+  void theColorsTabFollowsColoursTheEngineChanges() {
+    Start({}, true);  // a first start leaves a converted typeface to load again below
+    ColourRecord green{0, 200, 0, 200, 255, 0};
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_TOP, &green);
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_BOTTOM, &green);
+    Type("b");
+    ColourRecord white = kOpaqueWhite;
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_TOP, &white);
+    UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_BOTTOM, &white);
+    ShowTab(ControlTab::Colors);
+    auto* red = Find<QSpinBox>("sliderBox0");
+    auto* greenBox = Find<QSpinBox>("sliderBox1");
+    auto* trans = Find<QSpinBox>("trans");
+    QCOMPARE(greenBox->value(), 255);
+    QCOMPARE(trans->value(), 0);
+    QCOMPARE(Find<QLabel>("legalColor")->text(), QString("Legal Color"));
+    // The cursor onto "b", and its colours taken into the current ones.
+    Key(Qt::Key_Left);
+    Trigger(ID_GRAB_ALL);
+    QCOMPARE(red->value(), 0);
+    QCOMPARE(greenBox->value(), 200);
+    QCOMPARE(trans->value(), 55);
+    QCOMPARE(Find<QLabel>("legalColor")->text(), QString("Illegal Color"));
+
+    // The operator edits the bottom only, in HLS, down to a grey that keeps the hue.
+    Click("topColor");
+    Click("sliders");
+    Click("hlsMode");
+    Find<QSlider>("slider2")->setValue(0);
+    app_->IdleUntilQuiet();
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 120);
+    const ColourRecord bottom = State().currentColours[ATTR_CHARACTER_BOTTOM - ATTR_CHARACTER_TOP];
+    QCOMPARE(bottom, (ColourRecord{0, 0, 0, 200, 255, 0}));
+
+    // A typeface loaded steps the current slot (entry 59): the typeface list
+    // takes the new name, and the colour shown stays as it was.
+    QString face;
+    for (QDirIterator it(dir_.path(), {"*.FAC"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      face = it.next();
+    QVERIFY(!face.isEmpty());
+    int16_t result = 0;
+    std::string reason;
+    commands_.sent.clear();
+    QVERIFY(LoadTypefaceSlot(2, face.toStdString(), result, reason));
+    app_->IdleUntilQuiet();
+    QVERIFY(!Control().Tab(ControlTab::Text)->findChild<QComboBox*>("Typeface")->itemText(1).isEmpty());
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 120);
+    QCOMPARE(Find<QSpinBox>("sliderBox1")->value(), 0);
+    QCOMPARE(Find<QSpinBox>("sliderBox2")->value(), 0);
+    QCOMPARE(Find<QSpinBox>("trans")->value(), 55);
+    QVERIFY(!Find<QCheckBox>("topColor")->isChecked());
+    QVERIFY(Find<QCheckBox>("bottomColor")->isChecked());
+    QVERIFY(Find<QRadioButton>("hlsMode")->isChecked());
+    for (const testing::Sent& s : commands_.sent) QVERIFY(s.code != ATTR_SET_COLOUR && s.code != ATTR_APPLY);
+  }
+
+  // Each element's edit state is decided by its colours when the Colors tab
+  // is first shown, whatever they were at changes while it was hidden.
+  void theEditStatesStartWhenTheColorsTabIsFirstShown() {
+    Start();
+    const auto setCurrent = [](ColourRecord top, ColourRecord bottom) {
+      UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_TOP, &top);
+      UI_Command(ATTR_SET_COLOUR, ATTR_CHARACTER_BOTTOM, &bottom);
+    };
+    const ColourRecord red{200, 0, 0, 255, 255, 0};
+    const ColourRecord blue{0, 0, 200, 255, 255, 0};
+    setCurrent(red, red);
+    Type("a");
+    setCurrent(red, blue);
+    Type("b");
+    QVERIFY(Control().Tab(ControlTab::Colors)->isHidden());
+    // Grabbed from "a" (one colour), then from "b" (two), the tab hidden.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Trigger(ID_GRAB_ALL);
+    Key(Qt::Key_Right);
+    Trigger(ID_GRAB_ALL);
+    ShowTab(ControlTab::Colors);
+    QVERIFY(Find<QCheckBox>("topColor")->isChecked());
+    QVERIFY(!Find<QCheckBox>("bottomColor")->isChecked());
+    QCOMPARE(Find<QSpinBox>("sliderBox0")->value(), 200);
   }
 
   void theTypefaceListShowsTheLoadedSlots() {

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,23 @@
 #include "shell/editing_view.h"
 #include "shell/main_window.h"
 #include "shell/prompter.h"
+#include "shell/tab_controls.h"
 
 namespace quillion::testing {
+
+// Ticks for the repeat buttons only when the test says so.
+class HandTicks final : public TickSource {
+ public:
+  void Start(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
+  void Stop() override { onTick_ = nullptr; }
+  bool running() const { return onTick_ != nullptr; }
+  void Tick() {
+    if (onTick_) onTick_();
+  }
+
+ private:
+  std::function<void()> onTick_;
+};
 
 struct Sent {
   FunctionCode code;
@@ -69,12 +85,13 @@ class ScriptedPrompts final : public Prompter {
   struct Box {
     QString title;
     QString text;
+    MessageIcon icon;
   };
   std::vector<Box> boxes;
   std::deque<Answer> answers;
   QString fileName;
-  Answer Ask(MessageIcon, const QString& title, const QString& text, Buttons buttons) override {
-    boxes.push_back({title, text});
+  Answer Ask(MessageIcon icon, const QString& title, const QString& text, Buttons buttons) override {
+    boxes.push_back({title, text, icon});
     if (!answers.empty()) {
       const Answer a = answers.front();
       answers.pop_front();
