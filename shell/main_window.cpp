@@ -277,8 +277,13 @@ void MainWindow::ShowCursorReport(const CursorReport& report) {
   Action(ID_UNDO)->setEnabled(UndoHasSteps());
   Action(ID_DELETE_LAYER)->setEnabled(report.layer != 0);
   view_->Refresh();
+  // The keyboard goes back to the page after a command, unless the operator
+  // is typing into a control of the Control Window (its buttons give the
+  // focus back themselves).
+  const QWidget* focused = QApplication::focusWidget();
+  const bool inControlWindow = focused != nullptr && control_ != nullptr && control_->isAncestorOf(focused);
   if (QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr &&
-      !view_->hasFocus()) {
+      !view_->hasFocus() && !inControlWindow) {
     view_->setFocus(Qt::OtherFocusReason);
   }
 }

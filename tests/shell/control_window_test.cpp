@@ -376,6 +376,28 @@ class ControlWindowTest : public ShellTest {
     QVERIFY(!Find<QAbstractButton>("Direction0")->isChecked());
   }
 
+  // Every applied change is followed by an idle pass and a cursor report;
+  // neither takes the keyboard from a tab's edit while the operator types.
+  void typingIntoATabEditKeepsTheKeyboard() {
+    Start();
+    Type("ab");
+    ShowTab(ControlTab::Colors);
+    QSpinBox* trans = nullptr;
+    for (auto* box : Control().Tab(ControlTab::Colors)->findChildren<QSpinBox*>("trans")) {
+      if (box->isVisible()) trans = box;
+    }
+    QVERIFY(trans != nullptr);
+    trans->setFocus(Qt::MouseFocusReason);
+    trans->selectAll();
+    for (const char key : {'1', '2'}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      app_->IdleUntilQuiet();
+    }
+    QCOMPARE(trans->value(), 12);
+    QVERIFY(trans->hasFocus());
+    QCOMPARE(RowText(0), std::string("ab"));
+  }
+
   void theColorsTabFollowsColoursTheEngineChanges() {
     Start({}, true);  // a first start leaves a converted typeface to load again below
     ColourRecord green{0, 200, 0, 200, 255, 0};
