@@ -16,7 +16,7 @@ CallbackTarget& InstalledCallback() { return g_engine.callback; }
 BackgroundPollState& PollState() { return g_engine.poll; }
 TypefaceMemory& Typefaces() { return g_engine.typefaceMemory; }
 RenderState& RenderBuffers() { return g_engine.render; }
-TextBuffer& PageText() { return g_engine.text; }
+TextBuffer* const kPageText = &g_engine.text;
 std::byte*& CellStore() { return g_engine.cellStore; }
 KeyboardState& Keys() { return g_engine.keys; }
 AttributeState& PageAttributes() { return g_engine.attributes; }

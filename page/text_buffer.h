@@ -74,8 +74,12 @@ struct TextBuffer {
   bool lastWriteLackedBlocks = false;             // the last CellForWrite found the store full
 };
 
-// The page's text buffer and the cell store it allocates from.
-TextBuffer& PageText();
+// The page's text buffer and the cell store it allocates from. The buffer's
+// address is fixed for the life of the program (the engine's top layer holds
+// it); the accessor is inline because every row and cell lookup goes
+// through it.
+extern TextBuffer* const kPageText;
+inline TextBuffer& PageText() { return *kPageText; }
 std::byte*& CellStore();
 
 struct Position {
