@@ -308,16 +308,11 @@ void ColorsTab::ChangeTransparency(bool video, int32_t value) {
   ChangeColour(video ? WithVideo(shown_.colour, value) : WithTrans(shown_.colour, value));
 }
 
-void ColorsTab::PickFromPage(QPoint page) {
-  PickColourRecord pick;
-  pick.x = page.x();
-  pick.y = page.y();
-  context_.commands->Command(SYS_PICK_COLOR, 0, &pick);
-  ChangeColour(ColourRecord{pick.colour[0], pick.colour[1], pick.colour[2], 255, 255, 0});
-}
+void ColorsTab::PickFromPage(QPoint page) { ChangeColour(PickPageColour(*context_.commands, page)); }
 
 void ColorsTab::EditPaletteEntry(int32_t entry) {
   PaletteEditor editor(*context_.commands, entry, this);
+  editor.locatePage = locatePage;
   editor.exec();
   // The edited entry may now be, or no longer be, the colour shown.
   ShowAll();

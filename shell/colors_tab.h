@@ -54,6 +54,10 @@ class ColorsTab final : public QWidget {
   // operator clicks next in the editing view, in page pixels. Whoever hosts
   // the tab connects it to EditingView::PickOnce.
   std::function<void(std::function<void(QPoint page)>)> requestPick;
+  // Where the Color Palette Editor, which keeps the keyboard and mouse to
+  // itself while it is open, finds the page point under a screen point
+  // (EditingView::PagePointAt); without it the editor cannot pick.
+  std::function<bool(QPoint global, QPoint& page)> locatePage;
 
   // The component edited now (0 the character, 2 edge 1) and its state.
   int32_t Component() const;

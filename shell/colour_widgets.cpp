@@ -321,4 +321,12 @@ void SliderGroup::SetValues(const std::vector<int32_t>& values) {
 
 int32_t SliderGroup::Value(int32_t row) const { return sliders_[static_cast<size_t>(row)]->value(); }
 
+ColourRecord PickPageColour(CommandSink& commands, QPoint page) {
+  PickColourRecord pick;
+  pick.x = page.x();
+  pick.y = page.y();
+  commands.Command(SYS_PICK_COLOR, 0, &pick);
+  return ColourRecord{pick.colour[0], pick.colour[1], pick.colour[2], 255, 255, 0};
+}
+
 }  // namespace quillion

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/colour_record.h"
+#include "host/input_bridges.h"
 #include "render/colour_model.h"
 
 class QScrollBar;
@@ -83,6 +84,10 @@ void ConnectPickers(PickerArea& picker, HueBar& hueBar, const PanelColour& shown
 
 // The 64 palette colours, 8 a row, 4 rows in view; the selected cell has a
 // white surround. Arrow keys move through the cells.
+// The colour of the composed page at a page point (SYS_PICK_COLOR), as the
+// colour panels take it: opaque, full key, no texture.
+[[nodiscard]] ColourRecord PickPageColour(CommandSink& commands, QPoint page);
+
 class PaletteGrid final : public QWidget {
  public:
   static constexpr int32_t kColumns = 8;

@@ -157,6 +157,13 @@ void EditingView::PickOnce(std::function<void(QPoint page)> picked) {
   setCursor(Qt::CrossCursor);
 }
 
+bool EditingView::PagePointAt(QPoint global, QPoint& page) const {
+  const QPoint view = mapFromGlobal(global);
+  if (!QRect(QPoint(0, 0), displaySize_).contains(view)) return false;
+  page = ToPage(view);
+  return true;
+}
+
 QPoint EditingView::ToPage(QPoint view) const {
   const int64_t w = std::max(displaySize_.width(), 1);
   const int64_t h = std::max(displaySize_.height(), 1);

@@ -37,6 +37,9 @@ class EditingView final : public QWidget {
   // The next left click picks a colour instead of placing the cursor: the
   // page point goes to picked, and the click sends nothing.
   void PickOnce(std::function<void(QPoint page)> picked);
+  // The page point under a point of the screen; false when the point lies
+  // off the page picture.
+  [[nodiscard]] bool PagePointAt(QPoint global, QPoint& page) const;
   // Called after every command the view sent, so idle processing runs.
   std::function<void()> onCommand;
 

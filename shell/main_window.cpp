@@ -238,9 +238,9 @@ void MainWindow::CreateControlWindow() {
     Action(ID_VIEW_CONTROL)->setChecked(false);
   };
   control_->AddTab<TextTab>(ControlTab::Text, "Text")->SetLoadTypefacesAction(Action(ID_LOAD_TYPEFACES));
-  control_->AddTab<ColorsTab>(ControlTab::Colors, "Colors")->requestPick = [this](std::function<void(QPoint)> picked) {
-    view_->PickOnce(std::move(picked));
-  };
+  auto* colors = control_->AddTab<ColorsTab>(ControlTab::Colors, "Colors");
+  colors->requestPick = [this](std::function<void(QPoint)> picked) { view_->PickOnce(std::move(picked)); };
+  colors->locatePage = [this](QPoint global, QPoint& page) { return view_->PagePointAt(global, page); };
   control_->AddTab<PositioningTab>(ControlTab::Positioning, "Positioning");
   control_->AddTab<RowSpacingTab>(ControlTab::RowSpacing, "Row Spacing");
   // Full width: the bottom corners belong to the dock.

@@ -1,6 +1,7 @@
 #include "shell/palette_editor.h"
 
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "engine/entry.h"
@@ -22,6 +23,7 @@ PaletteEditor::PaletteEditor(CommandSink& commands, int32_t entry, QWidget* pare
   transparency_ = new SliderGroup({{"Trans.", 255}, {"Video", 255}}, this);
   legal_ = new LegalIndicatorLabel(this);
   auto* backgroundVideo = new QPushButton("Background Video", this);
+  auto* pick = new QPushButton("Pick Color\nfrom Screen", this);
   auto* ok = new QPushButton("OK", this);
   swatch_->setObjectName("entrySwatch");
   picker_->setObjectName("pickerArea");
@@ -31,6 +33,7 @@ PaletteEditor::PaletteEditor(CommandSink& commands, int32_t entry, QWidget* pare
   hls_->setObjectName("hlsSliders");
   transparency_->setObjectName("transparencySliders");
   backgroundVideo->setObjectName("backgroundVideo");
+  pick->setObjectName("pickFromScreen");
   layout->addWidget(swatch_, 0, 0);
   layout->addWidget(picker_, 0, 1);
   layout->addWidget(hueBar_, 0, 2);
@@ -39,6 +42,7 @@ PaletteEditor::PaletteEditor(CommandSink& commands, int32_t entry, QWidget* pare
   layout->addWidget(hls_, 1, 2, 1, 2);
   layout->addWidget(transparency_, 2, 0, 1, 2);
   layout->addWidget(backgroundVideo, 2, 2);
+  layout->addWidget(pick, 3, 2);
   layout->addWidget(legal_, 2, 3);
   layout->addWidget(ok, 3, 3);
 
@@ -64,6 +68,11 @@ PaletteEditor::PaletteEditor(CommandSink& commands, int32_t entry, QWidget* pare
     next.colour.keyLevel = 0;
     Change(next);
   });
+  connect(pick, &QPushButton::clicked, this, [this] {
+    if (!locatePage) return;
+    picking_ = true;
+    grabMouse(Qt::CrossCursor);
+  });
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   Edit(entry);
 }
@@ -74,6 +83,20 @@ void PaletteEditor::Edit(int32_t entry) {
   entry_ = entry;
   shown_.Show(ReadColourPalette()[entry]);
   ShowAll();
+}
+
+void PaletteEditor::mousePressEvent(QMouseEvent* event) {
+  if (!picking_) {
+    QDialog::mousePressEvent(event);
+    return;
+  }
+  picking_ = false;
+  releaseMouse();
+  QPoint page;
+  if (event->button() != Qt::LeftButton || !locatePage(event->globalPosition().toPoint(), page)) return;
+  PanelColour next = shown_;
+  next.Show(PickPageColour(commands_, page));
+  Change(next);
 }
 
 void PaletteEditor::Change(const PanelColour& next) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <cstdint>
+#include <functional>
 
 #include "host/input_bridges.h"
 #include "render/colour_model.h"
@@ -25,6 +27,13 @@ class PaletteEditor final : public QDialog {
  public:
   PaletteEditor(CommandSink& commands, int32_t entry, QWidget* parent = nullptr);
   int32_t Entry() const { return entry_; }
+  // The page point under a screen point, for "Pick Color\nfrom Screen".
+  std::function<bool(QPoint global, QPoint& page)> locatePage;
+
+ protected:
+  // While picking, the editor holds the mouse: the next press anywhere ends
+  // the pick, and takes the page's colour when it lies on the page picture.
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void Edit(int32_t entry);
@@ -34,6 +43,7 @@ class PaletteEditor final : public QDialog {
 
   CommandSink& commands_;
   int32_t entry_;
+  bool picking_ = false;
   PanelColour shown_;
   ColourSwatch* swatch_;
   HueBar* hueBar_;

@@ -423,6 +423,48 @@ class ColorsTabTest : public QObject {
         std::any_of(commands_.sent.begin(), commands_.sent.end(), [](const Sent& s) { return s.code == SYS_CLICK; }));
   }
 
+  // The editor holds the mouse while it picks: a press on the page takes
+  // the page's colour into the entry, a press elsewhere ends the pick.
+  void thePaletteEditorPicksFromThePage() {
+    Start(kRed, kRed);
+    app_->Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app_->Window()));
+    EditingView& view = *app_->Window()->View();
+    tab_->locatePage = [&view](QPoint global, QPoint& page) { return view.PagePointAt(global, page); };
+    Click("palette");
+    auto* grid = Find<PaletteGrid>("paletteGrid");
+    const ColourRecord before = ReadColourPalette()[20];
+    const QPoint at(view.width() / 2, view.height() / 3);
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* editor = qobject_cast<PaletteEditor*>(QApplication::activeModalWidget());
+      if (editor == nullptr) return;
+      seen = true;
+      auto* pick = editor->findChild<QAbstractButton*>("pickFromScreen");
+      QVERIFY(pick != nullptr);
+      QCOMPARE(pick->text(), QString("Pick Color\nfrom Screen"));
+      // Off the page: nothing picked, the entry as it was.
+      QTest::mouseClick(pick, Qt::LeftButton);
+      QTest::mouseClick(editor, Qt::LeftButton, {}, editor->mapFromGlobal(view.mapToGlobal(QPoint(-20, -20))));
+      QCOMPARE(ReadColourPalette()[20], before);
+      // On the page: the composed pixel there.
+      commands_.sent.clear();
+      QTest::mouseClick(pick, Qt::LeftButton);
+      QTest::mouseClick(editor, Qt::LeftButton, {}, editor->mapFromGlobal(view.mapToGlobal(at)));
+      QVERIFY(std::any_of(commands_.sent.begin(), commands_.sent.end(),
+                          [](const Sent& s) { return s.code == SYS_PICK_COLOR; }));
+      editor->accept();
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(20).center());
+    QVERIFY(seen);
+    PickColourRecord expected;
+    expected.x = at.x() * ReadDisplayPicture().width / view.DisplaySize().width();
+    expected.y = at.y() * ReadDisplayPicture().height / view.DisplaySize().height();
+    UI_Command(SYS_PICK_COLOR, 0, &expected);
+    QCOMPARE(ReadColourPalette()[20],
+             (ColourRecord{expected.colour[0], expected.colour[1], expected.colour[2], 255, 255, 0}));
+  }
+
   void refreshShowsColoursTheEngineChanged() {
     Start(kOpaqueWhite, kOpaqueWhite);
     // A character in red, then the current colour back to white: grabbing
