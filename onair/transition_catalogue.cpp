@@ -82,8 +82,8 @@ constexpr std::array<std::string_view, kFirstBlockReveal> kNames = {
 constexpr std::array<std::string_view, kBlockOrders> kOrderTexts = {"Scan Block-", "Zig Zag-", "Random Block-"};
 constexpr std::array<std::string_view, kBlockSizes> kSizeTexts = {"Small", "Med.", "Big"};
 constexpr std::array<std::string_view, kBlockStarts> kStartTexts = {
-    "-Upper Right", "-Right", "-Lower Right", "-Top", "-Spiral In",
-    "-Spiral Out", "-Bottom", "-Upper Left", "-Left", "-Lower Left"};
+    "-Upper Right", "-Right",  "-Lower Right", "-Top",  "-Spiral In",
+    "-Spiral Out",  "-Bottom", "-Upper Left",  "-Left", "-Lower Left"};
 
 // The numbers of the Wipe panel: vertical and horizontal wipes, and the four
 // diagonal ones that are named but play as a cut.

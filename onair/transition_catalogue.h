@@ -37,7 +37,7 @@ inline constexpr int32_t kFirstBlockReveal = 64;
 inline constexpr int32_t kFirstRandomBlock = 124;
 enum class BlockOrder : int32_t { Scan, ZigZag, Random };
 inline constexpr int32_t kBlockOrders = 3;
-inline constexpr int32_t kBlockSizes = 3;   // Small, Med., Big
+inline constexpr int32_t kBlockSizes = 3;    // Small, Med., Big
 inline constexpr int32_t kBlockStarts = 10;  // Upper Right .. Lower Left
 
 // The families the Page Transitions tab offers, in its list's order; None

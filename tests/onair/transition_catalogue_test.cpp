@@ -104,11 +104,16 @@ TEST(TransitionCatalogue, ReadsTheWorkedExamples) {
     int32_t number;
     const char* name;
   } examples[] = {
-      {64, "Scan Block-Small-Upper Right"}, {99, "Zig Zag-Small-Spiral Out"},
-      {113, "Zig Zag-Med.-Lower Left"},     {117, "Zig Zag-Big-Top"},
-      {124, "Random Block-Small"},          {125, "Random Block-Med."},
-      {126, "Random Block-Big"},            {50, "Iris-Open from Center"},
-      {59, "Iris-Close to Center"},         {44, "Unknown Display Type"},
+      {64, "Scan Block-Small-Upper Right"},
+      {99, "Zig Zag-Small-Spiral Out"},
+      {113, "Zig Zag-Med.-Lower Left"},
+      {117, "Zig Zag-Big-Top"},
+      {124, "Random Block-Small"},
+      {125, "Random Block-Med."},
+      {126, "Random Block-Big"},
+      {50, "Iris-Open from Center"},
+      {59, "Iris-Close to Center"},
+      {44, "Unknown Display Type"},
   };
   for (const auto& e : examples) EXPECT_EQ(NameInBuffer(e.number), e.name) << e.number;
 }
@@ -158,11 +163,11 @@ TEST(TransitionCatalogue, FamiliesOfTheTab) {
     int32_t number;
     TransitionFamily family;
   } cases[] = {
-      {0, TransitionFamily::Cut},     {1, TransitionFamily::None},    {4, TransitionFamily::None},
-      {6, TransitionFamily::Wipe},    {9, TransitionFamily::Wipe},    {10, TransitionFamily::None},
-      {31, TransitionFamily::Sparkle}, {36, TransitionFamily::Wipe},  {43, TransitionFamily::Wipe},
-      {44, TransitionFamily::None},   {46, TransitionFamily::Iris},   {63, TransitionFamily::Iris},
-      {64, TransitionFamily::Block},  {126, TransitionFamily::Block},
+      {0, TransitionFamily::Cut},      {1, TransitionFamily::None},    {4, TransitionFamily::None},
+      {6, TransitionFamily::Wipe},     {9, TransitionFamily::Wipe},    {10, TransitionFamily::None},
+      {31, TransitionFamily::Sparkle}, {36, TransitionFamily::Wipe},   {43, TransitionFamily::Wipe},
+      {44, TransitionFamily::None},    {46, TransitionFamily::Iris},   {63, TransitionFamily::Iris},
+      {64, TransitionFamily::Block},   {126, TransitionFamily::Block},
   };
   for (const auto& c : cases) EXPECT_EQ(FamilyOf(c.number), c.family) << c.number;
   EXPECT_TRUE(IsMovingPage(4));
