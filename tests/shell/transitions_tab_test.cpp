@@ -104,8 +104,11 @@ class TransitionsTabTest : public ShellTest {
       Family family;
       int32_t number;
       const char* panel;  // shown for it, or null
-    } cases[] = {{kBlockItem, 124, "BlockPanel"}, {kIrisItem, 50, "IrisPanel"}, {kSparkleItem, 31, nullptr},
-                 {kWipeItem, 6, "WipePanel"},     {kCutItem, 0, nullptr}};
+    } cases[] = {{kBlockItem, 124, "BlockPanel"},
+                 {kIrisItem, 50, "IrisPanel"},
+                 {kSparkleItem, 31, nullptr},
+                 {kWipeItem, 6, "WipePanel"},
+                 {kCutItem, 0, nullptr}};
     for (const auto& c : cases) {
       commands_.sent.clear();
       Choose(c.family);
@@ -122,6 +125,15 @@ class TransitionsTabTest : public ShellTest {
     app_->IdleUntilQuiet();
     QCOMPARE(CountSent(PAGE_TAKE_DISPLAY_TYPE), 0);
     ExpectNumber(0);
+
+    // Keys step the closed list past the name; leaving it applies the family.
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_Down);
+    QTest::keyClick(&List(), Qt::Key_Down);
+    View().setFocus();
+    app_->IdleUntilQuiet();
+    ExpectNumber(6);
+    QCOMPARE(CountSent(PAGE_TAKE_DISPLAY_TYPE), 1);
   }
 
   void thePanelsPickTheExactNumber() {
