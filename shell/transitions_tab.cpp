@@ -57,10 +57,11 @@ constexpr Choice kBlockOrderChoices[] = {
 };
 // Start positions in group order, each with its start digit.
 constexpr Choice kBlockStartChoices[] = {
-    {"&Upper Left", "BlockUpperLeft", 7}, {"&Left", "BlockLeft", 8},          {"Lo&wer Left", "BlockLowerLeft", 9},
-    {"&Top", "BlockTop", 3},              {"&Bottom", "BlockBottom", 6},      {"U&pper Right", "BlockUpperRight", 0},
-    {"&Right", "BlockRight", 1},          {"Lower Ri&ght", "BlockLowerRight", 2}, {"Spiral &In", "BlockSpiralIn", 4},
-    {"Spiral &Out", "BlockSpiralOut", 5},
+    {"&Upper Left", "BlockUpperLeft", 7}, {"&Left", "BlockLeft", 8},
+    {"Lo&wer Left", "BlockLowerLeft", 9}, {"&Top", "BlockTop", 3},
+    {"&Bottom", "BlockBottom", 6},        {"U&pper Right", "BlockUpperRight", 0},
+    {"&Right", "BlockRight", 1},          {"Lower Ri&ght", "BlockLowerRight", 2},
+    {"Spiral &In", "BlockSpiralIn", 4},   {"Spiral &Out", "BlockSpiralOut", 5},
 };
 constexpr Choice kBlockSizeChoices[] = {
     {"&Small", "BlockSmall", 0},
@@ -70,9 +71,11 @@ constexpr Choice kBlockSizeChoices[] = {
 
 constexpr Choice kIrisWayChoices[] = {{"Open", "IrisOpen", 0}, {"Close", "IrisClose", 1}};
 constexpr Choice kIrisPositionChoices[] = {
-    {"Upper Left", "IrisUpperLeft", 0}, {"Left", "IrisLeft", 1},   {"Lower Left", "IrisLowerLeft", 2},
-    {"Top", "IrisTop", 3},              {"Center", "IrisCenter", 4}, {"Bottom", "IrisBottom", 5},
-    {"Upper Right", "IrisUpperRight", 6}, {"Right", "IrisRight", 7}, {"Lower Right", "IrisLowerRight", 8},
+    {"Upper Left", "IrisUpperLeft", 0},   {"Left", "IrisLeft", 1},
+    {"Lower Left", "IrisLowerLeft", 2},   {"Top", "IrisTop", 3},
+    {"Center", "IrisCenter", 4},          {"Bottom", "IrisBottom", 5},
+    {"Upper Right", "IrisUpperRight", 6}, {"Right", "IrisRight", 7},
+    {"Lower Right", "IrisLowerRight", 8},
 };
 
 // A group box of radio buttons in `columns` columns, gathered in `group`.
