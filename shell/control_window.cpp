@@ -18,9 +18,12 @@ struct Route {
   ControlTab tab;
 };
 constexpr Route kRoutes[] = {
-    {ST_HEIGHT, kLastTextEntry, ControlTab::Text},          {ST_HANDLES_SHOWN, ST_HANDLES_SHOWN, ControlTab::Text},
+    {ST_HEIGHT, kLastTextEntry, ControlTab::Text},
+    {ST_HANDLES_SHOWN, ST_HANDLES_SHOWN, ControlTab::Text},
     {ST_TYPEFACE_SLOT, ST_TYPEFACE_SLOT, ControlTab::Text},  // the typeface list
-    {ST_FIRST_COLOUR, ST_LAST_COLOUR, ControlTab::Colors},  {ST_TYPEFACE_SLOT, ST_TYPEFACE_SLOT, ControlTab::Colors},
+    {ST_FIRST_COLOUR, ST_LAST_COLOUR, ControlTab::Colors},
+    {ST_TYPEFACE_SLOT, ST_TYPEFACE_SLOT, ControlTab::Colors},
+    {ST_DURATION, ST_DISPLAY_TYPE, ControlTab::PageTransitions},
 };
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "shell/row_spacing_tab.h"
 #include "shell/text_tab.h"
 #include "shell/tool_icons.h"
+#include "shell/transitions_tab.h"
 
 namespace quillion {
 namespace {
@@ -243,6 +244,7 @@ void MainWindow::CreateControlWindow() {
   colors->locatePage = [this](QPoint global, QPoint& page) { return view_->PagePointAt(global, page); };
   control_->AddTab<PositioningTab>(ControlTab::Positioning, "Positioning");
   control_->AddTab<RowSpacingTab>(ControlTab::RowSpacing, "Row Spacing");
+  control_->AddTab<TransitionsTab>(ControlTab::PageTransitions, "Page Transitions");
   // Full width: the bottom corners belong to the dock.
   setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
   setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);

@@ -92,11 +92,12 @@ class ControlWindowTest : public ShellTest {
     QCOMPARE(Window().dockWidgetArea(&Control()), Qt::BottomDockWidgetArea);
     QVERIFY(Control().features() & QDockWidget::DockWidgetFloatable);
     const auto* tabs = Control().findChild<QTabWidget*>("ControlTabs");
-    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->tabText(0), QString("Text"));
     QCOMPARE(tabs->tabText(1), QString("Colors"));
     QCOMPARE(tabs->tabText(2), QString("Positioning"));
     QCOMPARE(tabs->tabText(3), QString("Row Spacing"));
+    QCOMPARE(tabs->tabText(4), QString("Page Transitions"));
 
     Trigger(ID_VIEW_CONTROL);
     QVERIFY(!Control().isVisible());
