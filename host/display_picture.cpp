@@ -17,8 +17,20 @@ class EnginePicture final : public DisplayPicture {
 
 EnginePicture g_picture;
 
+class OnAirPictureView final : public DisplayPicture {
+ public:
+  int32_t Width() const override { return ReadOnAirPicture().width; }
+  int32_t Height() const override { return ReadOnAirPicture().height; }
+  const uint32_t* Pixels() const override { return ReadOnAirPicture().topRow; }
+  int32_t RowPixels() const override { return ReadOnAirPicture().rowPixels; }
+  bool TakeChanged(int32_t& firstLine, int32_t& lastLine) override { return TakeOnAirChanges(firstLine, lastLine); }
+};
+
+OnAirPictureView g_onAir;
+
 }  // namespace
 
 DisplayPicture& EngineDisplayPicture() { return g_picture; }
+DisplayPicture& EngineOnAirPicture() { return g_onAir; }
 
 }  // namespace quillion
