@@ -107,14 +107,18 @@ void StartOnAirTransition(int32_t number, int32_t duration) {
 // the next frame, whose step says whether the transition goes on.
 OnAirTick TickOnAir() {
   OnAirControl& air = g_engine.air;
-  DisplayBitmap& display = g_engine.compose.display;
   if (air.transitionRunning == 0) {
     air.transitionFrame = 0;
   } else {
     ++air.transitionFrame;
-    air.transitionRunning = display.StepTransition(air.transitionFrame, nullptr);
+    air.transitionRunning = g_engine.compose.display.StepTransition(air.transitionFrame, nullptr);
   }
-  return OnAirTick{air.transitionFrame, display.TransitionPercent(), air.transitionRunning != 0};
+  return ReadOnAirTick();
+}
+
+OnAirTick ReadOnAirTick() {
+  const OnAirControl& air = g_engine.air;
+  return OnAirTick{air.transitionFrame, g_engine.compose.display.TransitionPercent(), air.transitionRunning != 0};
 }
 
 int32_t TypefaceSlotCount() { return kTypefaceSlotCount; }

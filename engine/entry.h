@@ -81,6 +81,7 @@ struct OnAirTick {
   bool running = false;
 };
 OnAirTick TickOnAir();
+[[nodiscard]] OnAirTick ReadOnAirTick();
 
 // SYS_PICK_COLOR's data: the point asked about, then the engine's answer.
 struct PickColourRecord {

@@ -47,8 +47,7 @@ std::unique_ptr<TransitionEffect> Make(Args... args) {
 }
 
 // Copies lines top..bottom and pixels left..right (ends excluded).
-void CopyBox(DisplayBitmap& target, DrawingSurface* surface, int32_t top, int32_t bottom, int32_t left,
-             int32_t right) {
+void CopyBox(DisplayBitmap& target, DrawingSurface* surface, int32_t top, int32_t bottom, int32_t left, int32_t right) {
   target.CopyRectangle(top, bottom - top, left, right - left, surface);
 }
 

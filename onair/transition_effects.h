@@ -26,8 +26,7 @@ namespace quillion {
 
 // The effect that plays a page type number on a picture of the given size,
 // or nothing for a number that plays as a cut.
-[[nodiscard]] std::unique_ptr<TransitionEffect> MakeTransitionEffect(int32_t number, int32_t height,
-                                                                     int32_t width);
+[[nodiscard]] std::unique_ptr<TransitionEffect> MakeTransitionEffect(int32_t number, int32_t height, int32_t width);
 
 struct EdgeRectangle {
   int32_t top = 0, bottom = 0, left = 0, right = 0;

@@ -23,8 +23,7 @@ class OnAirPicture final : public DrawingSurface {
 
   // Copies the rectangle of from (which has this picture's size), cut off
   // at the picture's edges, and records its lines as changed.
-  void Copy(const PictureBuffer& from, int32_t firstLine, int32_t lines, int32_t firstPixel,
-            int32_t pixels) override;
+  void Copy(const PictureBuffer& from, int32_t firstLine, int32_t lines, int32_t firstPixel, int32_t pixels) override;
 
   uint32_t* rows() { return rows_; }
   int32_t width() const { return width_; }

@@ -49,8 +49,7 @@ TEST_P(EveryTransition, CopiesEveryPixelOnceWithinTheRasterAndNothingOutsideItsT
     const int32_t w = raster.width, h = raster.height;
     std::vector<uint8_t> counts(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (const int32_t duration : kDurations) {
-      SCOPED_TRACE(::testing::Message() << "number " << number << ", " << w << " x " << h << ", duration "
-                                        << duration);
+      SCOPED_TRACE(::testing::Message() << "number " << number << ", " << w << " x " << h << ", duration " << duration);
       std::fill(counts.begin(), counts.end(), uint8_t{0});
       RecordingSurface surface;
       air.display.StartTransition(number, duration, &surface);
@@ -70,8 +69,7 @@ TEST_P(EveryTransition, CopiesEveryPixelOnceWithinTheRasterAndNothingOutsideItsT
         for (const CopiedRectangle& r : copies) {
           ASSERT_TRUE(r.firstLine >= 0 && r.lines > 0 && r.firstLine + r.lines <= h && r.firstPixel >= 0 &&
                       r.pixels > 0 && r.firstPixel + r.pixels <= w)
-              << "frame " << frame << ": " << r.firstLine << ' ' << r.lines << ' ' << r.firstPixel << ' '
-              << r.pixels;
+              << "frame " << frame << ": " << r.firstLine << ' ' << r.lines << ' ' << r.firstPixel << ' ' << r.pixels;
           area += int64_t{r.lines} * r.pixels;
           for (int32_t y = r.firstLine; y < r.firstLine + r.lines; ++y) {
             uint8_t* row = counts.data() + static_cast<size_t>(y) * static_cast<size_t>(w);

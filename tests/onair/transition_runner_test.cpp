@@ -31,9 +31,7 @@ TEST(TransitionRunner, PercentFollowsTheProgressFraction) {
   RecordingSurface surface;
   air.display.StartTransition(31, 30, &surface);
   // progress = f x 65536 / 30, percent = progress x 100 >> 16.
-  const struct {
-    int32_t frame, percent;
-  } cases[] = {{0, 0}, {1, 3}, {10, 33}, {15, 50}, {29, 96}, {30, 100}};
+  const struct { int32_t frame, percent; } cases[] = {{0, 0}, {1, 3}, {10, 33}, {15, 50}, {29, 96}, {30, 100}};
   for (const auto& c : cases) {
     (void)air.display.StepTransition(c.frame, &surface);
     EXPECT_EQ(air.display.TransitionPercent(), c.percent) << "frame " << c.frame;
