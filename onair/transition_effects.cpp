@@ -120,7 +120,9 @@ void RectangleEffect::SetClosingTarget(int32_t vertical, int32_t horizontal) {
   }
 }
 
-void RectangleEffect::GrowTo(uint32_t p, DrawingSurface* surface, DisplayBitmap& target) {
+// Wipes and the opening iris: the edges move outwards from the start
+// rectangle, and the revealed area is always the current rectangle.
+int32_t RectangleEffect::Step(uint32_t p, DrawingSurface* surface, DisplayBitmap& target) {
   EdgeRectangle& c = current_;
   if (up_ != 0) {
     const int32_t t = std::max(0, start_.top - RateTimes(up_, p));
@@ -150,6 +152,7 @@ void RectangleEffect::GrowTo(uint32_t p, DrawingSurface* surface, DisplayBitmap&
       c.right = r;
     }
   }
+  return 1;
 }
 
 WipeEffect::WipeEffect(int32_t number, int32_t height, int32_t width) : RectangleEffect(height, width) {
@@ -199,19 +202,9 @@ WipeEffect::WipeEffect(int32_t number, int32_t height, int32_t width) : Rectangl
   Begin();
 }
 
-int32_t WipeEffect::Step(uint32_t progress, DrawingSurface* surface, DisplayBitmap& target) {
-  GrowTo(progress, surface, target);
-  return 1;
-}
-
 IrisOpenEffect::IrisOpenEffect(int32_t position, int32_t height, int32_t width) : RectangleEffect(height, width) {
   SetOpeningPoint(position % 3, position / 3);
   Begin();
-}
-
-int32_t IrisOpenEffect::Step(uint32_t progress, DrawingSurface* surface, DisplayBitmap& target) {
-  GrowTo(progress, surface, target);
-  return 1;
 }
 
 IrisCloseEffect::IrisCloseEffect(int32_t position, int32_t height, int32_t width) : RectangleEffect(height, width) {

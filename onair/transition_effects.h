@@ -36,6 +36,8 @@ struct EdgeRectangle {
 class RectangleEffect : public TransitionEffect {
  public:
   RectangleEffect(int32_t height, int32_t width);
+  // The edges move outwards from the start rectangle.
+  int32_t Step(uint32_t progress, DrawingSurface* surface, DisplayBitmap& target) override;
   const EdgeRectangle& current() const { return current_; }
 
  protected:
@@ -47,14 +49,11 @@ class RectangleEffect : public TransitionEffect {
   void SetOpeningPoint(int32_t vertical, int32_t horizontal);
   void SetClosingTarget(int32_t vertical, int32_t horizontal);
   void Begin() { current_ = start_; }
-  // The edges move outwards from the start rectangle.
-  void GrowTo(uint32_t progress, DrawingSurface* surface, DisplayBitmap& target);
 };
 
 class WipeEffect final : public RectangleEffect {
  public:
   WipeEffect(int32_t number, int32_t height, int32_t width);
-  int32_t Step(uint32_t progress, DrawingSurface* surface, DisplayBitmap& target) override;
 };
 
 class IrisOpenEffect final : public RectangleEffect {
@@ -62,7 +61,6 @@ class IrisOpenEffect final : public RectangleEffect {
   // position 0..8: Upper Left, Left, Lower Left, Top, Center, Bottom, Upper
   // Right, Right, Lower Right.
   IrisOpenEffect(int32_t position, int32_t height, int32_t width);
-  int32_t Step(uint32_t progress, DrawingSurface* surface, DisplayBitmap& target) override;
 };
 
 class IrisCloseEffect final : public RectangleEffect {

@@ -149,13 +149,7 @@ void DisplayBitmap::MarkChanged(int32_t first, int32_t last) {
   first = std::max(first, 0);
   last = std::min(last, height_ - 1);
   if (first > last) return;
-  if (changedFirst_ > changedLast_) {
-    changedFirst_ = first;
-    changedLast_ = last;
-  } else {
-    changedFirst_ = std::min(changedFirst_, first);
-    changedLast_ = std::max(changedLast_, last);
-  }
+  changed_.Add(first, last);
 }
 
 int32_t DisplayBitmap::TakeTick() {
@@ -179,13 +173,7 @@ const uint32_t* DisplayBitmap::TopRow() const {
   return rows_ == nullptr ? nullptr : rows_ + static_cast<size_t>(height_ - 1) * static_cast<size_t>(width_);
 }
 
-bool DisplayBitmap::TakeChanged(int32_t& firstLine, int32_t& lastLine) {
-  firstLine = changedFirst_;
-  lastLine = changedLast_;
-  changedFirst_ = 0;
-  changedLast_ = -1;
-  return firstLine <= lastLine;
-}
+bool DisplayBitmap::TakeChanged(int32_t& firstLine, int32_t& lastLine) { return changed_.Take(firstLine, lastLine); }
 
 // The scanline's pixels from x = 0 through LinePointer (an unmapped scanline
 // shows its background), the rest of the row zero, then the spans of the

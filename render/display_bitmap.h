@@ -170,7 +170,7 @@ class DisplayBitmap final : public PictureBuffer {
   bool fullScreenClosed_ = false;
   bool tickPending_ = false;
   // Lines changed since the hosts last asked; none while first > last.
-  int32_t changedFirst_ = 0, changedLast_ = -1;
+  ChangedLines changed_;
   void MarkChanged(int32_t first, int32_t last);
 
   OnAirPicture onAir_;

@@ -13,15 +13,13 @@ void OnAirPicture::Attach(uint32_t* rows, int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
   std::memset(rows_, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  changedFirst_ = 0;
-  changedLast_ = height - 1;
+  changed_ = ChangedLines{0, height - 1};
 }
 
 void OnAirPicture::Detach() {
   rows_ = nullptr;
   width_ = height_ = 0;
-  changedFirst_ = 0;
-  changedLast_ = -1;
+  changed_ = ChangedLines{};
 }
 
 void OnAirPicture::Copy(const PictureBuffer& from, int32_t firstLine, int32_t lines, int32_t firstPixel,
@@ -38,25 +36,13 @@ void OnAirPicture::Copy(const PictureBuffer& from, int32_t firstLine, int32_t li
     const size_t row = static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_);
     std::memcpy(rows_ + row + left, source + row + left, static_cast<size_t>(right - left) * 4);
   }
-  if (changedFirst_ > changedLast_) {
-    changedFirst_ = top;
-    changedLast_ = bottom - 1;
-  } else {
-    changedFirst_ = std::min(changedFirst_, top);
-    changedLast_ = std::max(changedLast_, bottom - 1);
-  }
+  changed_.Add(top, bottom - 1);
 }
 
 const uint32_t* OnAirPicture::TopRow() const {
   return rows_ == nullptr ? nullptr : rows_ + static_cast<size_t>(height_ - 1) * static_cast<size_t>(width_);
 }
 
-bool OnAirPicture::TakeChanged(int32_t& firstLine, int32_t& lastLine) {
-  firstLine = changedFirst_;
-  lastLine = changedLast_;
-  changedFirst_ = 0;
-  changedLast_ = -1;
-  return firstLine <= lastLine;
-}
+bool OnAirPicture::TakeChanged(int32_t& firstLine, int32_t& lastLine) { return changed_.Take(firstLine, lastLine); }
 
 }  // namespace quillion

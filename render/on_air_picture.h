@@ -15,6 +15,27 @@
 
 namespace quillion {
 
+// The lines of a picture changed since the hosts last asked: first..last,
+// none while first > last.
+struct ChangedLines {
+  int32_t first = 0, last = -1;
+  void Add(int32_t from, int32_t to) {
+    if (first > last) {
+      first = from;
+      last = to;
+    } else {
+      first = from < first ? from : first;
+      last = to > last ? to : last;
+    }
+  }
+  bool Take(int32_t& firstLine, int32_t& lastLine) {
+    firstLine = first;
+    lastLine = last;
+    *this = ChangedLines{};
+    return firstLine <= lastLine;
+  }
+};
+
 class OnAirPicture final : public DrawingSurface {
  public:
   // Takes rows (width x height pixels, owned by the caller) and clears them.
@@ -38,7 +59,7 @@ class OnAirPicture final : public DrawingSurface {
   uint32_t* rows_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
-  int32_t changedFirst_ = 0, changedLast_ = -1;
+  ChangedLines changed_;
 };
 
 }  // namespace quillion
