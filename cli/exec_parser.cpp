@@ -237,14 +237,18 @@ bool ParseStatement(std::string_view line, std::optional<Statement>& result, std
   } else if (word == "type") {
     st.kind = StatementKind::Type;
     ok = Count(tokens, 2, error) && TextToken(tokens[1], st.text, error);
-  } else if (word == "idle") {
-    st.kind = StatementKind::Idle;
+  } else if (word == "idle" || word == "tick") {
+    st.kind = word == "idle" ? StatementKind::Idle : StatementKind::Tick;
     if (tokens.size() > 2) return Fail(error, "wrong number of arguments");
     if (tokens.size() == 2) {
       ok = NumberToken(tokens[1], st.value, error);
-      if (ok && st.value < 0) return Fail(error, "negative pass count");
+      if (ok && st.value < 0) return Fail(error, word == "idle" ? "negative pass count" : "negative tick count");
       st.hasValue = true;
     }
+  } else if (word == "transition") {
+    st.kind = StatementKind::Transition;
+    ok = Count(tokens, 3, error) && NumberToken(tokens[1], st.value, error) &&
+         NumberToken(tokens[2], st.duration, error);
   } else if (word == "status") {
     st.kind = StatementKind::Status;
     ok = Count(tokens, 2, error) && NumberToken(tokens[1], st.value, error);
@@ -266,8 +270,8 @@ bool ParseStatement(std::string_view line, std::optional<Statement>& result, std
   } else if (word == "text") {
     st.kind = StatementKind::Text;
     ok = Count(tokens, 1, error);
-  } else if (word == "snapshot") {
-    st.kind = StatementKind::Snapshot;
+  } else if (word == "snapshot" || word == "air-snapshot") {
+    st.kind = word == "snapshot" ? StatementKind::Snapshot : StatementKind::AirSnapshot;
     if (!Count(tokens, 2, error)) return false;
     if (tokens[1].kind == TokenKind::Text) {
       st.text = tokens[1].text;

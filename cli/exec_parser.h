@@ -25,6 +25,9 @@ enum class StatementKind {
   LoadTypeface,
   Text,
   Snapshot,
+  Transition,
+  Tick,
+  AirSnapshot,
   Answer,
   Quit,
 };
@@ -41,8 +44,10 @@ struct Statement {
   StatementKind kind = StatementKind::Command;
   std::vector<StartPreference> preferences;  // start
   int32_t code = 0;                          // command, dispatch
-  int32_t value = 0;                         // command value; status, set-status, idle, load-typeface number
-  bool hasValue = false;                     // idle: N given; set-status: a number given
+  int32_t value = 0;                         // command value; status, set-status, idle, load-typeface, tick,
+                                             // transition number
+  bool hasValue = false;                     // idle, tick: N given; set-status: a number given
+  int32_t duration = 0;                      // transition
   DataKind data = DataKind::None;
   std::string text;  // text data, type text, file names
   std::vector<int32_t> integers;

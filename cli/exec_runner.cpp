@@ -78,6 +78,9 @@ class Runner {
   void Idle(const Statement& st);
   int32_t IdleUntilDone();
   bool Snapshot(const Statement& st, std::string& reason);
+  bool Transition(const Statement& st, std::string& reason);
+  void Tick(const Statement& st);
+  bool AirSnapshot(const Statement& st, std::string& reason);
   bool Status(const Statement& st, std::string& reason);
   bool SetStatusEntry(const Statement& st, std::string& reason);
   void PrintText();
@@ -108,6 +111,9 @@ bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
     case StatementKind::LoadTypeface: return LoadTypeface(st, reason);
     case StatementKind::Text: PrintText(); return true;
     case StatementKind::Snapshot: return Snapshot(st, reason);
+    case StatementKind::Transition: return Transition(st, reason);
+    case StatementKind::Tick: Tick(st); return true;
+    case StatementKind::AirSnapshot: return AirSnapshot(st, reason);
   }
   reason = "unknown statement";
   return false;
@@ -180,6 +186,34 @@ bool Runner::Snapshot(const Statement& st, std::string& reason) {
   const DisplayPicture& picture = EngineDisplayPicture();
   if (!WritePicturePng(st.text, picture, reason)) return false;
   out_ << "snapshot " << picture.Width() << ' ' << picture.Height() << '\n';
+  return true;
+}
+
+// The page is composed completely first, as a page is before it is taken
+// on air.
+bool Runner::Transition(const Statement& st, std::string& reason) {
+  if (!EngineStarted()) {
+    reason = "the engine has not started";
+    return false;
+  }
+  (void)IdleUntilDone();
+  StartOnAirTransition(st.value, st.duration);
+  return true;
+}
+
+// The ticks the shell's timer would give; then the transition's frame and
+// percent done.
+void Runner::Tick(const Statement& st) {
+  const int32_t ticks = st.hasValue ? st.value : 1;
+  for (int32_t i = 0; i < ticks; ++i) (void)TickOnAir();
+  const OnAirTick tick = ReadOnAirTick();
+  out_ << "tick " << tick.frame << ' ' << tick.percent << '\n';
+}
+
+bool Runner::AirSnapshot(const Statement& st, std::string& reason) {
+  const DisplayPicture& picture = EngineOnAirPicture();
+  if (!WritePicturePng(st.text, picture, reason)) return false;
+  out_ << "air-snapshot " << picture.Width() << ' ' << picture.Height() << '\n';
   return true;
 }
 

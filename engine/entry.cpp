@@ -82,6 +82,45 @@ bool TakeDisplayChanges(int32_t& firstLine, int32_t& lastLine) {
   return g_engine.compose.display.TakeChanged(firstLine, lastLine);
 }
 
+DisplayPictureView ReadOnAirPicture() {
+  const OnAirPicture& air = g_engine.compose.display.onAir();
+  DisplayPictureView view;
+  view.width = air.TopRow() != nullptr ? air.width() : g_engine.state.rasterWidth;
+  view.height = air.TopRow() != nullptr ? air.height() : g_engine.state.rasterHeight;
+  view.topRow = air.TopRow();
+  view.rowPixels = -air.width();
+  return view;
+}
+
+bool TakeOnAirChanges(int32_t& firstLine, int32_t& lastLine) {
+  return g_engine.compose.display.onAir().TakeChanged(firstLine, lastLine);
+}
+
+void StartOnAirTransition(int32_t number, int32_t duration) {
+  if (!g_engine.state.engineStarted) return;
+  g_engine.compose.display.StartTransition(number, duration, nullptr);
+  g_engine.air.transitionRunning = -1;
+  g_engine.air.transitionFrame = 0;
+}
+
+// As the on-air tick steps a transition: no transition, frame 0; otherwise
+// the next frame, whose step says whether the transition goes on.
+OnAirTick TickOnAir() {
+  OnAirControl& air = g_engine.air;
+  if (air.transitionRunning == 0) {
+    air.transitionFrame = 0;
+  } else {
+    ++air.transitionFrame;
+    air.transitionRunning = g_engine.compose.display.StepTransition(air.transitionFrame, nullptr);
+  }
+  return ReadOnAirTick();
+}
+
+OnAirTick ReadOnAirTick() {
+  const OnAirControl& air = g_engine.air;
+  return OnAirTick{air.transitionFrame, g_engine.compose.display.TransitionPercent(), air.transitionRunning != 0};
+}
+
 int32_t TypefaceSlotCount() { return kTypefaceSlotCount; }
 size_t LongestTypefacePath() { return sizeof TypefaceSlot::path - 1; }
 

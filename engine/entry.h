@@ -65,6 +65,24 @@ struct DisplayPictureView {
 // change; firstLine..lastLine (from the top) hold every line that changed.
 bool TakeDisplayChanges(int32_t& firstLine, int32_t& lastLine);
 
+// The on-air picture: what the screen shows on air, black until a
+// transition copies the composed page into it. Laid out as the display
+// picture.
+[[nodiscard]] DisplayPictureView ReadOnAirPicture();
+bool TakeOnAirChanges(int32_t& firstLine, int32_t& lastLine);
+// Takes the composed page on air with the transition of a page type
+// number over duration ticks, from what the on-air picture shows now.
+void StartOnAirTransition(int32_t number, int32_t duration);
+// One on-air tick of 33 ms: the running transition's next step. The ticks
+// since the transition started (0 when none runs) and its percent done.
+struct OnAirTick {
+  int32_t frame = 0;
+  int32_t percent = 0;
+  bool running = false;
+};
+OnAirTick TickOnAir();
+[[nodiscard]] OnAirTick ReadOnAirTick();
+
 // SYS_PICK_COLOR's data: the point asked about, then the engine's answer.
 struct PickColourRecord {
   int32_t x = 0;

@@ -14,6 +14,7 @@
 #include "core/callback.h"
 #include "engine/engine.h"
 #include "files/project_settings.h"
+#include "onair/transition_effects.h"
 #include "page/attributes.h"
 #include "page/new_page.h"
 #include "page/page_links.h"
@@ -82,6 +83,7 @@ int32_t EngineStart(const StartupParams* params) {
     g_engine.typefaceMemory = {};
     return -1;
   }
+  g_engine.compose.display.SetTransitionFactory(MakeTransitionEffect);
   InitRenderState(g_engine.render);
   if (!g_engine.undo.Create(memory)) ShowError(kUndoFailedMessage);
   NewPageReset();

@@ -25,6 +25,8 @@ class DisplayPicture {
 
 // The engine's display picture.
 DisplayPicture& EngineDisplayPicture();
+// The engine's on-air picture: what the screen shows on air.
+DisplayPicture& EngineOnAirPicture();
 
 // The pixel at (x, y) of a picture, y counted from the top; no bounds check.
 inline uint32_t PictureAt(const DisplayPicture& picture, int32_t x, int32_t y) {

@@ -9,6 +9,9 @@ struct OnAirControl {
   // 1 while the next page is prepared for air; any undefined on-air command
   // sets it back to 0.
   int32_t onAirState = 0;
+  // The running transition: -1 while it runs, and the ticks since its start.
+  int32_t transitionRunning = 0;
+  uint16_t transitionFrame = 0;
 };
 
 // The engine's one on-air control.

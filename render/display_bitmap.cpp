@@ -10,8 +10,15 @@ namespace {
 
 constexpr int32_t kPixelsPerMetre = 3420;
 constexpr int32_t kRefreshLook = 16;
+// Transitions last at least this many ticks.
+constexpr int32_t kShortestTransition = 10;
 
 }  // namespace
+
+int32_t TransitionEffect::Step(uint32_t, DrawingSurface* surface, DisplayBitmap& target) {
+  target.CopyRectangle(0, height_, 0, width_, surface);
+  return 1;
+}
 
 FrameDescription PictureBuffer::Describe() const { return FrameDescription{width_, height_, 32, height_}; }
 
@@ -28,14 +35,22 @@ bool DisplayBitmap::Create(BlockAllocator& memory, int32_t width, int32_t height
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   auto* rows = static_cast<uint32_t*>(memory.Allocate(bytes));
   if (rows == nullptr) return false;
+  // The on-air picture is as much a part of the picture as its rows.
+  auto* onAir = static_cast<uint32_t*>(memory.Allocate(bytes));
+  if (onAir == nullptr) {
+    memory.Free(rows);
+    return false;
+  }
   auto* scaled = static_cast<uint32_t*>(memory.Allocate(bytes));
   if (scaled == nullptr) {
     memory.Free(rows);
+    memory.Free(onAir);
     scaledFailed = true;
     return false;
   }
   std::memset(rows, 0, bytes);
   std::memset(scaled, 0, bytes);
+  onAir_.Attach(onAir, width, height);
   rows_ = rows;
   scaled_ = scaled;
   width_ = width;
@@ -58,29 +73,83 @@ bool DisplayBitmap::Create(BlockAllocator& memory, int32_t width, int32_t height
 }
 
 void DisplayBitmap::Destroy(BlockAllocator& memory) {
+  effect_.reset();
+  cutPending_ = false;
+  percent_ = 0;
+  if (onAir_.rows() != nullptr) memory.Free(onAir_.rows());
+  onAir_.Detach();
   if (rows_ != nullptr) memory.Free(rows_);
   if (scaled_ != nullptr) memory.Free(scaled_);
   rows_ = scaled_ = nullptr;
   width_ = height_ = 0;
 }
 
+// The editing view's paint shows the picture again; a transition running
+// on air goes on, since its screen is not the view.
 void DisplayBitmap::Paint(void*) { MarkChanged(0, height_ - 1); }
 
-void DisplayBitmap::CopyRectangle(int32_t firstLine, int32_t lines, int32_t, int32_t, void*) {
-  MarkChanged(firstLine, firstLine + lines - 1);
+// Without a surface the rectangle goes to the editing view, which the hosts
+// paint from the changed lines. On-air copies never draw the cursor overlay.
+void DisplayBitmap::CopyRectangle(int32_t firstLine, int32_t lines, int32_t firstPixel, int32_t pixels,
+                                  DrawingSurface* context) {
+  if (context == nullptr) {
+    MarkChanged(firstLine, firstLine + lines - 1);
+    return;
+  }
+  if (lines <= 0 || pixels <= 0) return;
+  context->Copy(*this, firstLine, lines, firstPixel, pixels);
 }
+
+void DisplayBitmap::CopyWhole(DrawingSurface* surface) { CopyRectangle(0, height_, 0, width_, surface); }
+
+// Start: a transition still running shows its whole picture at once and
+// ends; then the factory makes the new effect. A number without one (a cut)
+// copies the whole picture at the first tick, so that a cut, like every
+// effect, draws nothing before the first tick.
+void DisplayBitmap::StartTransition(int32_t number, int32_t duration, DrawingSurface* surface) {
+  if (surface == nullptr) surface = &onAir_;
+  if (TransitionRunning()) CopyWhole(surface);
+  effect_.reset();
+  cutPending_ = false;
+  duration_ = std::max(duration, kShortestTransition);
+  percent_ = 0;
+  if (rows_ == nullptr) return;
+  if (factory_ != nullptr) effect_ = factory_(number, height_, width_);
+  cutPending_ = effect_ == nullptr;
+}
+
+// Advance: progress = (min(frame, duration) x 65536) / duration; the effect
+// ends at the step that reaches the duration. 0 when nothing runs (any
+// more), -1 while the transition goes on.
+int32_t DisplayBitmap::StepTransition(int32_t frame, DrawingSurface* surface) {
+  if (surface == nullptr) surface = &onAir_;
+  const uint32_t f = static_cast<uint32_t>(std::clamp(frame, 0, duration_));
+  if (cutPending_) {
+    if (f == 0) return -1;
+    cutPending_ = false;
+    percent_ = 100;
+    CopyWhole(surface);
+    return 0;
+  }
+  if (effect_ == nullptr) return 0;
+  const auto progress = static_cast<uint32_t>((uint64_t{f} << 16) / static_cast<uint32_t>(duration_));
+  percent_ = static_cast<int32_t>((uint64_t{progress} * 100) >> 16);
+  const int32_t goOn = effect_->Step(progress, surface, *this);
+  if (goOn != 0 && frame >= duration_) {
+    effect_->Finish(*this);
+    effect_.reset();
+    return 0;
+  }
+  return -1;
+}
+
+int32_t DisplayBitmap::AllowsPageDrawing() { return effect_ == nullptr ? 1 : effect_->AllowsPageDrawing(*this); }
 
 void DisplayBitmap::MarkChanged(int32_t first, int32_t last) {
   first = std::max(first, 0);
   last = std::min(last, height_ - 1);
   if (first > last) return;
-  if (changedFirst_ > changedLast_) {
-    changedFirst_ = first;
-    changedLast_ = last;
-  } else {
-    changedFirst_ = std::min(changedFirst_, first);
-    changedLast_ = std::max(changedLast_, last);
-  }
+  changed_.Add(first, last);
 }
 
 int32_t DisplayBitmap::TakeTick() {
@@ -104,13 +173,7 @@ const uint32_t* DisplayBitmap::TopRow() const {
   return rows_ == nullptr ? nullptr : rows_ + static_cast<size_t>(height_ - 1) * static_cast<size_t>(width_);
 }
 
-bool DisplayBitmap::TakeChanged(int32_t& firstLine, int32_t& lastLine) {
-  firstLine = changedFirst_;
-  lastLine = changedLast_;
-  changedFirst_ = 0;
-  changedLast_ = -1;
-  return firstLine <= lastLine;
-}
+bool DisplayBitmap::TakeChanged(int32_t& firstLine, int32_t& lastLine) { return changed_.Take(firstLine, lastLine); }
 
 // The scanline's pixels from x = 0 through LinePointer (an unmapped scanline
 // shows its background), the rest of the row zero, then the spans of the

@@ -10,16 +10,22 @@
 // the white margin and tab-stop markers, over it.
 //
 // The class keeps the operations of the display object in their original
-// order. Those that paint a window, run a transition or print have no
-// caller in this engine: on Linux the hosts paint and print the picture
-// themselves, so these operations only record what they are given.
+// order. Those that paint a window or print have no caller in this engine:
+// on Linux the hosts paint and print the picture themselves, so these
+// operations only record what they are given. The display also runs the
+// on-air transitions: it holds the on-air picture (what the screen shows on
+// air) and the one running effect, which copies rectangles of the display
+// picture into it tick by tick (render/transition_effect.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "render/frame_buffer.h"
+#include "render/on_air_picture.h"
+#include "render/transition_effect.h"
 #include "typeface/face_file.h"
 
 namespace quillion {
@@ -63,6 +69,7 @@ class PictureBuffer {
   const BitmapInfoHeader& header() const { return header_; }
   // Storage row i (0 = the bottom scanline).
   uint32_t* StorageRow(int32_t i) { return rows_ + static_cast<size_t>(i) * static_cast<size_t>(width_); }
+  const uint32_t* PixelRows() const { return rows_; }
 
  protected:
   int32_t width_ = 0;
@@ -74,7 +81,7 @@ class PictureBuffer {
 class DisplayBitmap final : public PictureBuffer {
  public:
   // Display set-up: the picture and its scaled twin for the raster's size,
-  // both cleared. False (with nothing kept) when either cannot be had; which
+  // both cleared, and the on-air picture, black. False (with nothing kept) when either cannot be had; which
   // one failed is in scaledFailed.
   [[nodiscard]] bool Create(BlockAllocator& memory, int32_t width, int32_t height, bool& scaledFailed);
   void Destroy(BlockAllocator& memory);
@@ -85,12 +92,13 @@ class DisplayBitmap final : public PictureBuffer {
   int32_t AddScrollA(int32_t& delta) override { return scrollA_ += delta; }                 // 5
   int32_t AddScrollB(int32_t delta) override { return scrollB_ += delta; }                  // 6
   virtual void SetScrollB(int32_t value) { scrollB_ = value; }                              // 8
-  virtual int32_t StartTransition(int32_t, int32_t, void*) { return 0; }                    // 9
-  virtual int32_t StepTransition(int32_t, void*) { return 0; }                              // 10
+  virtual void StartTransition(int32_t number, int32_t duration, DrawingSurface* surface);  // 9
+  virtual int32_t StepTransition(int32_t frame, DrawingSurface* surface);                  // 10
   virtual void Paint(void* window);                                                         // 11
-  virtual void CopyRectangle(int32_t firstLine, int32_t lines, int32_t firstPixel, int32_t pixels, void* context);  // 12
+  virtual void CopyRectangle(int32_t firstLine, int32_t lines, int32_t firstPixel, int32_t pixels,
+                             DrawingSurface* context);                                      // 12
   virtual void CopyRectangle7(int32_t firstLine, int32_t lines, int32_t firstPixel, int32_t pixels, int32_t,
-                              int32_t, void* context) {                                     // 13
+                              int32_t, DrawingSurface* context) {                           // 13
     CopyRectangle(firstLine, lines, firstPixel, pixels, context);
   }
   virtual void Nothing15() {}                                                               // 15
@@ -135,6 +143,16 @@ class DisplayBitmap final : public PictureBuffer {
   void SetTickPending() { tickPending_ = true; }
   bool fullScreen() const { return fullScreen_; }
 
+  // The transition runner. The factory that makes the effects is
+  // installed by the on-air code; without one every number plays as a cut.
+  void SetTransitionFactory(TransitionFactory factory) { factory_ = factory; }
+  [[nodiscard]] bool TransitionRunning() const { return effect_ != nullptr || cutPending_; }
+  [[nodiscard]] int32_t AllowsPageDrawing();
+  [[nodiscard]] int32_t TransitionPercent() const { return percent_; }
+  [[nodiscard]] int32_t TransitionDuration() const { return duration_; }
+  OnAirPicture& onAir() { return onAir_; }
+  const OnAirPicture& onAir() const { return onAir_; }
+
   int32_t scrollA() const { return scrollA_; }
   int32_t scrollB() const { return scrollB_; }
 
@@ -152,8 +170,17 @@ class DisplayBitmap final : public PictureBuffer {
   bool fullScreenClosed_ = false;
   bool tickPending_ = false;
   // Lines changed since the hosts last asked; none while first > last.
-  int32_t changedFirst_ = 0, changedLast_ = -1;
+  ChangedLines changed_;
   void MarkChanged(int32_t first, int32_t last);
+
+  OnAirPicture onAir_;
+  TransitionFactory factory_ = nullptr;
+  std::unique_ptr<TransitionEffect> effect_;
+  // A number without an effect copies the whole picture at the first tick.
+  bool cutPending_ = false;
+  int32_t duration_ = 0;
+  int32_t percent_ = 0;
+  void CopyWhole(DrawingSurface* surface);
 };
 
 }  // namespace quillion

@@ -61,6 +61,15 @@ TEST(ExecParser, ToolStatements) {
   EXPECT_EQ(st.value, 2);
   EXPECT_EQ(st.text, "DEJAVU.FAC");
   EXPECT_EQ(Parse("snapshot out.png").text, "out.png");
+  st = Parse("transition 117 250");
+  EXPECT_EQ(st.kind, StatementKind::Transition);
+  EXPECT_EQ(st.value, 117);
+  EXPECT_EQ(st.duration, 250);
+  EXPECT_FALSE(Parse("tick").hasValue);
+  EXPECT_EQ(Parse("tick 30").value, 30);
+  st = Parse("air-snapshot \"air.png\"");
+  EXPECT_EQ(st.kind, StatementKind::AirSnapshot);
+  EXPECT_EQ(st.text, "air.png");
   EXPECT_TRUE(Parse("answer yes").yes);
   EXPECT_FALSE(Parse("answer no").yes);
   EXPECT_EQ(Parse("type \"a\\tb\"").text, "a\tb");
@@ -101,6 +110,13 @@ TEST(ExecParser, MalformedStatementsGiveAReason) {
       "set-status 1",
       "load-typeface 1 x",
       "snapshot",
+      "transition",
+      "transition 6",
+      "transition 6 x",
+      "transition 6 30 1",
+      "tick -1",
+      "tick 1 2",
+      "air-snapshot",
       "answer maybe",
       "quit now",
       "text more",

@@ -119,8 +119,9 @@ TEST_F(StartupTest, WithoutTheFrameBufferOrTheDisplayPictureStartUpFails) {
 TEST_F(StartupTest, ShutdownFreesEveryBlock) {
   UseAllocator();
   ASSERT_GE(Start(), 0);
-  // Typeface pool, cell store, undo block, frame buffer, display picture and its scaled twin.
-  EXPECT_EQ(allocator.live.size(), 6u);
+  // Typeface pool, cell store, undo block, frame buffer, display picture, the
+  // on-air picture and the scaled twin.
+  EXPECT_EQ(allocator.live.size(), 7u);
   UI_Command(SYS_SHUTDOWN, 0, nullptr);
   EXPECT_TRUE(allocator.live.empty());
 }

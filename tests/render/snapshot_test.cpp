@@ -1,5 +1,6 @@
 // Golden pictures: exec scripts that type titles in DejaVu Sans and take a
-// snapshot, compared with the pictures kept beside them.
+// snapshot of the page or of what is on air, compared with the pictures
+// kept beside them.
 //
 // The pictures are compared pixel by pixel, with a tolerance of 4 levels in
 // any channel (alpha included) on at most 0.1 % of the pixels: composition
@@ -75,7 +76,7 @@ TEST_P(GoldenPicture, SnapshotMatches) {
   ExecOptions options;
   options.settingsPath = (dir.path() / "no-such-settings.ini").string();
   ASSERT_EQ(RunExec(in, printed, errors, options), 0) << errors.str();
-  ASSERT_NE(printed.str().find("\nsnapshot "), std::string::npos) << printed.str();
+  ASSERT_NE(printed.str().find("snapshot "), std::string::npos) << printed.str();
   ResetEngine();
 
   Image got, want;
@@ -101,7 +102,7 @@ TEST_P(GoldenPicture, SnapshotMatches) {
   EXPECT_LE(differing, got.rgba.size() / 4 / 1000) << "pixels that differ at all";
 }
 
-INSTANTIATE_TEST_SUITE_P(Titles, GoldenPicture, ::testing::Values("title", "justified", "edited"));
+INSTANTIATE_TEST_SUITE_P(Titles, GoldenPicture, ::testing::Values("title", "justified", "edited", "on_air"));
 
 }  // namespace
 }  // namespace quillion
