@@ -217,6 +217,40 @@ TEST_F(SequencerTest, APageWithoutTimingsPlaysWithTheProjectDefaults) {
   EXPECT_EQ(StatusValue(ST_DURATION), Shared().defaultDuration);
 }
 
+TEST_F(SequencerTest, PauseHoldsTheTransitionButNotTheDwell) {
+  WritePage({"HELD", kWipe, 30, 40});
+  WriteList({"HELD"});
+  (void)UI_Command(AIR_ENTER, 0, nullptr);
+  ASSERT_EQ(SignedResult(UI_Command(AIR_TAKE_NEXT, 0, nullptr)), 0);
+  (void)UI_Command(AIR_POLL, 0, nullptr);
+  ASSERT_EQ(AirControl().takes, 1u);
+  for (int32_t i = 0; i < 5; ++i) (void)TickOnAir();
+  SetStatus(ST_AIR_PAUSE, -1);
+  for (int32_t i = 0; i < 20; ++i) (void)TickOnAir();
+  EXPECT_EQ(AirControl().transitionFrame, 5);
+  EXPECT_EQ(AirControl().dwellCounter, 40 - 25);
+  SetStatus(ST_AIR_PAUSE, 0);
+  (void)TickOnAir();
+  EXPECT_EQ(AirControl().transitionFrame, 6);
+}
+
+TEST_F(SequencerTest, AFadeReachesItsLevelAtTheFirstTickAndEndsAtTheNext) {
+  (void)UI_Command(AIR_ENTER, 0, nullptr);
+  (void)UI_Command(AIR_FADE_OUT, 1, nullptr);
+  EXPECT_EQ(StatusValue(ST_FADED_IN), 0);
+  EXPECT_EQ(SignedResult(UI_Command(AIR_GET_LEVEL, 0, nullptr)), 255);
+  (void)TickOnAir();
+  EXPECT_EQ(SignedResult(UI_Command(AIR_GET_LEVEL, 0, nullptr)), 0);
+  EXPECT_NE(AirControl().fadeRate, 0);
+  (void)TickOnAir();
+  EXPECT_EQ(AirControl().fadeRate, 0);
+  (void)UI_Command(AIR_FADE_IN, 0, nullptr);
+  EXPECT_EQ(StatusValue(ST_FADED_IN), -1);
+  EXPECT_EQ(SignedResult(UI_Command(AIR_GET_LEVEL, 0, nullptr)), 255);
+  (void)UI_Command(AIR_SET_FADE_IN, 25, nullptr);
+  EXPECT_EQ(SignedResult(UI_Command(AIR_GET_FADE_IN, 0, nullptr)), 25);
+}
+
 TEST(NameForAir, TakesTheNameFromTheLastComponent) {
   struct Case {
     const char* entry;
