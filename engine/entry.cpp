@@ -103,16 +103,9 @@ void StartOnAirTransition(int32_t number, int32_t duration) {
   g_engine.air.transitionFrame = 0;
 }
 
-// As the on-air tick steps a transition: no transition, frame 0; otherwise
-// the next frame, whose step says whether the transition goes on.
+// One tick of the shell's timer through the on-air engine tick.
 OnAirTick TickOnAir() {
-  OnAirControl& air = g_engine.air;
-  if (air.transitionRunning == 0) {
-    air.transitionFrame = 0;
-  } else {
-    ++air.transitionFrame;
-    air.transitionRunning = g_engine.compose.display.StepTransition(air.transitionFrame, nullptr);
-  }
+  if (g_engine.state.engineStarted) AirTimerTick();
   return ReadOnAirTick();
 }
 
