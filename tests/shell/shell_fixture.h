@@ -86,6 +86,7 @@ class ScriptedPrompts final : public Prompter {
     QString title;
     QString text;
     MessageIcon icon;
+    bool warning = false;  // shown with the warning icon
   };
   std::vector<Box> boxes;
   std::deque<Answer> answers;
@@ -97,7 +98,11 @@ class ScriptedPrompts final : public Prompter {
       answers.pop_front();
       return a;
     }
-    return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
+  }
+  void Warn(const QString& title, const QString& text) override {
+    boxes.push_back({title, text, MessageIcon::Information, true});
   }
   QString OpenFileName(const QString&, const QString&, const QStringList&) override { return fileName; }
   QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
