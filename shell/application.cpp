@@ -166,7 +166,7 @@ void Application::IdlePass() {
 // The idle renderer goes on copying scanlines to the display picture after
 // the command that caused them: the view takes them after every pass.
 void Application::ShowPicture() {
-  if (window_ && window_->View()) window_->View()->Refresh();
+  if (window_) window_->RefreshPicture();
 }
 
 int32_t Application::IdleUntilQuiet(int32_t limit) {

@@ -87,7 +87,8 @@ class DisplayCheckTest : public ShellTest {
     QFETCH(bool, warned);
     QFETCH(int, width);
     QFETCH(int, height);
-    const DisplayCheck check = CheckDisplay(ScreenMeasure{screenWidth, screenHeight, depth}, preferredWidth, preferredHeight);
+    const DisplayCheck check =
+        CheckDisplay(ScreenMeasure{screenWidth, screenHeight, depth}, preferredWidth, preferredHeight);
     QCOMPARE(check.fewColours, asked);
     QCOMPARE(check.tooLarge, warned);
     QCOMPARE(check.width, width);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QObject>
 #include <QString>
@@ -121,6 +122,18 @@ class WorkingDirectory {
  private:
   std::string previous_;
 };
+
+// The pixels of a view that differ from the expected picture; the
+// overlay's white lines are drawn over it and do not count.
+inline int32_t Mismatches(const QImage& view, const uint32_t* expected, int32_t width, int32_t height, ptrdiff_t step) {
+  int32_t n = 0;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t got = view.pixel(x, y) & 0xFFFFFF;
+      n += got != (expected[step * y + x] & 0xFFFFFF) && got != 0xFFFFFF;
+    }
+  return n;
+}
 
 inline std::string RowText(int32_t row) {
   std::string text;
