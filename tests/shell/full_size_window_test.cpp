@@ -42,10 +42,9 @@ class FullSizeWindowTest : public ShellTest {
         << QPoint(300, 50) << QSize(1030, 500) << QRect(0, 0, 800, 600) << QPoint(0, 50);
     // A second screen right of the first, a panel along its top.
     const QRect second(1920, 28, 1280, 996);
-    QTest::newRow("second screen, bottom-right") << QPoint(3000, 900) << QSize(640, 480) << second
-                                                 << QPoint(2560, 544);
-    QTest::newRow("second screen, under its panel") << QPoint(1900, 10) << QSize(640, 480) << second
-                                                    << QPoint(1920, 28);
+    QTest::newRow("second screen, bottom-right") << QPoint(3000, 900) << QSize(640, 480) << second << QPoint(2560, 544);
+    QTest::newRow("second screen, under its panel")
+        << QPoint(1900, 10) << QSize(640, 480) << second << QPoint(1920, 28);
     QTest::newRow("second screen, larger") << QPoint(2500, 400) << QSize(1400, 1100) << second << QPoint(1920, 28);
   }
   void placement() {
