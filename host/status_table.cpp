@@ -46,7 +46,7 @@ constexpr std::array<InitialEntry, kStatusEntryCount> kInitial{{
     {0, 0, 0, C}, {0, 0, 0, C}, {0, 0, 0, C}, {0, 0, 0, C},  // 24..27 colour records
     {0, 0, 0, C}, {0, 0, 0, C}, {0, 0, 0, C}, {0, 0, 0, C},  // 28..31
     {0, 0, 0, C}, {0, 0, 0, C}, {0, 0, 0, C}, {0, 0, 0, C},  // 32..35
-    {30, 10, 9999, N},    // 36 transition duration
+    {30, 1, 9999, N},     // 36 transition duration, or a roll or crawl speed (1..99)
     {30, 10, 9999, N},    // 37 dwell duration
     {0, 0, 32767, C},     // 38 display type
     {0, 0, 0, T},         // 39 page name

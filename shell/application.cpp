@@ -30,7 +30,7 @@ std::string CurrentDirectory() {
 Application::Application(const std::string& settingsPath) {
   session_.settingsPath = ProgramSettingsPath(settingsPath);
   session_.settings.Load(session_.settingsPath);
-  InstallPlatform(PlatformServices{&SystemBlockAllocator(), &session_.settings, &clipboard_});
+  InstallServices(session_.settings);
   session_.host.Install();
   tick_.setTimerType(Qt::PreciseTimer);
   tick_.setInterval(kTickMilliseconds);
@@ -78,6 +78,11 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
 
   session_.autoPageSave = s.GetInt("PREFERENCES", "AUTO_PAGE_SAVE", kNeverSave);
   if (session_.autoPageSave < kAlwaysSave || session_.autoPageSave > kNeverSave) session_.autoPageSave = kNeverSave;
+  // The display check, before anything is prepared on disk: answered No,
+  // the program ends here.
+  const DisplayCheck display =
+      CheckDisplay(measureScreen ? measureScreen() : MeasureScreen(window_->screen()), session_.settings);
+  if (!ConfirmDisplay(display)) return false;
   if (::chdir(session_.applicationDirectory.c_str()) != 0) {
     Prompts().Ask(MessageIcon::Error, "Error",
                   QString::fromStdString("Cannot enter the directory\n" + session_.applicationDirectory), Buttons::Ok);
@@ -95,8 +100,14 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
   // engine runs.
   session_.host.SetStatusText(ST_PROJECT_NAME, firstStart.needed ? std::string() : session_.projectName);
 
+  // The engine sets up its picture from the settings it starts with; the
+  // operator's own stay as they are.
+  IniFile startSettings = s;
+  TakeCheckedRaster(startSettings, display);
+  InstallServices(startSettings);
   const int16_t started =
       SignedResult(UI_Command(SYS_START, 0, session_.host.StartupRecord(session_.applicationDirectory)));
+  InstallServices(s);
   if (started < 0) return false;
   session_.engineStarted = true;
   CompleteFirstStart(session_.applicationDirectory, firstStart);
@@ -128,6 +139,10 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
   return true;
 }
 
+void Application::InstallServices(IniFile& settings) {
+  InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings, &clipboard_});
+}
+
 bool Application::HasIdleWork() {
   if (!CursorShown() || EngineHasIdleWork()) return true;
   for (const StatusEntry& e : session_.host.tables().status) {
@@ -151,7 +166,7 @@ void Application::IdlePass() {
 // The idle renderer goes on copying scanlines to the display picture after
 // the command that caused them: the view takes them after every pass.
 void Application::ShowPicture() {
-  if (window_ && window_->View()) window_->View()->Refresh();
+  if (window_) window_->RefreshPicture();
 }
 
 int32_t Application::IdleUntilQuiet(int32_t limit) {

@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
+#include "shell/display_check.h"
 #include "shell/qt_clipboard.h"
 #include "shell/session.h"
 
@@ -35,8 +37,12 @@ class Application final : public QObject {
   int32_t IdleUntilQuiet(int32_t limit = 1000);
   // Ends the program as closing the main window does; false when refused.
   bool Exit();
+  // The screen the display check measures; unset, the main window's.
+  std::function<ScreenMeasure()> measureScreen;
 
  private:
+  // The engine's platform services, reading the settings given.
+  void InstallServices(IniFile& settings);
   void RequestIdle();
   void IdlePass();
   void Tick();

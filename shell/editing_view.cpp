@@ -90,6 +90,11 @@ void EditingView::Refresh() {
   if (changed) update();
 }
 
+void EditingView::ShowWholePicture() {
+  if (Scaled()) scaled_.Update(picture_, 0, picture_.Height() - 1);
+  update();
+}
+
 void EditingView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);

@@ -31,6 +31,9 @@ class EditingView final : public QWidget {
   QSize DisplaySize() const { return displaySize_; }
   // Reads the engine's overlay again and repaints when the picture changed.
   void Refresh();
+  // Takes the whole picture again and repaints: another view showed it and
+  // took its changes meanwhile.
+  void ShowWholePicture();
   const OverlayDrawing& Overlay() const { return overlay_; }
   // The scope list's choice: what the move bridge moves.
   void SetScope(int32_t scope) { scope_ = scope; }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "page/undo_buffer.h"
 #include "shell/colors_tab.h"
 #include "shell/editing_view.h"
+#include "shell/full_size_window.h"
 #include "shell/menu_tables.h"
 #include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
@@ -122,7 +124,7 @@ void MainWindow::CreateActions() {
   Action(ID_SPLIT_ROW)
       ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)});
   for (int32_t id : {ID_VIEW_TOOLBAR, ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES, ID_VIEW_CONTROL,
-                     ID_VIEW_STATUS_BAR, ID_INSERT_MODE, ID_LOWER_THIRD}) {
+                     ID_VIEW_STATUS_BAR, ID_INSERT_MODE, ID_LOWER_THIRD, ID_FULL_SIZE}) {
     Action(id)->setCheckable(true);
   }
   Action(ID_VIEW_TOOLBAR)->setChecked(toolbarShown_);
@@ -187,7 +189,10 @@ void MainWindow::CreateToolBar() {
                         "to End of Page", "Entire Page"});
   scopeList_->setFixedWidth(180);
   scopeList_->setToolTip("Select Which text to modify");
-  connect(scopeList_, &QComboBox::currentIndexChanged, this, [this](int index) { view_->SetScope(index); });
+  connect(scopeList_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    view_->SetScope(index);
+    if (fullSize_ != nullptr) fullSize_->View()->SetScope(index);
+  });
   toolBar_->addWidget(scopeList_);
   auto* gap = new QWidget(toolBar_);
   gap->setFixedWidth(12);
@@ -278,17 +283,23 @@ void MainWindow::ShowCursorReport(const CursorReport& report) {
   lastReport_ = report;
   Action(ID_UNDO)->setEnabled(UndoHasSteps());
   Action(ID_DELETE_LAYER)->setEnabled(report.layer != 0);
-  view_->Refresh();
+  RefreshPicture();
   // The keyboard goes back to the page after a command, unless the operator
   // is typing into a control of the Control Window (its buttons give the
   // focus back themselves).
   const QWidget* focused = QApplication::focusWidget();
   const bool inControlWindow = focused != nullptr && control_ != nullptr && control_->isAncestorOf(focused);
   if (QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr &&
-      !view_->hasFocus() && !inControlWindow) {
-    view_->setFocus(Qt::OtherFocusReason);
+      !ShownView()->hasFocus() && !inControlWindow) {
+    ShownView()->setFocus(Qt::OtherFocusReason);
   }
 }
+
+EditingView* MainWindow::ShownView() const {
+  return fullSize_ != nullptr && fullSize_->isVisible() ? fullSize_->View() : view_;
+}
+
+void MainWindow::RefreshPicture() { ShownView()->Refresh(); }
 
 void MainWindow::RedrawStatusEntry(int32_t entry) {
   control_->RefreshEntry(entry);
@@ -382,6 +393,7 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_INSERT_MODE: ToggleInsertMode(); break;
     case ID_PREFERENCES: ShowPreferences(); break;
     case ID_LOWER_THIRD: ToggleLowerThird(); break;
+    case ID_FULL_SIZE: ToggleFullSize(); break;
     case ID_ABOUT: ShowAbout(); break;
     default: break;  // items of windows and dialogs still to come
   }
@@ -557,6 +569,41 @@ void MainWindow::ToggleInsertMode() {
 void MainWindow::ToggleLowerThird() {
   Send(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0 ? SET_LOWER_THIRD_OFF : SET_LOWER_THIRD_ON);
   Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
+}
+
+void MainWindow::ToggleFullSize() {
+  if (fullSize_ != nullptr && fullSize_->isVisible()) {
+    fullSize_->hide();
+    FullSizeHidden();
+  } else {
+    ShowFullSize();
+  }
+}
+
+void MainWindow::ShowFullSize() {
+  if (fullSize_ == nullptr) {
+    fullSize_ = new FullSizeWindow(*session_.commands, EngineDisplayPicture(), this);
+    fullSize_->View()->SetScope(static_cast<int32_t>(scopeList_->currentIndex()));
+    fullSize_->View()->onCommand = [this] {
+      if (onCommand) onCommand();
+    };
+    fullSize_->onHidden = [this] { FullSizeHidden(); };
+    // The menu's shortcuts work there as in the main window, Ctrl+B among them.
+    for (QAction* action : std::as_const(actions_)) fullSize_->addAction(action);
+  }
+  const QScreen* screen = view_->screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+  fullSize_->ShowAt(view_->mapToGlobal(QPoint(0, 0)), available);
+  Action(ID_FULL_SIZE)->setChecked(true);
+  Send(SYS_IDLE);  // the engine redraws; the full-size view takes the picture from here on
+}
+
+void MainWindow::FullSizeHidden() {
+  Action(ID_FULL_SIZE)->setChecked(false);
+  view_->ShowWholePicture();
+  Send(SYS_IDLE);
+  activateWindow();
+  view_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::Print() {

@@ -19,6 +19,7 @@ class QToolBar;
 namespace quillion {
 
 class EditingView;
+class FullSizeWindow;
 
 // Menu command ids.
 enum CommandId : int32_t {
@@ -111,6 +112,13 @@ class MainWindow final : public QMainWindow {
 
   QAction* Action(int32_t id) const { return actions_.value(id, nullptr); }
   EditingView* View() const { return view_; }
+  // The full-size title window, once it has been shown.
+  FullSizeWindow* FullSize() const { return fullSize_; }
+  // The view that shows the picture now: the full-size window's while it
+  // is shown, else the editing view.
+  EditingView* ShownView() const;
+  // The shown view takes the picture's changes and the overlay.
+  void RefreshPicture();
   ControlWindow* Control() const { return control_; }
   QString PositionText() const;
   QString InsertText() const;
@@ -163,6 +171,10 @@ class MainWindow final : public QMainWindow {
   void DeleteLayer();
   void ToggleInsertMode();
   void ToggleLowerThird();
+  void ToggleFullSize();
+  void ShowFullSize();
+  // After the full-size window was hidden: the editing view shows the picture again.
+  void FullSizeHidden();
   void Print();
   void ShowPreferences();
   void ShowAbout();
@@ -179,6 +191,7 @@ class MainWindow final : public QMainWindow {
   QLabel* insertPane_ = nullptr;
   QLabel* positionPane_ = nullptr;
   EditingView* view_ = nullptr;
+  FullSizeWindow* fullSize_ = nullptr;
   ControlWindow* control_ = nullptr;
   CursorReport lastReport_{-1, -1, false, -1, -2};
   int saveFilterIndex_ = 0;

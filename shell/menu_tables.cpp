@@ -40,7 +40,7 @@ constexpr MenuItem kItems[] = {
     {ID_VIEW_CONTROL, "Display Control Tab Window", "Show or hide the Control Window\nControl Window", true},
     {ID_VIEW_STATUS_BAR, "Display Status Bar", "Show or hide the status bar\nStatus Bar", true},
     {ID_REDRAW, "Redraw Page\tAlt+R", "Redraw the page\nRedraw", true},
-    {ID_FULL_SIZE, "View Title Full Size\tCtrl+B", "View the title full size\nFull Size", false},
+    {ID_FULL_SIZE, "View Title Full Size\tCtrl+B", "View the title full size\nFull Size", true},
     {ID_TEXT_TAB, "&Text\tAlt+T", "Text attributes\nText", true},
     {ID_COLORS_TAB, "&Colors\tAlt+C", "Colour attributes\nColors", true},
     {ID_GRAB_ALL, "Grab a&ll \tCtrl+G", "Take every attribute of the cursor character\nGrab all", true},

@@ -23,6 +23,10 @@ Answer Prompter::Ask(MessageIcon icon, const QString& title, const QString& text
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case Buttons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      break;
   }
   switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
@@ -30,6 +34,11 @@ Answer Prompter::Ask(MessageIcon icon, const QString& title, const QString& text
     case QMessageBox::No: return Answer::No;
     default: return Answer::Cancel;
   }
+}
+
+void Prompter::Warn(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
 }
 
 QString Prompter::OpenFileName(const QString& title, const QString& directory, const QStringList& filters) {

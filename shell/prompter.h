@@ -9,13 +9,17 @@
 
 namespace quillion {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No the default, for a question whose
+// careful answer is No.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class Prompter {
  public:
   virtual ~Prompter() = default;
   virtual Answer Ask(MessageIcon icon, const QString& title, const QString& text, Buttons buttons);
+  // A notice with the warning icon (no engine message warns).
+  virtual void Warn(const QString& title, const QString& text);
   // Empty when cancelled. Filters as the toolkit writes them ("Pages (*.PAG)").
   virtual QString OpenFileName(const QString& title, const QString& directory, const QStringList& filters);
   // The chosen file and the index of its filter; empty name when cancelled.

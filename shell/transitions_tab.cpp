@@ -21,6 +21,9 @@ namespace {
 
 constexpr int32_t kLeastFrames = 10;
 constexpr int32_t kMostFrames = 9999;
+// A roll or crawl page's speed, in pixels per tick.
+constexpr int32_t kLeastSpeed = 1;
+constexpr int32_t kMostSpeed = 99;
 constexpr int32_t kDefaultFrames = 30;
 constexpr int kEditWidth = 48;
 
@@ -150,7 +153,9 @@ QWidget* TransitionsTab::BuildListGroup() {
 
   durationLabel_ = new QLabel("&Transition Duration", group);
   duration_ = BuildEdit("TransitionDuration", durationLabel_, ST_DURATION, grid, 1);
-  grid->addWidget(new QLabel("(10-9999)", group), 2, 1, 1, 2);
+  durationRange_ = new QLabel(group);
+  durationRange_->setObjectName("DurationRange");
+  grid->addWidget(durationRange_, 2, 1, 1, 2);
   dwell_ = BuildEdit("DwellDuration", new QLabel("&Dwell Duration", group), ST_DWELL, grid, 3);
   return group;
 }
@@ -289,6 +294,12 @@ void TransitionsTab::ShowNumber() {
   const bool moving = IsMovingPage(number_);
   list_->setEnabled(!moving);
   durationLabel_->setText(moving ? "&Speed" : "&Transition Duration");
+  const EditRange range = DurationRange();
+  durationRange_->setText(QString("(%1-%2)").arg(range.least).arg(range.most));
+}
+
+TransitionsTab::EditRange TransitionsTab::DurationRange() const {
+  return IsMovingPage(number_) ? EditRange{kLeastSpeed, kMostSpeed} : EditRange{kLeastFrames, kMostFrames};
 }
 
 void TransitionsTab::ShowPanels() {
@@ -332,9 +343,10 @@ void TransitionsTab::TakeEdit(QLineEdit* edit, int32_t entry) {
     edit->setText(QString::number(context_.status[entry].value));
     return;
   }
-  const int32_t v = std::clamp<int32_t>(typed, kLeastFrames, kMostFrames);
+  const EditRange range = entry == ST_DURATION ? DurationRange() : EditRange{kLeastFrames, kMostFrames};
+  const int32_t v = std::clamp<int32_t>(typed, range.least, range.most);
   if (v != typed) {
-    context_.showMessage(QString("Please enter an integer between %1 and %2.").arg(kLeastFrames).arg(kMostFrames));
+    context_.showMessage(QString("Please enter an integer between %1 and %2.").arg(range.least).arg(range.most));
   }
   edit->setText(QString::number(v));
   context_.status[entry].value = static_cast<int16_t>(v);

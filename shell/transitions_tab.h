@@ -9,7 +9,8 @@
 // their one number, the others the choice last made in their panel. Below
 // the list the panel of the current family (Wipe, Block or Iris) picks the
 // exact number. Roll and crawl pages take no transition: there the list is
-// disabled and the duration is the page's speed.
+// disabled and the duration edit, labelled Speed, takes the page's speed in
+// pixels per tick, 1..99.
 #pragma once
 
 #include <QComboBox>
@@ -72,11 +73,18 @@ class TransitionsTab final : public QWidget {
   void ApplyBlockPanel();
   void ApplyIrisPanel();
   void TakeEdit(QLineEdit* edit, int32_t entry);
+  // What the duration edit takes: a transition's frames, or on a roll or
+  // crawl page its speed.
+  struct EditRange {
+    int32_t least, most;
+  };
+  EditRange DurationRange() const;
 
   TabContext& context_;
   TransitionList* list_ = nullptr;
   QLabel* durationLabel_ = nullptr;
   QLineEdit* duration_ = nullptr;
+  QLabel* durationRange_ = nullptr;  // the hint beside the duration edit
   QLineEdit* dwell_ = nullptr;
   QGroupBox* wipePanel_ = nullptr;
   QButtonGroup* wipes_ = nullptr;  // ids: the wipe numbers

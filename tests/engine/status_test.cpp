@@ -1,6 +1,7 @@
 // The engine's side of the status table and the shell's answer to code 4.
 #include <gtest/gtest.h>
 
+#include "page/text_buffer.h"
 #include "support/test_host.h"
 
 namespace quillion {
@@ -28,6 +29,21 @@ TEST_F(StatusTest, WritesAreReportedAndKeptInRangeByTheShell) {
   EXPECT_EQ(host.callbacks[0].value, ST_HEIGHT);
   EXPECT_EQ(host.tables().status[ST_HEIGHT].changed, -1);
   EXPECT_EQ(host.tables().status[ST_DISPLAY_TYPE].changed, -1);
+}
+
+// Entry 36 is a roll or crawl page's speed (1..99) as well as a still
+// page's transition duration: the shell's range holds both.
+TEST_F(StatusTest, TheDurationEntryHoldsASpeedOfAMovingPage) {
+  host.tables().status[ST_DISPLAY_TYPE].value = kPageTypeRoll;
+  ASSERT_EQ(UI_Command(PAGE_TAKE_DISPLAY_TYPE, 0, nullptr), 0);
+  ASSERT_EQ(ReadEngineState().pageType, kPageTypeRoll);
+  const struct {
+    int32_t written, kept;
+  } cases[] = {{5, 5}, {1, 1}, {0, 1}, {-3, 1}, {99, 99}, {9999, 9999}, {12000, 9999}};
+  for (const auto& c : cases) {
+    SetStatus(ST_DURATION, c.written);
+    EXPECT_EQ(StatusValue(ST_DURATION), c.kept) << c.written;
+  }
 }
 
 TEST_F(StatusTest, BoundedWritesClampBeforeNarrowing) {

@@ -95,6 +95,7 @@ class MainWindowTest : public ShellTest {
     QTest::newRow("load typefaces, later") << 33029 << "Load Typefaces" << "" << false;
     QTest::newRow("delete layer on layer 0") << 33035 << "Delete Layer" << "" << false;
     QTest::newRow("auto sequence, later") << 32940 << "Auto &Sequence..." << "" << false;
+    QTest::newRow("view title full size") << 33053 << "View Title Full Size\tCtrl+B" << "Ctrl+B" << true;
     // clang-format on
   }
   void menuItems() {
@@ -498,19 +499,6 @@ class MainWindowTest : public ShellTest {
     QCOMPARE(commands_.Codes(), (std::vector<FunctionCode>{PAGE_SAVE, PAGE_EXPORT_WRITE}));
     QCOMPARE(commands_.sent[0].value, -1);
     QCOMPARE(commands_.sent[1].text, dir_.filePath("evening.THM").toStdString());
-  }
-
-  // The pixels of the view that differ from the expected picture; the
-  // overlay's white lines are drawn over it and do not count.
-  static int32_t Mismatches(const QImage& view, const uint32_t* expected, int32_t width, int32_t height,
-                            ptrdiff_t step) {
-    int32_t n = 0;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) {
-        const uint32_t got = view.pixel(x, y) & 0xFFFFFF;
-        n += got != (expected[step * y + x] & 0xFFFFFF) && got != 0xFFFFFF;
-      }
-    return n;
   }
 
   void aNewDirectoryShowsTypingAtOnceAtFullAndHalfSize() {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QObject>
 #include <QString>
@@ -86,6 +87,7 @@ class ScriptedPrompts final : public Prompter {
     QString title;
     QString text;
     MessageIcon icon;
+    bool warning = false;  // shown with the warning icon
   };
   std::vector<Box> boxes;
   std::deque<Answer> answers;
@@ -97,7 +99,11 @@ class ScriptedPrompts final : public Prompter {
       answers.pop_front();
       return a;
     }
-    return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
+  }
+  void Warn(const QString& title, const QString& text) override {
+    boxes.push_back({title, text, MessageIcon::Information, true});
   }
   QString OpenFileName(const QString&, const QString&, const QStringList&) override { return fileName; }
   QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
@@ -116,6 +122,18 @@ class WorkingDirectory {
  private:
   std::string previous_;
 };
+
+// The pixels of a view that differ from the expected picture; the
+// overlay's white lines are drawn over it and do not count.
+inline int32_t Mismatches(const QImage& view, const uint32_t* expected, int32_t width, int32_t height, ptrdiff_t step) {
+  int32_t n = 0;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t got = view.pixel(x, y) & 0xFFFFFF;
+      n += got != (expected[step * y + x] & 0xFFFFFF) && got != 0xFFFFFF;
+    }
+  return n;
+}
 
 inline std::string RowText(int32_t row) {
   std::string text;

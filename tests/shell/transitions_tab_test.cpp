@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
+#include "core/status.h"
 #include "engine/entry.h"
 #include "onair/transition_catalogue.h"
 #include "shell/control_window.h"
@@ -238,6 +240,45 @@ class TransitionsTabTest : public ShellTest {
     View().setFocus();
     app_->IdleUntilQuiet();
     QCOMPARE(CountSent(PAGE_TAKE_DURATION), 3);
+  }
+
+  // On roll and crawl pages the duration edit is the speed, in pixels per
+  // tick: it takes 1..99, and the status table keeps a speed below the
+  // least transition duration when the engine reports it.
+  void theSpeedOfMovingPagesIsTakenWithinOneTo99() {
+    StartAtTab();
+    auto* edit = Find<QLineEdit>("TransitionDuration");
+    QLabel* hint = Find<QLabel>("DurationRange");
+    QVERIFY(hint != nullptr);
+    for (int32_t moving : {kRollPage, kCrawlPage}) {
+      SetPageType(moving);
+      QCOMPARE(hint->text(), QString("(1-99)"));
+      TypeInto("TransitionDuration", "150");
+      QCOMPARE(int32_t{Status(ST_DURATION).value}, 99);
+      QCOMPARE(edit->text(), QString("99"));
+      QCOMPARE(Window().statusBar()->currentMessage(), QString("Please enter an integer between 1 and 99."));
+      TypeInto("TransitionDuration", "5");
+      QCOMPARE(int32_t{Status(ST_DURATION).value}, 5);
+      QCOMPARE(int32_t{ReadEngineState().pageDuration}, 5);
+      RefreshStatus(ST_DURATION);  // the engine tells the shell of the entry
+      app_->IdleUntilQuiet();
+      QCOMPARE(int32_t{Status(ST_DURATION).value}, 5);
+      QCOMPARE(edit->text(), QString("5"));
+      TypeInto("TransitionDuration", "0");
+      QCOMPARE(int32_t{Status(ST_DURATION).value}, 1);
+    }
+    // A still page takes its transition duration again.
+    SetPageType(6);
+    bool labelled = false;
+    for (QLabel* l : Tab().findChildren<QLabel*>())
+      labelled |= l->buddy() == edit && l->text() == "&Transition Duration";
+    QVERIFY(labelled);
+    QCOMPARE(hint->text(), QString("(10-9999)"));
+    TypeInto("TransitionDuration", "150");
+    QCOMPARE(int32_t{Status(ST_DURATION).value}, 150);
+    TypeInto("TransitionDuration", "5");
+    QCOMPARE(int32_t{Status(ST_DURATION).value}, 10);
+    QCOMPARE(Window().statusBar()->currentMessage(), QString("Please enter an integer between 10 and 9999."));
   }
 };
 
