@@ -12,9 +12,17 @@
 // on-air picture is written, with straight colour and the key as alpha.
 //
 // Without a tick count the player runs one pass through the list: until the
-// first page taken comes round again, measured rather than computed, so that
-// every rule of how long a page holds the air (its dwell, its transition,
-// the motion of a roll or crawl) is the engine's own.
+// list has wrapped and the first page of its next cycle is taken. The pass
+// is measured rather than computed, so that every rule of how long a page
+// holds the air (its dwell, its transition, the motion of a roll or crawl)
+// stays the engine's own. The frame of that take still shows the last page:
+// a take changes the picture only from the next tick on.
+//
+// Every message the engine reports (a page that cannot be read, above all)
+// goes to standard error and makes the exit status 1, but the run goes on
+// as the sequence does, skipping the page; a list none of whose pages can
+// be read stops the sequence with the engine's message, and the player with
+// it.
 #include "cli/play_runner.h"
 
 #include <unistd.h>
@@ -50,7 +58,7 @@ class PlayHost final : public Host {
   explicit PlayHost(std::ostream& err) : err_(err) {}
 
   // Every box is a message the run ends with status 1 for.
-  bool reported = false;
+  int32_t reports = 0;
   // The list's own file, read again whenever the list wraps.
   std::string listPath;
   int32_t wraps = 0;
@@ -58,7 +66,7 @@ class PlayHost final : public Host {
   void InstallWithListReading() { InstallCallback(&PlayHost::Callback, this); }
 
   void ShowMessage(const MessageBox& box) override {
-    reported = true;
+    ++reports;
     err_ << '[' << box.title << "] " << box.text << '\n';
   }
   bool AskQuestion(const MessageBox& box) override {
@@ -196,7 +204,7 @@ bool Player::OpenProject() {
   const std::string path = fs::absolute(options_.projectPath, ec).lexically_normal().string();
   if (ec || path.size() > kLongestStatusText) return Fail("cannot read the project " + options_.projectPath);
   SetStatusText(ST_PROJECT_NAME, path.c_str());
-  if (SignedResult(UI_Command(SET_LOAD_PROJECT, 0, nullptr)) != 0 || host_.reported) {
+  if (SignedResult(UI_Command(SET_LOAD_PROJECT, 0, nullptr)) != 0) {
     return Fail("cannot read the project " + options_.projectPath);
   }
   return true;
@@ -208,9 +216,10 @@ bool Player::MakeListCurrent() {
   if (options_.projectPath.empty()) SetStatusText(ST_PAGES_DIRECTORY, list_.parent_path().string().c_str());
   SetStatusText(ST_PAGE_LIST_NAME, list_.stem().string().c_str());
   HostTables& t = host_.tables();
+  const int32_t reportsBefore = host_.reports;
   t.sequenceCount = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, host_.listPath.data()));
   t.sequenceIndex = 0;
-  if (host_.reported) return false;
+  if (host_.reports != reportsBefore) return false;
   if (t.sequenceCount <= 0) return Fail(options_.listPath + " names no pages");
   return true;
 }
@@ -286,7 +295,7 @@ int Player::Run() {
     if (PassDone()) break;
   }
   frames_.flush();
-  return host_.reported ? 1 : 0;
+  return host_.reports != 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -57,9 +57,7 @@ constexpr std::array<PageSpec, 3> kShow = {{
 
 // How long a page holds the air: its dwell, but never less than its
 // transition, which takes at least 10 ticks (a cut takes 1).
-int32_t Hold(const PageSpec& page) {
-  return std::max(page.dwell, page.type == kCut ? 1 : std::max(10, page.duration));
-}
+int32_t Hold(const PageSpec& page) { return std::max(page.dwell, page.type == kCut ? 1 : std::max(10, page.duration)); }
 
 // The tick each page of the show is taken at in the first pass.
 std::array<int32_t, 3> TakeTicks() {
@@ -327,14 +325,16 @@ TEST_F(PlayTest, WithoutAProjectThePagesBesideTheListAreRead) {
 TEST_F(PlayTest, UnreadableListsAndPagesEndWithStatusOneAndTheMessage) {
   struct Case {
     const char* list;  // the list file's bytes; null: no list file
+    const char* project;
     const char* message;
     bool frames;  // whether the run goes on to write frames
   };
   const Case cases[] = {
-      {nullptr, "cannot read", false},
-      {"\r\n\x1A", "names no pages", false},
-      {"RED\r\nGONE\r\nBLUE\r\n\x1A", "GONE.PAG", true},
-      {"LOST\r\nGONE\r\n\x1A", "No page of the page list could be read.", false},
+      {nullptr, nullptr, "cannot read", false},
+      {"\r\n\x1A", nullptr, "names no pages", false},
+      {"RED\r\nGONE\r\nBLUE\r\n\x1A", nullptr, "GONE.PAG", true},
+      {"LOST\r\nGONE\r\n\x1A", nullptr, "No page of the page list could be read.", false},
+      {"RED\r\n\x1A", "NOWHERE.SET", "cannot read the project", false},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -342,7 +342,9 @@ TEST_F(PlayTest, UnreadableListsAndPagesEndWithStatusOneAndTheMessage) {
     if (c.list != nullptr) scratch.Write(name, c.list);
     const std::string path = (scratch.path() / name).string();
     const fs::path out = scratch.path() / ("case" + std::to_string(i));
-    const CliRun run = RunCli(scratch.path(), {"play", path, "--settings", settingsFile, "-o", out.string()});
+    std::vector<std::string> args = {"play", path, "--settings", settingsFile, "-o", out.string()};
+    if (c.project != nullptr) args.insert(args.end(), {"--project", (scratch.path() / c.project).string()});
+    const CliRun run = RunCli(scratch.path(), args);
     EXPECT_EQ(run.status, 1) << "case " << i;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << "case " << i << ": " << run.err;
     EXPECT_EQ(fs::exists(out) && CountFiles(out) > 0, c.frames) << "case " << i;
