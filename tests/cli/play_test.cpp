@@ -7,7 +7,6 @@
 // that page is on air whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "core/char_cell.h"
 #include "core/colour_record.h"
 #include "host/typeface_loading.h"
+#include "support/png_file.h"
 #include "support/test_host.h"
 
 namespace quillion::testing {
@@ -68,23 +68,7 @@ std::array<int32_t, 3> TakeTicks() {
 
 int32_t OnePass() { return TakeTicks().back() + Hold(kShow.back()); }
 
-struct Frame {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-bool ReadPng(const fs::path& path, Frame& frame) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  frame.width = png.width;
-  frame.height = png.height;
-  frame.rgba.resize(PNG_IMAGE_SIZE(png));
-  const bool ok = png_image_finish_read(&png, nullptr, frame.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return ok;
-}
+using Frame = RgbaImage;
 
 // Keyed pixels of each colour within rows first..last: a pixel counts for
 // the channel that is clearly its strongest (edges included, as their
@@ -219,7 +203,7 @@ class PlayTest : public EngineTest {
     for (int32_t i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "%06d.png", static_cast<int>(i + 1));
-      EXPECT_TRUE(ReadPng(directory / name, frames[static_cast<size_t>(i)])) << name;
+      EXPECT_TRUE(ReadPng((directory / name).string(), frames[static_cast<size_t>(i)])) << name;
     }
     return frames;
   }
