@@ -279,7 +279,9 @@ TEST_F(PlayTest, RawFramesOnStandardOutputHoldThePngsPixels) {
   const int32_t ticks = OnePass();
   const std::vector<Frame> frames = ReadFrames(out, ticks);
 
-  // One tick past the pass: the list has wrapped and the cut is back.
+  // One tick past the pass: the list has wrapped and the cut is back. The
+  // list is read again at the wrap from its own file, which lies apart from
+  // the project's pages directory.
   const CliRun run = Play({"--ticks", std::to_string(ticks + 1), "-o", "-"});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.out.size(), static_cast<size_t>(ticks + 1) * kFrameBytes);
