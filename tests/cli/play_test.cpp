@@ -41,7 +41,7 @@ constexpr int32_t kSparkle = 31;
 
 enum Colour { Red, Green, Blue, kColours };
 
-struct PageSpec {
+struct ShowPage {
   const char* name;
   int32_t type;
   int32_t duration;
@@ -49,7 +49,7 @@ struct PageSpec {
   Colour colour;
 };
 
-constexpr std::array<PageSpec, 3> kShow = {{
+constexpr std::array<ShowPage, 3> kShow = {{
     {"RED", kCut, 30, 10, Red},
     {"GREEN", kWipe, 12, 14, Green},
     {"BLUE", kSparkle, 10, 12, Blue},
@@ -57,7 +57,7 @@ constexpr std::array<PageSpec, 3> kShow = {{
 
 // How long a page holds the air: its dwell, but never less than its
 // transition, which takes at least 10 ticks (a cut takes 1).
-int32_t Hold(const PageSpec& page) { return std::max(page.dwell, page.type == kCut ? 1 : std::max(10, page.duration)); }
+int32_t Hold(const ShowPage& page) { return std::max(page.dwell, page.type == kCut ? 1 : std::max(10, page.duration)); }
 
 // The tick each page of the show is taken at in the first pass.
 std::array<int32_t, 3> TakeTicks() {
@@ -149,7 +149,7 @@ class PlayTest : public EngineTest {
     ASSERT_EQ(loaded, 0);
     SetStatusText(ST_PAGES_DIRECTORY, pages().c_str());
     (void)UI_Command(SET_DEFAULT_MARGINS, 0, nullptr);
-    for (const PageSpec& page : kShow) WritePage(page);
+    for (const ShowPage& page : kShow) WritePage(page);
     project = (scratch.path() / "SHOW").string();
     ASSERT_EQ(SignedResult(UI_Command(SET_SAVE_PROJECT, 0, project.data())), 0);
     project += ".SET";
@@ -161,7 +161,7 @@ class PlayTest : public EngineTest {
 
   std::string pages() const { return (scratch.path() / "pages").string(); }
 
-  void WritePage(const PageSpec& page) {
+  void WritePage(const ShowPage& page) {
     const uint8_t red = page.colour == Red ? 255 : 0, green = page.colour == Green ? 255 : 0;
     ColourRecord colour{red, green, page.colour == Blue ? uint8_t{255} : uint8_t{0}, 255, 255, 0};
     for (int32_t a = ATTR_CHARACTER_TOP; a < kAttributeCount; ++a) (void)UI_Command(ATTR_SET_COLOUR, a, &colour);
