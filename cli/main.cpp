@@ -1,4 +1,8 @@
 // quillion-cli: the engine without windows, for scripts, tests and batch work.
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -6,6 +10,7 @@
 #include <string_view>
 
 #include "cli/exec_runner.h"
+#include "cli/play_runner.h"
 #include "host/typeface_loading.h"
 #include "typeface/face_file.h"
 #include "typeface/truetype_converter.h"
@@ -17,7 +22,11 @@ void Usage(std::ostream& out) {
          "  Runs the statements of SCRIPT (or standard input) against the engine.\n"
          "       quillion-cli convert-font FONT.TTF [OUT.FAC]\n"
          "  Converts a TrueType font into a FACE typeface file (default: the font's\n"
-         "  base name with \".FAC\", beside it).\n";
+         "  base name with \".FAC\", beside it).\n"
+         "       quillion-cli play LIST.PGL [--project P.SET] [--ticks N] [--settings FILE] -o DIR|-\n"
+         "  Runs the page list on air without a display: one PNG of the on-air picture\n"
+         "  per tick into DIR (000001.png, ...), or with \"-o -\" raw RGBA frames on\n"
+         "  standard output; by default one pass through the list.\n";
 }
 
 // The name part of a path up to its first ".", as the typeface loader sees it.
@@ -76,11 +85,57 @@ int Exec(int argc, char** argv) {
   return quillion::RunExec(in, std::cout, std::cerr, options);
 }
 
+// A tick count: digits only, at least 1.
+bool ParseTicks(const char* text, int32_t& ticks) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value < 1 || value > INT32_MAX) return false;
+  ticks = static_cast<int32_t>(value);
+  return true;
+}
+
+int Play(int argc, char** argv) {
+  quillion::PlayOptions options;
+  bool haveOutput = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--project" && hasValue) {
+      options.projectPath = argv[++i];
+    } else if (arg == "--settings" && hasValue) {
+      options.settingsPath = argv[++i];
+    } else if (arg == "--ticks" && hasValue) {
+      if (!ParseTicks(argv[++i], options.ticks)) {
+        Usage(std::cerr);
+        return 2;
+      }
+    } else if (arg == "-o" && hasValue && !haveOutput && argv[i + 1][0] != '\0') {
+      const std::string_view out = argv[++i];
+      if (out != "-") options.outDirectory = out;
+      haveOutput = true;
+    } else if (arg.starts_with('-') || !options.listPath.empty() || arg.empty()) {
+      Usage(std::cerr);
+      return 2;
+    } else {
+      options.listPath = arg;
+    }
+  }
+  if (options.listPath.empty() || !haveOutput) {
+    Usage(std::cerr);
+    return 2;
+  }
+  // A reader that goes away ends the frames with a message, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  return quillion::RunPlay(options, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "exec") == 0) return Exec(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "convert-font") == 0) return ConvertFontFile(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return Play(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     Usage(std::cout);
     return 0;

@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace quillion {
 namespace {
@@ -33,24 +32,40 @@ bool WriteRows(FILE* file, int32_t width, int32_t height, png_bytep* rows) {
 
 }  // namespace
 
-bool WritePicturePng(const std::string& path, const DisplayPicture& picture, std::string& reason) {
+uint8_t StraightColour(uint8_t colour, uint8_t key) {
+  if (key == 0) return 0;
+  const uint32_t straight = (uint32_t{colour} * 255 + key / 2u) / key;
+  return static_cast<uint8_t>(straight > 255 ? 255 : straight);
+}
+
+void PictureRgba(const DisplayPicture& picture, ColourForm form, std::vector<uint8_t>& bytes) {
   const int32_t width = picture.Width(), height = picture.Height();
-  if (picture.Pixels() == nullptr || width <= 0 || height <= 0) {
-    reason = "no picture to write";
-    return false;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  if (picture.Pixels() == nullptr) return;
+  uint8_t* out = bytes.data();
   for (int32_t y = 0; y < height; ++y) {
-    uint8_t* out = bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-    rows[static_cast<size_t>(y)] = out;
     for (int32_t x = 0; x < width; ++x, out += 4) {
       const uint32_t p = PictureAt(picture, x, y);
+      const auto key = static_cast<uint8_t>(p >> 24);
       out[0] = static_cast<uint8_t>(p >> 16);  // red
       out[1] = static_cast<uint8_t>(p >> 8);   // green
       out[2] = static_cast<uint8_t>(p);        // blue
-      out[3] = static_cast<uint8_t>(p >> 24);  // key
+      out[3] = key;
+      if (form == ColourForm::Straight) {
+        for (int c = 0; c < 3; ++c) out[c] = StraightColour(out[c], key);
+      }
     }
+  }
+}
+
+bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba, std::string& reason) {
+  if (rgba == nullptr || width <= 0 || height <= 0) {
+    reason = "no picture to write";
+    return false;
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    rows[y] = const_cast<png_bytep>(rgba + y * static_cast<size_t>(width) * 4);
   }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
@@ -64,6 +79,16 @@ bool WritePicturePng(const std::string& path, const DisplayPicture& picture, std
     return false;
   }
   return true;
+}
+
+bool WritePicturePng(const std::string& path, const DisplayPicture& picture, std::string& reason) {
+  if (picture.Pixels() == nullptr || picture.Width() <= 0 || picture.Height() <= 0) {
+    reason = "no picture to write";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  PictureRgba(picture, ColourForm::AsStored, bytes);
+  return WriteRgbaPng(path, picture.Width(), picture.Height(), bytes.data(), reason);
 }
 
 }  // namespace quillion

@@ -114,6 +114,11 @@ OnAirTick ReadOnAirTick() {
   return OnAirTick{air.transitionFrame, g_engine.compose.display.TransitionPercent(), air.transitionRunning != 0};
 }
 
+OnAirSequence ReadOnAirSequence() {
+  const OnAirControl& air = g_engine.air;
+  return OnAirSequence{air.onAirState == kAirPrepared, air.settled != 0, air.stopped, air.takes, air.dwellCounter};
+}
+
 int32_t TypefaceSlotCount() { return kTypefaceSlotCount; }
 size_t LongestTypefacePath() { return sizeof TypefaceSlot::path - 1; }
 

@@ -82,6 +82,17 @@ struct OnAirTick {
 };
 OnAirTick TickOnAir();
 [[nodiscard]] OnAirTick ReadOnAirTick();
+// Where the sequence stands, for a host that runs it without a display and
+// must tell when another poll would change nothing.
+struct OnAirSequence {
+  bool prepared = false;  // the next page is read and composed off screen
+  bool settled = true;    // the page on air has finished coming in
+  bool stopped = false;   // a whole cycle of unreadable pages stopped it
+  uint32_t takes = 0;     // pages taken on air since the engine started
+  int32_t dwellLeft = 0;  // ticks before the next page may be taken
+  bool operator==(const OnAirSequence&) const = default;
+};
+[[nodiscard]] OnAirSequence ReadOnAirSequence();
 
 // SYS_PICK_COLOR's data: the point asked about, then the engine's answer.
 struct PickColourRecord {

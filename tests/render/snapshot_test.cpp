@@ -12,7 +12,6 @@
 // To accept a deliberate change: QUILLION_UPDATE_GOLDEN=1 writes the new
 // pictures over the old ones (look at them before committing).
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,28 +23,14 @@
 
 #include "cli/exec_runner.h"
 #include "render/compose_fixture.h"
+#include "support/png_file.h"
 #include "support/test_host.h"
 
 namespace quillion {
 namespace {
 
-struct Image {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-bool ReadPng(const std::string& path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image.width = png.width;
-  image.height = png.height;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  const bool ok = png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return ok;
-}
+using Image = testing::RgbaImage;
+using testing::ReadPng;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
