@@ -6,7 +6,10 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
+
+#include "host/tick_pacer.h"
 
 #include "shell/qt_clipboard.h"
 #include "shell/session.h"
@@ -27,7 +30,9 @@ class Application final : public QObject {
   // options. False when the program must end at once.
   // prepareNewDirectory: a start directory that holds no project yet gets
   // the DEFAULT project with a converted typeface (the first start).
-  bool Start(const std::vector<std::string>& words, bool prepareNewDirectory = false);
+  // resume: false forgets a sequence that was running when the program last
+  // ended instead of resuming it.
+  bool Start(const std::vector<std::string>& words, bool prepareNewDirectory = false, bool resume = true);
   MainWindow* Window() const { return window_.get(); }
   Session& session() { return session_; }
   // Idle passes until the engine has nothing left to draw and every marked
@@ -35,11 +40,16 @@ class Application final : public QObject {
   int32_t IdleUntilQuiet(int32_t limit = 1000);
   // Ends the program as closing the main window does; false when refused.
   bool Exit();
+  // One event of the 33 ms timer: while a sequence runs, one on-air tick for
+  // every period the clock says has passed since the last, each followed by
+  // the sequencing poll.
+  void Tick();
+  // The monotonic clock the timer reads; tests drive it by hand.
+  void SetClock(std::function<TickPacer::Clock::time_point()> clock) { clock_ = std::move(clock); }
 
  private:
   void RequestIdle();
   void IdlePass();
-  void Tick();
   bool HasIdleWork();
   void ShowPicture();
   void WriteExitSettings();
@@ -49,6 +59,8 @@ class Application final : public QObject {
   std::unique_ptr<MainWindow> window_;
   QTimer tick_;
   QTimer idle_;
+  TickPacer pacer_;
+  std::function<TickPacer::Clock::time_point()> clock_ = [] { return TickPacer::Clock::now(); };
   bool exited_ = false;
 };
 
