@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kKeptPageName = "ON_AIR_EDIT.PAG";
 // The sequencing window stands this far inside the main window.
 constexpr int kWindowInset = 40;
+constexpr qsizetype kStatusLines = 8;
 
 QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -63,9 +64,12 @@ AutoSequenceWindow::AutoSequenceWindow(QWidget* parent) : QDialog(parent) {
   resize(320, 240);
 }
 
+// The latest messages, one a line; a long sequence does not grow it for ever.
 void AutoSequenceWindow::AddMessage(const QString& text) {
-  const QString line = QString(text).replace('\n', ' ');
-  status_->setText(status_->text().isEmpty() ? line : status_->text() + "\n" + line);
+  QStringList lines = status_->text().split('\n', Qt::SkipEmptyParts);
+  lines << QString(text).replace('\n', ' ');
+  while (lines.size() > kStatusLines) lines.removeFirst();
+  status_->setText(lines.join('\n'));
 }
 
 AutoSequence::AutoSequence(Session& session, QWidget& mainWindow, std::function<bool()> autoSave)
@@ -87,8 +91,8 @@ bool AutoSequence::Start() {
 bool AutoSequence::ChooseList() {
   std::string list = session_.settings.GetText("PROJECTS", "AUTO_SEQUENCING", "");
   if (list.empty()) {
-    QString chosen = Prompts().OpenFileName("Select Page List to Sequence", Latin1(session_.PageDirectory()),
-                                            {"PageLists (*.PGL)"});
+    QString chosen =
+        Prompts().OpenFileName("Select Page List to Sequence", Latin1(session_.PageDirectory()), {"PageLists (*.PGL)"});
     if (chosen.isEmpty()) return false;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".PGL";
     list = Bytes(chosen);
@@ -154,9 +158,9 @@ void AutoSequence::OpenOutputs() {
   for (QScreen* screen : screens) rects.push_back(screen->geometry());
   if (rects.empty()) rects.push_back(QRect(0, 0, EngineOnAirPicture().Width(), EngineOnAirPicture().Height()));
   const IniFile& s = session_.settings;
-  const OutputScreens chosen =
-      ChooseOutputScreens(rects, static_cast<int>(screens.indexOf(mainWindow_.screen())),
-                          s.GetInt("PREFERENCES", kOutputScreenKey, 0), s.GetInt("PREFERENCES", kKeyOutputScreenKey, 0));
+  const OutputScreens chosen = ChooseOutputScreens(rects, static_cast<int>(screens.indexOf(mainWindow_.screen())),
+                                                   s.GetInt("PREFERENCES", kOutputScreenKey, 0),
+                                                   s.GetInt("PREFERENCES", kKeyOutputScreenKey, 0));
   const bool scale = s.GetInt("PREFERENCES", kOutputScaleToFitKey, 0) != 0;
   output_ = new FullScreenWindow(EngineOnAirPicture(), OutputKind::Fill, scale, window_);
   output_->onStop = [this] { Stop(); };
@@ -252,7 +256,9 @@ void AutoSequence::WriteResumeKey(const std::string& list) {
 // once the poll has returned.
 void AutoSequence::ShowMessage(const MessageBox& box, bool stopped) {
   if (window_) window_->AddMessage(Latin1(box.title + ": " + box.text));
-  if (stopped) QMetaObject::invokeMethod(this, [this] { LeaveAir(); }, Qt::QueuedConnection);
+  if (stopped)
+    QMetaObject::invokeMethod(
+        this, [this] { LeaveAir(); }, Qt::QueuedConnection);
 }
 
 }  // namespace quillion

@@ -100,7 +100,7 @@ class AutoSequence final : public QObject {
   std::string pagesDirectory_;
   std::string pageName_;
   std::string pagePath_;
-  std::string keptCopy_;  // the edited page's unsaved state, while on air
+  std::string keptCopy_;    // the edited page's unsaved state, while on air
   int32_t onAirIndex_ = 0;  // the list's entry on air
 };
 

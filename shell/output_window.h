@@ -28,8 +28,8 @@ struct OutputScreens {
 // The key screen preference: 0 shows the key window only when a third
 // screen exists (one that neither the fill nor the main window uses), -1
 // never, N on screen N. The key never shares the fill's screen.
-[[nodiscard]] OutputScreens ChooseOutputScreens(const std::vector<QRect>& screens, int mainScreen,
-                                                int fillPreference, int keyPreference);
+[[nodiscard]] OutputScreens ChooseOutputScreens(const std::vector<QRect>& screens, int mainScreen, int fillPreference,
+                                                int keyPreference);
 
 // Where a picture of the given size stands on a screen: centred at its own
 // size (cropped evenly when larger than the screen), or, scaled to fit, as

@@ -24,7 +24,8 @@ TEST(TickPacer, RunsTheMissedPeriodsUpToTheCapAndDropsTheRest) {
       {"exactly the cap", {4 * kPeriod}, {4}},
       // A long stall is not made up: its time is dropped, the next period
       // counts from the event that noticed it.
-      {"a hundred periods late", {100 * kPeriod + kPeriod / 2, kPeriod - std::chrono::milliseconds(1), kPeriod},
+      {"a hundred periods late",
+       {100 * kPeriod + kPeriod / 2, kPeriod - std::chrono::milliseconds(1), kPeriod},
        {TickPacer::kMostAtOnce, 0, 1}},
   };
   for (const Case& c : cases) {
