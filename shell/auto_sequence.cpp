@@ -114,6 +114,8 @@ bool AutoSequence::ChooseList() {
 void AutoSequence::KeepEditedPage() {
   pageName_ = session_.PageName();
   pagePath_ = session_.lastPagePath;
+  for (int32_t i = 0; i < kAttributeCount; ++i)
+    attributes_[static_cast<size_t>(i)] = session_.host.tables().status[static_cast<size_t>(i)].value;
   if (autoSave_) autoSave_();
   if (!session_.PageHasUnsavedChanges()) return;
   const std::string folder =
@@ -241,6 +243,11 @@ void AutoSequence::PutEditedPageBack() {
   }
   session_.host.SetStatusText(ST_PAGE_NAME, pageName_);
   session_.lastPagePath = pagePath_;
+  for (int32_t i = 0; i < kAttributeCount; ++i) {
+    StatusEntry& e = session_.host.tables().status[static_cast<size_t>(i)];
+    e.value = attributes_[static_cast<size_t>(i)];
+    e.changed = -1;
+  }
 }
 
 void AutoSequence::WriteResumeKey(const std::string& list) {

@@ -16,10 +16,12 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/char_cell.h"
 #include "shell/output_window.h"
 #include "shell/session.h"
 
@@ -100,7 +102,9 @@ class AutoSequence final : public QObject {
   std::string pagesDirectory_;
   std::string pageName_;
   std::string pagePath_;
-  std::string keptCopy_;    // the edited page's unsaved state, while on air
+  std::string keptCopy_;  // the edited page's unsaved state, while on air
+  // The current character attributes: every page read on air sets them.
+  std::array<int16_t, kAttributeCount> attributes_{};
   int32_t onAirIndex_ = 0;  // the list's entry on air
 };
 

@@ -27,6 +27,8 @@ Q_DECLARE_METATYPE(std::vector<QRect>)
 namespace {
 
 constexpr int32_t kDwell = 10;  // the shortest dwell: ticks a cut page holds the air
+constexpr int16_t kOnAirHeight = 90;
+constexpr int16_t kDraftHeight = 40;
 
 bool WasSent(const RecordingCommands& commands, FunctionCode code) {
   const std::vector<FunctionCode> codes = commands.Codes();
@@ -64,6 +66,7 @@ class AutoSequenceTest : public ShellTest {
     S().host.tables().status[ST_DISPLAY_TYPE].value = 0;
     S().Send(PAGE_TAKE_DISPLAY_TYPE);
     S().host.tables().status[ST_DWELL].value = kDwell;
+    S().host.tables().status[ST_HEIGHT].value = kOnAirHeight;
     Type(QString::fromStdString(name));
     QCOMPARE(S().SendPath(PAGE_SAVE_AS, 1, ShowFolder() + "/" + name + ".PAG"), 0);
   }
@@ -89,6 +92,7 @@ class AutoSequenceTest : public ShellTest {
   void EditDraft() {
     S().Send(EDIT_NEW_PAGE);
     app_->IdleUntilQuiet();
+    S().host.tables().status[ST_HEIGHT].value = kDraftHeight;
     Type("Draft");
     prompts_.fileName = dir_.filePath("DRAFT.PAG");
     Trigger(ID_SAVE_PAGE_AS);
@@ -160,7 +164,8 @@ class AutoSequenceTest : public ShellTest {
     const QImage shown = output->grab().toImage();
     const QRect target = output->Target();
     QCOMPARE(target.size(), QSize(640, 480));
-    QCOMPARE(shown.pixel(target.topLeft() + ink) & 0xFFFFFF, PictureAt(EngineOnAirPicture(), ink.x(), ink.y()) & 0xFFFFFF);
+    QCOMPARE(shown.pixel(target.topLeft() + ink) & 0xFFFFFF,
+             PictureAt(EngineOnAirPicture(), ink.x(), ink.y()) & 0xFFFFFF);
     QCOMPARE(shown.pixel(target.topLeft() + ink - QPoint(ink.x() + 1, 0)) & 0xFFFFFF, 0u);  // black around it
 
     // The next page comes at the end of the first one's dwell.
@@ -183,6 +188,7 @@ class AutoSequenceTest : public ShellTest {
     QVERIFY(leave != after.end());
     QVERIFY(std::find(leave, after.end(), PAGE_OPEN) != after.end());
     QCOMPARE(RowText(0), std::string("Draft more"));
+    QCOMPARE(S().host.StatusValueAt(ST_HEIGHT), int32_t{kDraftHeight});  // typing goes on as before
     QCOMPARE(S().PageName(), std::string("DRAFT"));
     QCOMPARE(S().lastPagePath, dir_.filePath("DRAFT.PAG").toStdString());
     QCOMPARE(Text(ST_PAGES_DIRECTORY), pages);
@@ -327,8 +333,8 @@ class AutoSequenceTest : public ShellTest {
     QTest::addColumn<QRect>("expected");
     QTest::newRow("centred") << QSize(1920, 1080) << QSize(640, 480) << false << QRect(640, 300, 640, 480);
     QTest::newRow("odd room") << QSize(801, 601) << QSize(640, 480) << false << QRect(80, 60, 640, 480);
-    QTest::newRow("larger than the screen") << QSize(800, 600) << QSize(1024, 768) << false
-                                            << QRect(-112, -84, 1024, 768);
+    QTest::newRow("larger than the screen")
+        << QSize(800, 600) << QSize(1024, 768) << false << QRect(-112, -84, 1024, 768);
     QTest::newRow("fit, wide screen") << QSize(1920, 1080) << QSize(640, 480) << true << QRect(240, 0, 1440, 1080);
     QTest::newRow("fit, tall screen") << QSize(768, 1024) << QSize(640, 480) << true << QRect(0, 224, 768, 576);
     QTest::newRow("fit, smaller screen") << QSize(800, 600) << QSize(1024, 768) << true << QRect(0, 0, 800, 600);
