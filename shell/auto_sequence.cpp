@@ -208,7 +208,12 @@ void AutoSequence::LeaveAir() {
     mainWindow_.showNormal();
     mainWindow_.showMaximized();
   }
-  mainWindow_.activateWindow();
+  if (window_) {
+    // The output may have stood in front of the sequencing window: it comes
+    // to the front again, for what it has to say.
+    window_->raise();
+    window_->activateWindow();
+  }
 }
 
 void AutoSequence::Finish() {
@@ -221,6 +226,7 @@ void AutoSequence::Finish() {
     window_->deleteLater();
     window_ = nullptr;
   }
+  mainWindow_.activateWindow();
   PutEditedPageBack();
   session_.host.SetStatusText(ST_PAGE_LIST_NAME, listName_);
   session_.host.SetStatusText(ST_PAGES_DIRECTORY, pagesDirectory_);
