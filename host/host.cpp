@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/entry.h"
+#include "onair/sequencer.h"
 
 namespace quillion {
 
@@ -101,24 +102,18 @@ int32_t Host::HandleCallback(int32_t code, int32_t value, void* data) {
       return 0;
     }
     case CB_CUE_CURRENT: CopyCueName(); return 0;
-    case CB_SEQUENCE_NEXT: {
-      int32_t answer = 0;
-      tables_.sequenceIndex += 1;
-      if (tables_.sequenceIndex >= tables_.sequenceCount) {
-        tables_.sequenceIndex = 0;
-        answer = -1;
-        if (value != 0) {
-          tables_.sequenceCount = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr));
-        }
-      }
-      CopyCueName();
-      return answer;
-    }
+    case CB_SEQUENCE_NEXT: return StepSequence(value);
     case CB_STYLES_TYPEFACE: RedrawStyleSamples(value); return 0;
-    case CB_STEP_QUERY:
-    case CB_KEY_POLL:
+    case CB_STEP_QUERY: return AutoSequenceRunning() && lastKeyShifted_ ? -1 : 0;
+    case CB_KEY_POLL: {
+      if (airKeys_.empty() || !AutoSequenceRunning()) return 0;
+      const QueuedKey key = airKeys_.front();
+      airKeys_.pop_front();
+      lastKeyShifted_ = key.shift;
+      return key.code;
+    }
+    case CB_SEQUENCE_START: SequenceNotice(); return 0;
     case CB_TYPEFACE_LOADED:
-    case CB_SEQUENCE_START:
     case CB_PAGE_LOADED: return 0;
     default: break;
   }
@@ -126,10 +121,57 @@ int32_t Host::HandleCallback(int32_t code, int32_t value, void* data) {
   std::optional<MessageBox> box = MessageForCallback(code, value, data);
   if (!box) return 0;
   if (code == CB_QUESTION) return AskQuestion(*box) ? kAnswerYes : 0;
+  if ((code == CB_ERROR || code == CB_FILE_ERROR) && AutoSequenceRunning()) {
+    ReportOnAir(*box);
+    return 0;
+  }
   ShowMessage(*box);
   if (code == CB_FATAL) EndProcess();
   return 0;
 }
+
+int32_t Host::StepSequence(int32_t reload) {
+  int32_t answer = 0;
+  tables_.sequenceIndex += 1;
+  if (tables_.sequenceIndex >= tables_.sequenceCount) {
+    tables_.sequenceIndex = 0;
+    answer = -1;
+    shownThisCycle_.clear();
+    if (reload != 0) {
+      // The list is read again so that changes to it play; a list that has
+      // gone (or holds no name any more) leaves the one already read playing.
+      const auto kept = tables_.sequenceList;
+      const int32_t count = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr));
+      if (count > 0) {
+        tables_.sequenceCount = count;
+      } else {
+        tables_.sequenceList = kept;
+      }
+    }
+  }
+  CopyCueName();
+  return answer;
+}
+
+void Host::QueueAirKey(uint16_t key, bool shift) { airKeys_.push_back({key, shift}); }
+
+void Host::BeginSequence() {
+  airKeys_.clear();
+  lastKeyShifted_ = false;
+  shownThisCycle_.clear();
+}
+
+void Host::ReportOnAir(const MessageBox& box) {
+  const std::string line = box.title + ": " + box.text;
+  if (!shownThisCycle_.insert(line).second) return;
+  std::string flat = line;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  std::fprintf(stderr, "quillion: %s\n", flat.c_str());
+  ShowOnAirMessage(box, box.text == kNoReadablePage);
+}
+
+void Host::ShowOnAirMessage(const MessageBox&, bool) {}
+void Host::SequenceNotice() {}
 
 void Host::ObserveCallback(int32_t, int32_t, const void*) {}
 void Host::RedrawStatusEntry(int32_t) {}

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,16 @@ struct CursorReport {
 std::string FormatPositionPane(const CursorReport& report);
 std::string FormatInsertPane(const CursorReport& report);
 std::string FormatLayerPane(const CursorReport& report);
+
+// The keys of the output window as the on-air key poll reads them: a code
+// above 0x4000, or one whose low byte is a control code, acts by its high
+// byte (a key's scan code); any other by its low byte (a typed character).
+enum AirKey : uint16_t {
+  kAirKeyEscape = 1 << 8,
+  kAirKeySpace = 0x20,
+  kAirKeyUp = 72 << 8,
+  kAirKeyDown = 80 << 8,
+};
 
 class Host {
  public:
@@ -79,13 +91,38 @@ class Host {
   virtual bool AutoSequenceRunning();
   virtual void AutoSequenceIdle();
 
+  // While a sequence runs the engine polls the output window's keys, one a
+  // poll, and asks whether Shift was held for the last one (it steps the
+  // speed by 10 then).
+  void QueueAirKey(uint16_t key, bool shift);
+  // A sequence starts: no key waits and no message has been shown yet.
+  void BeginSequence();
+  // An error or file error met while a sequence runs: nothing may stand in
+  // front of the output, so it is written to standard error and handed to
+  // ShowOnAirMessage instead of a box, each text once per cycle of the list.
+  // stopped: the engine gave the sequence up (no page of it could be read).
+  virtual void ShowOnAirMessage(const MessageBox& box, bool stopped);
+  // Code 14: the engine took a page on air, or the speed keys changed its
+  // speed.
+  virtual void SequenceNotice();
+
   // ShellIdle's place in its cyclic refresh of marked status entries.
   int32_t nextRefreshEntry = 0;
 
  private:
   static int32_t Trampoline(void* context, int32_t code, int32_t value, void* data);
   void CopyCueName();
+  int32_t StepSequence(int32_t reload);
+  void ReportOnAir(const MessageBox& box);
   HostTables tables_;
+  struct QueuedKey {
+    uint16_t code;
+    bool shift;
+  };
+  std::deque<QueuedKey> airKeys_;
+  bool lastKeyShifted_ = false;
+  // The messages shown since the list last started over.
+  std::set<std::string> shownThisCycle_;
 };
 
 // The one idle routine of both hosts: engine idle work, the cursor overlay

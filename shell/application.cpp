@@ -8,6 +8,7 @@
 #include "engine/entry.h"
 #include "host/first_start.h"
 #include "platform/platform.h"
+#include "shell/auto_sequence.h"
 #include "shell/command_line.h"
 #include "shell/editing_view.h"
 #include "shell/main_window.h"
@@ -16,7 +17,6 @@
 namespace quillion {
 namespace {
 
-constexpr int kTickMilliseconds = 33;
 // Whole passes over the status table, five entries a pass.
 constexpr int32_t kRefreshPasses = (kStatusEntryCount + 4) / 5;
 
@@ -33,7 +33,7 @@ Application::Application(const std::string& settingsPath) {
   InstallServices(session_.settings);
   session_.host.Install();
   tick_.setTimerType(Qt::PreciseTimer);
-  tick_.setInterval(kTickMilliseconds);
+  tick_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(TickPacer::kPeriod));
   connect(&tick_, &QTimer::timeout, this, &Application::Tick);
   idle_.setInterval(0);
   idle_.setSingleShot(true);
@@ -47,7 +47,7 @@ Application::~Application() {
   InstallPlatform(PlatformServices{});
 }
 
-bool Application::Start(const std::vector<std::string>& words, bool prepareNewDirectory) {
+bool Application::Start(const std::vector<std::string>& words, bool prepareNewDirectory, bool resume) {
   session_.commandLineGiven = !words.empty();
   // The main window first, then its timer.
   window_ = std::make_unique<MainWindow>(session_);
@@ -68,6 +68,12 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
   session_.temporaryDirectory = s.GetText("PROJECTS", "TEMPORARY_DIRECTORY", session_.applicationDirectory);
   session_.projectName = s.GetText("PROJECTS", "LAST_PROJECT", "DEFAULT");
   session_.autoSequencing = s.GetText("PROJECTS", "AUTO_SEQUENCING", "");
+  if (!resume && !session_.autoSequencing.empty()) {
+    // Not resumed now, nor at the next start.
+    session_.autoSequencing.clear();
+    s.Set("PROJECTS", "AUTO_SEQUENCING", "");
+    (void)session_.SaveSettings();
+  }
 
   StartChoice choice;
   choice.applicationDirectory = session_.applicationDirectory;
@@ -144,6 +150,8 @@ void Application::InstallServices(IniFile& settings) {
 }
 
 bool Application::HasIdleWork() {
+  // On air the sequencing poll runs on every idle pass.
+  if (session_.host.AutoSequenceRunning()) return true;
   if (!CursorShown() || EngineHasIdleWork()) return true;
   for (const StatusEntry& e : session_.host.tables().status) {
     if (e.changed != 0) return true;
@@ -167,6 +175,7 @@ void Application::IdlePass() {
 // the command that caused them: the view takes them after every pass.
 void Application::ShowPicture() {
   if (window_) window_->RefreshPicture();
+  if (window_ && window_->Sequence()) window_->Sequence()->Refresh();
 }
 
 int32_t Application::IdleUntilQuiet(int32_t limit) {
@@ -182,9 +191,16 @@ int32_t Application::IdleUntilQuiet(int32_t limit) {
 }
 
 void Application::Tick() {
+  const int32_t due = pacer_.TicksDue(clock_());
   if (!session_.engineStarted) return;
-  // The on-air ticks join here with the sequencing window.
-  Dispatch(SYS_IDLE, 0, nullptr);
+  if (session_.host.AutoSequenceRunning()) {
+    for (int32_t i = 0; i < due && session_.host.AutoSequenceRunning(); ++i) {
+      (void)TickOnAir();
+      Dispatch(AIR_POLL, 0, nullptr);
+    }
+  } else {
+    Dispatch(SYS_IDLE, 0, nullptr);
+  }
   ShowPicture();
   if (HasIdleWork()) RequestIdle();
 }

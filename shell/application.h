@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/tick_pacer.h"
 #include "shell/display_check.h"
 #include "shell/qt_clipboard.h"
 #include "shell/session.h"
@@ -29,7 +30,9 @@ class Application final : public QObject {
   // options. False when the program must end at once.
   // prepareNewDirectory: a start directory that holds no project yet gets
   // the DEFAULT project with a converted typeface (the first start).
-  bool Start(const std::vector<std::string>& words, bool prepareNewDirectory = false);
+  // resume: false forgets a sequence that was running when the program last
+  // ended instead of resuming it.
+  bool Start(const std::vector<std::string>& words, bool prepareNewDirectory = false, bool resume = true);
   MainWindow* Window() const { return window_.get(); }
   Session& session() { return session_; }
   // Idle passes until the engine has nothing left to draw and every marked
@@ -39,13 +42,18 @@ class Application final : public QObject {
   bool Exit();
   // The screen the display check measures; unset, the main window's.
   std::function<ScreenMeasure()> measureScreen;
+  // One event of the 33 ms timer: while a sequence runs, one on-air tick for
+  // every period the clock says has passed since the last, each followed by
+  // the sequencing poll.
+  void Tick();
+  // The monotonic clock the timer reads; tests drive it by hand.
+  void SetClock(std::function<TickPacer::Clock::time_point()> clock) { clock_ = std::move(clock); }
 
  private:
   // The engine's platform services, reading the settings given.
   void InstallServices(IniFile& settings);
   void RequestIdle();
   void IdlePass();
-  void Tick();
   bool HasIdleWork();
   void ShowPicture();
   void WriteExitSettings();
@@ -55,6 +63,8 @@ class Application final : public QObject {
   std::unique_ptr<MainWindow> window_;
   QTimer tick_;
   QTimer idle_;
+  TickPacer pacer_;
+  std::function<TickPacer::Clock::time_point()> clock_ = [] { return TickPacer::Clock::now(); };
   bool exited_ = false;
 };
 

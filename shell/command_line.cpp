@@ -38,6 +38,23 @@ bool HasFileNamed(const fs::path& dir, const std::string& name) {
 
 }  // namespace
 
+ShellOptions ParseShellOptions(const std::vector<std::string>& arguments) {
+  ShellOptions options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--settings" && i + 1 < arguments.size()) {
+      options.settingsPath = arguments[++i];
+    } else if (a == "--home") {
+      options.home = true;
+    } else if (a == "--no-resume") {
+      options.resume = false;
+    } else {
+      options.words.push_back(a);
+    }
+  }
+  return options;
+}
+
 std::vector<std::string> SplitCommandLine(const std::string& line) {
   std::vector<std::string> words;
   size_t i = 0;

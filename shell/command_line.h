@@ -15,6 +15,20 @@ struct StartChoice {
   std::string pagePath;
 };
 
+// The desktop's own options, taken out of the program's arguments (without
+// the program name); the other words are the command line of the start-up.
+//   --settings FILE  the program settings file
+//   --home           start in ~/Quillion
+//   --no-resume      do not resume a sequence that was running when the
+//                    program last ended (and forget it)
+struct ShellOptions {
+  std::string settingsPath;
+  bool home = false;
+  bool resume = true;
+  std::vector<std::string> words;
+};
+[[nodiscard]] ShellOptions ParseShellOptions(const std::vector<std::string>& arguments);
+
 // Words of one command-line string: split at characters below '!'; a word
 // in double quotes may hold blanks.
 std::vector<std::string> SplitCommandLine(const std::string& line);

@@ -21,6 +21,7 @@
 #include "engine/entry.h"
 #include "host/attribute_bridges.h"
 #include "page/undo_buffer.h"
+#include "shell/auto_sequence.h"
 #include "shell/colors_tab.h"
 #include "shell/editing_view.h"
 #include "shell/full_size_window.h"
@@ -395,6 +396,7 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_LOWER_THIRD: ToggleLowerThird(); break;
     case ID_FULL_SIZE: ToggleFullSize(); break;
     case ID_ABOUT: ShowAbout(); break;
+    case ID_AUTO_SEQUENCE: RunAutoSequence(); break;
     default: break;  // items of windows and dialogs still to come
   }
 }
@@ -638,6 +640,21 @@ void MainWindow::ShowPreferences() {
 void MainWindow::ShowAbout() {
   Prompts().Ask(MessageIcon::Question, "About Quillion",
                 "Quillion Character Generator\nVersion 0.1 (2026)\n\nBrackenfield", Buttons::Ok);
+}
+
+void MainWindow::RunAutoSequence() {
+  if (sequence_) return;
+  sequence_ = std::make_unique<AutoSequence>(session_, *this, [this] { return AutoSavePage(); });
+  sequence_->onEnded = [this] {
+    // The sequence ends from its own window's signal: it goes once that has returned.
+    sequence_.release()->deleteLater();
+    UpdateTitle();
+    UpdateEnabling();
+    view_->setFocus();
+    if (onCommand) onCommand();
+  };
+  if (!sequence_->Start()) sequence_.reset();
+  if (onCommand) onCommand();
 }
 
 bool MainWindow::QueryClose() {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <functional>
+#include <memory>
 
 #include "host/host.h"
 #include "shell/control_window.h"
@@ -18,6 +19,7 @@ class QToolBar;
 
 namespace quillion {
 
+class AutoSequence;
 class EditingView;
 class FullSizeWindow;
 
@@ -120,6 +122,8 @@ class MainWindow final : public QMainWindow {
   // The shown view takes the picture's changes and the overlay.
   void RefreshPicture();
   ControlWindow* Control() const { return control_; }
+  // The page list on air, while Auto Sequence runs.
+  AutoSequence* Sequence() const { return sequence_.get(); }
   QString PositionText() const;
   QString InsertText() const;
   QString LayerText() const;
@@ -178,6 +182,7 @@ class MainWindow final : public QMainWindow {
   void Print();
   void ShowPreferences();
   void ShowAbout();
+  void RunAutoSequence();
   // Shows the Control Window (when hidden) at the tab.
   void ShowControlWindow(ControlTab tab);
   void SetControlShown(bool shown);
@@ -193,6 +198,7 @@ class MainWindow final : public QMainWindow {
   EditingView* view_ = nullptr;
   FullSizeWindow* fullSize_ = nullptr;
   ControlWindow* control_ = nullptr;
+  std::unique_ptr<AutoSequence> sequence_;
   CursorReport lastReport_{-1, -1, false, -1, -2};
   int saveFilterIndex_ = 0;
   // The six window-layout flags: toolbar, status bar, Control Window,

@@ -1,14 +1,18 @@
 #include "shell/preferences_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "core/state.h"
+#include "shell/auto_sequence.h"
 #include "shell/prompter.h"
 
 namespace quillion {
@@ -41,6 +45,18 @@ std::optional<int32_t> CheckedValue(QLineEdit* edit, Limit limit) {
   edit->setFocus();
   edit->selectAll();
   return std::nullopt;
+}
+
+// A list of the screens after the items that name none; an item's data is
+// its preference value. A screen the settings name that is not connected
+// now stays in the list.
+QComboBox* ScreenList(const QList<QPair<QString, int>>& fixed, int current, QWidget* parent) {
+  auto* list = new QComboBox(parent);
+  for (const auto& [text, value] : fixed) list->addItem(text, value);
+  const int screens = std::max(static_cast<int>(QGuiApplication::screens().size()), current);
+  for (int n = 1; n <= screens; ++n) list->addItem(QString("Screen %1").arg(n), n);
+  list->setCurrentIndex(std::max(list->findData(current), 0));
+  return list;
 }
 
 }  // namespace
@@ -93,6 +109,21 @@ PreferencesDialog::PreferencesDialog(IniFile& settings, QWidget* parent) : QDial
   if (current < 0 || current > 2) save_[2]->setChecked(true);
   layout->addWidget(saving);
 
+  auto* output = new QGroupBox("On Air Output", this);
+  auto* outputForm = new QFormLayout(output);
+  outputScreen_ = ScreenList({{"A second screen when there is one, else the main window's", 0}},
+                             settings_.GetInt("PREFERENCES", kOutputScreenKey, 0), output);
+  outputScreen_->setAccessibleName("Output screen:");
+  outputForm->addRow("&Output screen:", outputScreen_);
+  keyScreen_ = ScreenList({{"None, unless there is a third screen", 0}, {"None", -1}},
+                          settings_.GetInt("PREFERENCES", kKeyOutputScreenKey, 0), output);
+  keyScreen_->setAccessibleName("Key output screen:");
+  outputForm->addRow("&Key output screen:", keyScreen_);
+  scaleToFit_ = new QCheckBox("&Scale to fit", output);
+  scaleToFit_->setChecked(settings_.GetInt("PREFERENCES", kOutputScaleToFitKey, 0) != 0);
+  outputForm->addRow(scaleToFit_);
+  layout->addWidget(output);
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &PreferencesDialog::reject);
@@ -117,6 +148,9 @@ bool PreferencesDialog::Apply() {
   settings_.SetInt("PREFERENCES", "AUTO_PAGE_SAVE", AutoPageSave());
   settings_.SetInt("RESOLUTION", "HORIZONTAL", *h);
   settings_.SetInt("RESOLUTION", "VERTICAL", *v);
+  settings_.SetInt("PREFERENCES", kOutputScreenKey, outputScreen_->currentData().toInt());
+  settings_.SetInt("PREFERENCES", kKeyOutputScreenKey, keyScreen_->currentData().toInt());
+  settings_.SetInt("PREFERENCES", kOutputScaleToFitKey, scaleToFit_->isChecked() ? 1 : 0);
   return true;
 }
 

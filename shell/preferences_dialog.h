@@ -1,11 +1,13 @@
-// "Set User Preferences": picture size, typeface memory and automatic page
-// saving. OK checks each value against its limits and writes the settings.
+// "Set User Preferences": picture size, typeface memory, automatic page
+// saving and the screens of the on-air output. OK checks each value against its limits and writes the settings.
 #pragma once
 
 #include <QDialog>
 
 #include "platform/ini_file.h"
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -21,6 +23,9 @@ class PreferencesDialog final : public QDialog {
   QLineEdit* VerticalEdit() const { return vertical_; }
   QLineEdit* MemoryEdit() const { return memory_; }
   QRadioButton* SaveButton(int32_t value) const { return save_[value]; }
+  QComboBox* OutputScreenList() const { return outputScreen_; }
+  QComboBox* KeyScreenList() const { return keyScreen_; }
+  QCheckBox* ScaleToFitBox() const { return scaleToFit_; }
   // OK: false (and the dialog stays open) when a value is out of range.
   bool Apply();
 
@@ -33,6 +38,9 @@ class PreferencesDialog final : public QDialog {
   QLineEdit* vertical_;
   QLineEdit* memory_;
   QRadioButton* save_[3];
+  QComboBox* outputScreen_;
+  QComboBox* keyScreen_;
+  QCheckBox* scaleToFit_;
 };
 
 }  // namespace quillion

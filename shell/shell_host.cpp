@@ -28,6 +28,14 @@ void ShellHost::ShowCursorReport(const CursorReport& report) {
   if (onCursorReport) onCursorReport(report);
 }
 
+void ShellHost::ShowOnAirMessage(const MessageBox& box, bool stopped) {
+  if (onAirMessage) onAirMessage(box, stopped);
+}
+
+void ShellHost::SequenceNotice() {
+  if (onSequenceNotice) onSequenceNotice();
+}
+
 void ShellHost::SetStatusText(int32_t entry, const std::string& text) {
   if (entry < 0 || entry >= kStatusEntryCount) return;
   StatusEntry& e = tables().status[static_cast<size_t>(entry)];

@@ -13,12 +13,19 @@ class ShellHost final : public Host {
  public:
   std::function<void(int32_t)> onRedrawEntry;
   std::function<void(const CursorReport&)> onCursorReport;
+  // The running sequence, while there is one.
+  std::function<bool()> sequenceRunning;
+  std::function<void(const MessageBox&, bool)> onAirMessage;
+  std::function<void()> onSequenceNotice;
 
   void ShowMessage(const MessageBox& box) override;
   bool AskQuestion(const MessageBox& box) override;
   void EndProcess() override;
   void RedrawStatusEntry(int32_t entry) override;
   void ShowCursorReport(const CursorReport& report) override;
+  bool AutoSequenceRunning() override { return sequenceRunning && sequenceRunning(); }
+  void ShowOnAirMessage(const MessageBox& box, bool stopped) override;
+  void SequenceNotice() override;
 
   // A text entry of the status table, as the shell writes it (cut to the
   // entry's size) and marked changed.

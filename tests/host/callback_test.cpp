@@ -76,12 +76,15 @@ TEST(HostCallback, SequenceStepWrapsAndReloads) {
   EXPECT_EQ(host.tables().sequenceIndex, 0);
   EXPECT_EQ(host.tables().sequenceCount, 5);
   EXPECT_EQ(Cue(host), "PAGE0");
-  // With -1 the list is read again; an engine that reads none leaves it empty.
+  // With -1 the list is read again; when the engine reads none (the list
+  // file has gone) the list already read plays on.
   host.tables().sequenceIndex = 4;
   EXPECT_EQ(host.HandleCallback(CB_SEQUENCE_NEXT, -1, nullptr), -1);
   EXPECT_EQ(host.tables().sequenceIndex, 0);
-  EXPECT_EQ(host.tables().sequenceCount, 0);
+  EXPECT_EQ(host.tables().sequenceCount, 5);
+  EXPECT_EQ(Cue(host), "PAGE0");
   // An empty list starts over every time.
+  host.tables().sequenceCount = 0;
   EXPECT_EQ(host.HandleCallback(CB_SEQUENCE_NEXT, 0, nullptr), -1);
   EXPECT_EQ(host.HandleCallback(CB_SEQUENCE_NEXT, 0, nullptr), -1);
   EXPECT_EQ(host.tables().sequenceIndex, 0);
