@@ -63,8 +63,6 @@ class PlayHost final : public Host {
   std::string listPath;
   int32_t wraps = 0;
 
-  void InstallWithListReading() { InstallCallback(&PlayHost::Callback, this); }
-
   void ShowMessage(const MessageBox& box) override {
     ++reports;
     err_ << '[' << box.title << "] " << box.text << '\n';
@@ -77,43 +75,24 @@ class PlayHost final : public Host {
     err_.flush();
     std::_Exit(1);
   }
-  // The idle passes are the sequence's: ShellIdle sends only AIR_POLL.
+  // The idle passes are the sequence's: ShellIdle sends only AIR_POLL. So
+  // the engine's messages come as the on-air reports (on standard error,
+  // each once a pass through the list), and count as the boxes would.
   bool AutoSequenceRunning() override { return true; }
+  void ShowOnAirMessage(const MessageBox&, bool) override { ++reports; }
 
  private:
-  static int32_t Callback(void* context, int32_t code, int32_t value, void* data);
-  void ReadListAgain();
+  // The player reads the list's own file: the host's default path is built
+  // from the pages directory and the list's name, which is not the list's
+  // file when a project's pages directory is used, or when the name holds
+  // characters the path stops at.
+  int32_t ReadSequenceListAgain() override {
+    ++wraps;
+    return SignedResult(Dispatch(SYS_LOAD_SEQUENCE_LIST, 0, listPath.data()));
+  }
 
   std::ostream& err_;
 };
-
-// At a wrap the host would read the list from the default page-list path,
-// built from the pages directory and the list's name; that is not the
-// list's own file when a project's pages directory is used, or when the
-// name holds characters the path stops at. The player reads its own file.
-int32_t PlayHost::Callback(void* context, int32_t code, int32_t value, void* data) {
-  auto& host = *static_cast<PlayHost*>(context);
-  if (code != CB_SEQUENCE_NEXT || value == 0) return host.HandleCallback(code, value, data);
-  const int32_t answer = host.HandleCallback(code, 0, data);
-  if (answer == -1) {
-    ++host.wraps;
-    host.ReadListAgain();
-    (void)host.HandleCallback(CB_CUE_CURRENT, 0, nullptr);
-  }
-  return answer;
-}
-
-// A list that can no longer be read keeps the names already read.
-void PlayHost::ReadListAgain() {
-  HostTables& t = tables();
-  const auto names = t.sequenceList;
-  const int32_t count = Dispatch(SYS_LOAD_SEQUENCE_LIST, 0, listPath.data());
-  if (count > 0) {
-    t.sequenceCount = count;
-  } else {
-    t.sequenceList = names;
-  }
-}
 
 // What a poll pass may change; two equal marks around a pass mean it did
 // nothing the next pass would build on.
@@ -132,7 +111,7 @@ class Player {
       : options_(options), frames_(frames), err_(err), host_(err) {
     settings_.Load(ProgramSettingsPath(options.settingsPath));
     InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
-    host_.InstallWithListReading();
+    host_.Install();
   }
   ~Player() {
     if (EngineStarted()) {

@@ -141,7 +141,7 @@ int32_t Host::StepSequence(int32_t reload) {
       // The list is read again so that changes to it play; a list that has
       // gone (or holds no name any more) leaves the one already read playing.
       const auto kept = tables_.sequenceList;
-      const int32_t count = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr));
+      const int32_t count = ReadSequenceListAgain();
       if (count > 0) {
         tables_.sequenceCount = count;
       } else {
@@ -171,6 +171,7 @@ void Host::ReportOnAir(const MessageBox& box) {
 }
 
 void Host::ShowOnAirMessage(const MessageBox&, bool) {}
+int32_t Host::ReadSequenceListAgain() { return SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr)); }
 void Host::SequenceNotice() {}
 
 void Host::ObserveCallback(int32_t, int32_t, const void*) {}

@@ -105,6 +105,9 @@ class Host {
   // Code 14: the engine took a page on air, or the speed keys changed its
   // speed.
   virtual void SequenceNotice();
+  // The list read again when it wraps: the entry count, or 0 or less when
+  // the list cannot be read. The default reads the current page list.
+  virtual int32_t ReadSequenceListAgain();
 
   // ShellIdle's place in its cyclic refresh of marked status entries.
   int32_t nextRefreshEntry = 0;
