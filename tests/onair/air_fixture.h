@@ -121,6 +121,8 @@ class AirTest : public ::testing::Test {
       if (i > 0) (void)UI_Command(KEY_ENTER, 0, nullptr);
       for (unsigned char c : page.lines[i]) (void)UI_Command(KEY_CHAR, c, nullptr);
     }
+    // Typing scrolled a long crawl line left; Home brings its start back.
+    if (page.type == kPageTypeCrawl) (void)UI_Command(KEY_HOME, 0, nullptr);
   }
 
   void WritePage(const AirPage& page) {

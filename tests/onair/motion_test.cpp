@@ -121,8 +121,7 @@ TEST_F(MotionTest, ACrawlMovesLeftByItsSpeedEveryTickUntilItsLineHasLeft) { (voi
 
 TEST_F(MotionTest, TheSpeedKeysAndPauseChangeTheMotionFromTheNextTick) {
   // Faster by 10 at tick 3, paused over ticks 6..8, slower by 10 at tick 11.
-  const std::map<int32_t, int32_t> keys = {
-      {3, kCursorUpKey}, {5, kBlankKey}, {8, kBlankKey}, {11, kCursorDownKey}};
+  const std::map<int32_t, int32_t> keys = {{3, kCursorUpKey}, {5, kBlankKey}, {8, kBlankKey}, {11, kCursorDownKey}};
   for (const MotionCase& c : {kRoll, kCrawl}) {
     const int32_t plain = PlayAndCheck(c, {}, false);
     const int32_t scripted = PlayAndCheck(c, keys, true);
@@ -144,7 +143,7 @@ TEST_F(MotionTest, TheSpeedKeysStopAtOneAndNinetyNine) {
     int16_t expected;
   } cases[] = {
       {99, kCursorUpKey, false, 99}, {95, kCursorUpKey, true, 99}, {98, kCursorUpKey, false, 99},
-      {1, kCursorDownKey, false, 1}, {5, kCursorDownKey, true, 1},  {2, kCursorDownKey, false, 1},
+      {1, kCursorDownKey, false, 1}, {5, kCursorDownKey, true, 1}, {2, kCursorDownKey, false, 1},
   };
   (void)UI_Command(AIR_ENTER, 0, nullptr);
   for (const Case& c : cases) {
