@@ -21,6 +21,7 @@
 #include "host/host.h"
 #include "onair/on_air_state.h"
 #include "page/cursor.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 #include "support/test_host.h"
 
@@ -76,13 +77,40 @@ class ScriptedKeyHost final : public Host {
   void InstallScripted() { InstallCallback(&ScriptedKeyHost::Handle, this); }
 };
 
+// The system's allocator, counting the blocks and bytes it has out.
+class CountingAllocator final : public BlockAllocator {
+ public:
+  void* Allocate(size_t size) override {
+    void* block = SystemBlockAllocator().Allocate(size);
+    if (block != nullptr) {
+      sizes_[block] = size;
+      bytes_ += size;
+    }
+    return block;
+  }
+  void Free(void* block) override {
+    auto it = sizes_.find(block);
+    if (it != sizes_.end()) {
+      bytes_ -= it->second;
+      sizes_.erase(it);
+    }
+    SystemBlockAllocator().Free(block);
+  }
+  [[nodiscard]] size_t blocks() const { return sizes_.size(); }
+  [[nodiscard]] size_t bytes() const { return bytes_; }
+
+ private:
+  std::map<void*, size_t> sizes_;
+  size_t bytes_ = 0;
+};
+
 class AirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings_.SetInt("PREFERENCES", "FONT_MEMORY_SIZE", 8);
     settings_.SetInt("RESOLUTION", "HORIZONTAL", kAirWidth);
     settings_.SetInt("RESOLUTION", "VERTICAL", kAirHeight);
-    InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
+    InstallPlatform(PlatformServices{&memory_, &settings_});
     ResetEngine();
     host_.InstallScripted();
     ASSERT_GE(SignedResult(UI_Command(SYS_START, 0, host_.StartupRecord(scratch_.path().string()))), 0);
@@ -179,6 +207,7 @@ class AirTest : public ::testing::Test {
     return frames;
   }
 
+  CountingAllocator memory_;
   IniFile settings_;
   ScratchDirectory scratch_;
   ScriptedKeyHost host_;
