@@ -117,7 +117,8 @@ int32_t CrawlMotion::Move(DrawingSurface* surface, DisplayBitmap& target) {
   }
   row.left = left_;
   if (moved >= lineEnd_ && fb.rightmostX < 0) return kMotionEnded;
-  return Percent(moved, lineEnd_);
+  // Ink reaching past the last advance still shows: not done yet.
+  return std::min(Percent(moved, lineEnd_), 99);
 }
 
 }  // namespace quillion

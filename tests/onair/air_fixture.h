@@ -49,6 +49,7 @@ struct AirFrame {
   std::vector<uint32_t> pixels;
   bool running = false;
   std::string taken;
+  int32_t percent = 0;  // AIR_DISPLAY_STATE after the tick's polls
 };
 
 class ScriptedKeyHost final : public Host {
@@ -201,6 +202,7 @@ class AirTest : public ::testing::Test {
         if (AirControl().takes != before) frame.taken = StatusText(ST_PAGE_NAME);
       }
       if (keepFrames) frame.pixels = OnAirPixels();
+      frame.percent = SignedResult(UI_Command(AIR_DISPLAY_STATE, 0, nullptr));
       frames.push_back(std::move(frame));
     }
     (void)UI_Command(AIR_LEAVE, 0, nullptr);

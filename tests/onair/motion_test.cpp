@@ -96,7 +96,17 @@ class MotionTest : public AirTest {
           EXPECT_TRUE(Moved(frames[1].pixels, now, 0, static_cast<int32_t>(offset), 0, kAirHeight - 1));
         }
       }
-      if (!frames[static_cast<size_t>(t)].running) end = t;
+      if (!frames[static_cast<size_t>(t)].running) {
+        end = t;
+      } else {
+        // The motion's percent done grows with the offset, short of 100 while it runs.
+        const int32_t percent = frames[static_cast<size_t>(t)].percent;
+        EXPECT_GE(percent, frames[static_cast<size_t>(t - 1)].percent);
+        EXPECT_LT(percent, 100);
+        if (offset > 0) {
+          EXPECT_GT(percent, 0);
+        }
+      }
     }
     EXPECT_GT(end, 2) << c.label << ": the motion ran";
     if (end == 0) return 0;

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,7 +87,8 @@ class SoakTest : public AirTest {
       for (int32_t poll = 0; poll < 2; ++poll) {
         const uint32_t before = AirControl().takes;
         (void)UI_Command(AIR_POLL, 0, nullptr);
-        if (AirControl().takes != before && StatusText(ST_PAGE_NAME) == std::string("WIPE")) cycles.push_back(Measure());
+        if (AirControl().takes != before && StatusText(ST_PAGE_NAME) == std::string("WIPE"))
+          cycles.push_back(Measure());
       }
       hashes.push_back(FrameHash());
     }
