@@ -2,6 +2,7 @@
 // font converted into typeface slot 1 and made current, insert mode.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/bench_font.h"
 #include "engine/engine.h"
@@ -73,5 +75,31 @@ class BenchEngine {
   quillion::IniFile settings_;
   BenchHost host_;
 };
+
+// One memcpy of the 3 MiB frame (1024 x 768 x 4 bytes): what a cut costs.
+inline void FrameCopy(benchmark::State& state) {
+  std::vector<uint8_t> from(1024 * 768 * 4, 7), to(1024 * 768 * 4);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// main of a benchmark that reads the font: the font path from the first
+// argument after Google Benchmark's flags, then prepare, untimed, then the
+// benchmarks.
+inline int RunWithFont(int argc, char** argv, void (*prepare)()) {
+  benchmark::Initialize(&argc, argv);
+  if (argc > 1) g_fontPath = argv[1];
+  if (Font().empty()) {
+    std::fprintf(stderr, "cannot read %s\n", g_fontPath.c_str());
+    return 1;
+  }
+  prepare();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace bench

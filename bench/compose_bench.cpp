@@ -94,15 +94,6 @@ void BM_FullRedraw(benchmark::State& state) {
       static_cast<double>(g_engine.compose.blocksDrawn - drawn) / static_cast<double>(state.iterations());
 }
 
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint8_t> from(1024 * 768 * 4, 7), to(1024 * 768 * 4);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
-
 void BM_TypedCharacter(benchmark::State& state) {
   Page& page = ThePage();
   page.Status(ATTR_HEIGHT) = 64;
@@ -122,20 +113,11 @@ void BM_TypedCharacter(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullRedraw)->Name("FullRedraw")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedCharacter)->Name("TypedCharacter")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc > 1) bench::g_fontPath = argv[1];
-  if (bench::Font().empty()) {
-    std::fprintf(stderr, "cannot read %s\n", bench::g_fontPath.c_str());
-    return 1;
-  }
-  (void)ThePage();  // the page is typed and rendered before any timing
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithFont(argc, argv, [] { (void)ThePage(); });
 }

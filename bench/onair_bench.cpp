@@ -91,31 +91,13 @@ void BM_CrawlStep(benchmark::State& state) {
   TimeOnAirTicks(state, kPageTypeCrawl, 0);
 }
 
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint8_t> from(1024 * 768 * 4, 7), to(1024 * 768 * 4);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
-
 BENCHMARK(BM_SparkleStep)->Name("SparkleStep")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RollStep)->Name("RollStep")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrawlStep)->Name("CrawlStep")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc > 1) bench::g_fontPath = argv[1];
-  if (bench::Font().empty()) {
-    std::fprintf(stderr, "cannot read %s\n", bench::g_fontPath.c_str());
-    return 1;
-  }
-  (void)TheEngine();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithFont(argc, argv, [] { (void)TheEngine(); });
 }

@@ -105,6 +105,20 @@ class CountingAllocator final : public BlockAllocator {
   size_t bytes_ = 0;
 };
 
+// The list written by the engine's page-list writer and read back as the
+// sequencing window reads it.
+inline void LoadSequenceList(HostTables& t, const std::vector<std::string>& names) {
+  t.sequenceList.fill('\0');
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::memcpy(t.sequenceList.data() + i * kSequenceNameSize, names[i].data(), names[i].size());
+  }
+  SetStatusText(ST_PAGE_LIST_NAME, "SHOW");
+  ASSERT_EQ(SignedResult(UI_Command(SET_SAVE_PAGE_LIST, 0, nullptr)), 0);
+  t.sequenceCount = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr));
+  ASSERT_EQ(t.sequenceCount, static_cast<int32_t>(names.size()));
+  t.sequenceIndex = 0;
+}
+
 class AirTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -162,18 +176,7 @@ class AirTest : public ::testing::Test {
     ASSERT_EQ(SignedResult(UI_Command(PAGE_SAVE_AS, 1, path.data())), 0);
   }
 
-  void WriteList(const std::vector<std::string>& names) {
-    HostTables& t = host_.tables();
-    t.sequenceList.fill('\0');
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::memcpy(t.sequenceList.data() + i * kSequenceNameSize, names[i].data(), names[i].size());
-    }
-    SetStatusText(ST_PAGE_LIST_NAME, "SHOW");
-    ASSERT_EQ(SignedResult(UI_Command(SET_SAVE_PAGE_LIST, 0, nullptr)), 0);
-    t.sequenceCount = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr));
-    ASSERT_EQ(t.sequenceCount, static_cast<int32_t>(names.size()));
-    t.sequenceIndex = 0;
-  }
+  void WriteList(const std::vector<std::string>& names) { LoadSequenceList(host_.tables(), names); }
 
   static std::vector<uint32_t> OnAirPixels() {
     const DisplayPictureView view = ReadOnAirPicture();

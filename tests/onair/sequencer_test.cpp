@@ -11,6 +11,7 @@
 #include "core/commands.h"
 #include "core/status.h"
 #include "engine/engine.h"
+#include "onair/air_fixture.h"
 #include "onair/sequencer.h"
 #include "onair/transition_catalogue.h"
 #include "page/text_buffer.h"
@@ -59,19 +60,8 @@ class SequencerTest : public EngineTest {
     (void)UI_Command(PAGE_OPEN, 0, (scratch.path() / "NEW.PAG").string().data());
   }
 
-  // The list written by the engine's page-list writer and read back as the
-  // sequencing window reads it.
   void WriteList(const std::vector<std::string>& names) {
-    HostTables& t = host.tables();
-    t.sequenceList.fill('\0');
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::memcpy(t.sequenceList.data() + i * kSequenceNameSize, names[i].data(), names[i].size());
-    }
-    SetStatusText(ST_PAGE_LIST_NAME, "SHOW");
-    ASSERT_EQ(SignedResult(UI_Command(SET_SAVE_PAGE_LIST, 0, nullptr)), 0);
-    t.sequenceCount = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr));
-    ASSERT_EQ(t.sequenceCount, static_cast<int32_t>(names.size()));
-    t.sequenceIndex = 0;
+    LoadSequenceList(host.tables(), names);
     host.callbacks.clear();
   }
 
