@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "onair/air_fixture.h"
 #include "onair/on_air_state.h"
+#include "onair/sequencer.h"
 #include "page/text_buffer.h"
+#include "render/frame_buffer.h"
 
 namespace quillion::testing {
 namespace {
@@ -21,9 +24,9 @@ constexpr int32_t kDwell = 10;
 // The pixels each tick moves the text by under a key script, as the poll
 // reads it: a key pressed at tick t acts from tick t + 1; the first tick
 // after the take shows the first screen; paused ticks do not move.
-std::vector<int32_t> ExpectedSteps(const std::map<int32_t, int32_t>& keys, int32_t ticks, bool modifier) {
+std::vector<int32_t> ExpectedSteps(int32_t speed, const std::map<int32_t, int32_t>& keys, int32_t ticks,
+                                   bool modifier) {
   std::vector<int32_t> steps(static_cast<size_t>(ticks) + 1, 0);
-  int32_t speed = kSpeed;
   bool paused = false, shown = false;
   for (int32_t t = 1; t <= ticks; ++t) {
     if (!paused) {
@@ -70,17 +73,19 @@ class MotionTest : public AirTest {
     WriteList({c.page.name});
     host_.keys = keys;
     host_.modifier = modifier;
-    const int32_t kTicks = c.page.dwell + 120;
+    const int32_t kTicks = c.page.dwell + 120 + static_cast<int32_t>(c.page.lines.size()) * 4;
     const std::vector<AirFrame> frames = Play(kTicks);
-    const std::vector<int32_t> steps = ExpectedSteps(keys, kTicks, modifier);
+    const std::vector<int32_t> steps = ExpectedSteps(c.page.duration, keys, kTicks, modifier);
     EXPECT_EQ(frames[0].taken, c.page.name);
     EXPECT_FALSE(Blank(frames[1].pixels)) << "the first screen shows text";
 
     int32_t end = 0;
     int64_t offset = 0;
+    std::vector<int64_t> offsets(static_cast<size_t>(kTicks) + 1, 0);
     for (int32_t t = 2; t <= kTicks && end == 0; ++t) {
       const int32_t step = steps[static_cast<size_t>(t)];
       offset += step;
+      offsets[static_cast<size_t>(t)] = offset;
       const std::vector<uint32_t>& before = frames[static_cast<size_t>(t - 1)].pixels;
       const std::vector<uint32_t>& now = frames[static_cast<size_t>(t)].pixels;
       SCOPED_TRACE(::testing::Message() << c.label << ", tick " << t << ", step " << step);
@@ -110,6 +115,13 @@ class MotionTest : public AirTest {
     }
     EXPECT_GT(end, 2) << c.label << ": the motion ran";
     if (end == 0) return 0;
+    lastOffset_ = offset;
+    // The moving picture is the page composed whole at each offset: what
+    // came into view was composed as the page itself would be there.
+    for (int32_t t = 2; t < end; t += 5) {
+      EXPECT_EQ(frames[static_cast<size_t>(t)].pixels, ComposedAt(c, offsets[static_cast<size_t>(t)]))
+          << c.label << ", tick " << t;
+    }
     EXPECT_TRUE(Blank(frames[static_cast<size_t>(end)].pixels)) << c.label << ": the text has gone at the end";
     EXPECT_FALSE(Blank(frames[static_cast<size_t>(end - 1)].pixels)) << c.label << ": and not a tick before";
     // The page is held until its motion has ended and its dwell is over.
@@ -120,6 +132,29 @@ class MotionTest : public AirTest {
     EXPECT_EQ(next, std::max(c.page.dwell, end)) << c.label;
     return end;
   }
+
+  // The page read from its file and composed whole for air with its rows
+  // moved up, or its line moved left, by the offset.
+  std::vector<uint32_t> ComposedAt(const MotionCase& c, int64_t offset) {
+    std::strcpy(host_.tables().cueName.data(), c.page.name.c_str());
+    EXPECT_EQ(SignedResult(UI_Command(AIR_TAKE_NAMED, 1, nullptr)), 0);
+    const auto by = static_cast<int32_t>(offset);
+    if (c.vertical) {
+      ShiftRows(-by, -1);
+    } else {
+      Row(0).left -= by;
+    }
+    ComposeForAir();
+    std::vector<uint32_t> pixels;
+    const DisplayPictureView view = ReadDisplayPicture();
+    for (int32_t y = 0; y < view.height; ++y) {
+      const uint32_t* row = view.topRow + static_cast<ptrdiff_t>(y) * view.rowPixels;
+      pixels.insert(pixels.end(), row, row + view.width);
+    }
+    return pixels;
+  }
+
+  int64_t lastOffset_ = 0;  // where the last motion checked ended
 };
 
 const MotionCase kRoll{"roll", {"ROLL", kPageTypeRoll, kSpeed, kDwell, {"AB", "CD", "EF", "GH", "IJ", "KL"}}, true};
@@ -143,6 +178,13 @@ TEST_F(MotionTest, MotionLongerThanTheDwellHoldsThePage) {
   AirPage slow = kRoll.page;
   slow.dwell = 200;
   EXPECT_GT(PlayAndCheck({"held roll", slow, true}, {}, false), 0);
+}
+
+TEST_F(MotionTest, ARollTallerThanTheLineStoreRollsToItsEnd) {
+  AirPage tall{"TALL", kPageTypeRoll, 20, kDwell, {}};
+  for (int32_t i = 0; i < 70; ++i) tall.lines.push_back("R" + std::to_string(i));
+  EXPECT_GT(PlayAndCheck({"tall roll", tall, true}, {}, false), 0);
+  EXPECT_GT(lastOffset_, kScanlineCount) << "its last rows lay below the frame buffer's 1024 lines";
 }
 
 TEST_F(MotionTest, TheSpeedKeysStopAtOneAndNinetyNine) {
