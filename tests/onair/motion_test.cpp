@@ -13,6 +13,7 @@
 #include "onair/on_air_state.h"
 #include "onair/sequencer.h"
 #include "page/text_buffer.h"
+#include "render/display_bitmap.h"
 #include "render/frame_buffer.h"
 
 namespace quillion::testing {
@@ -185,6 +186,37 @@ TEST_F(MotionTest, ARollTallerThanTheLineStoreRollsToItsEnd) {
   for (int32_t i = 0; i < 70; ++i) tall.lines.push_back("R" + std::to_string(i));
   EXPECT_GT(PlayAndCheck({"tall roll", tall, true}, {}, false), 0);
   EXPECT_GT(lastOffset_, kScanlineCount) << "its last rows lay below the frame buffer's 1024 lines";
+}
+
+TEST_F(MotionTest, EscInTheMiddleOfARollSettlesThePageAtItsFirstRowAndItsScreen) {
+  constexpr int32_t kEscapeKey = 1 << 8;
+  WritePage(kRoll.page);
+  WriteList({kRoll.page.name});
+  const int32_t firstBaseline = Row(0).baseline;
+  host_.keys = {{6, kEscapeKey}};
+  (void)UI_Command(AIR_ENTER, 0, nullptr);
+  (void)UI_Command(AIR_TAKE_NEXT, 0, nullptr);
+  (void)UI_Command(AIR_POLL, 0, nullptr);
+  for (int32_t tick = 1; tick <= 6; ++tick) {
+    ASSERT_EQ(tick <= 2, Shared().rollOffset == 0) << "the roll moves from tick 2, tick " << tick;
+    host_.tick = tick;
+    (void)TickOnAir();
+    (void)UI_Command(AIR_POLL, 0, nullptr);
+  }
+  // Esc at tick 6: the poll that reads it settles the page on air.
+  ASSERT_EQ(AirControl().abort, -1);
+  EXPECT_EQ(AirControl().settled, -1);
+  EXPECT_EQ(Shared().rollOffset, 0);
+  EXPECT_EQ(Row(0).baseline, firstBaseline);
+  const DisplayBitmap& display = g_engine.compose.display;
+  EXPECT_EQ(display.scrollA(), 0);
+  EXPECT_EQ(display.scrollB(), 0);
+  // Nothing is kept below the picture: the page is composed afresh.
+  const FrameBuffer& fb = g_engine.compose.frame;
+  for (int32_t y = kAirHeight; y < kScanlineCount; ++y) {
+    ASSERT_EQ(fb.map[static_cast<size_t>(y)] & kLineNumberMask, 0u) << "line " << y;
+  }
+  (void)UI_Command(AIR_LEAVE, 0, nullptr);
 }
 
 TEST_F(MotionTest, TheSpeedKeysStopAtOneAndNinetyNine) {
