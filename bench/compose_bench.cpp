@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bench/bench_font.h"
 #include "compose/compose.h"
 #include "engine/engine.h"
@@ -36,40 +37,15 @@ namespace {
 
 using namespace quillion;
 
-class BenchHost final : public Host {
- public:
-  void ShowMessage(const MessageBox& box) override { std::fprintf(stderr, "%s\n", box.text.c_str()); }
-  bool AskQuestion(const MessageBox&) override { return false; }
-  void EndProcess() override { std::_Exit(1); }
-};
-
 constexpr int32_t kRows = 12;
 const char* const kLine = "Quillion titles 0123456";
 
 class Page {
  public:
   Page() {
-    face_ =
-        (std::filesystem::temp_directory_path() / ("quillion-bench-" + std::to_string(::getpid()) + ".FAC")).string();
-    if (const char* error = ConvertTypeface(bench::g_fontPath.c_str(), face_.c_str(), "Bench")) {
-      std::fprintf(stderr, "%s\n", error);
-      std::_Exit(1);
-    }
-    settings_.SetInt("PREFERENCES", "FONT_MEMORY_SIZE", 16);
-    settings_.SetInt("RESOLUTION", "HORIZONTAL", 1024);
-    settings_.SetInt("RESOLUTION", "VERTICAL", 768);
-    InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
-    host_.Install();
-    if (SignedResult(UI_Command(SYS_START, 0, host_.StartupRecord("/nonexistent"))) < 0) std::_Exit(1);
-    TypefaceSlot& slot = g_engine.typefaceMemory.slots[0];
-    std::strncpy(slot.path, face_.c_str(), sizeof slot.path - 1);
-    Status(ST_TYPEFACE_SLOT) = 1;
-    if (UI_Command(SET_LOAD_TYPEFACE, 0, nullptr) != 0) std::_Exit(1);
-    Status(ATTR_TYPEFACE) = 1;
     Status(ATTR_HEIGHT) = 48;
     Status(ATTR_EDGE1_TYPE) = 4;
     Status(ATTR_EDGE1_DEPTH) = 3;
-    Status(ST_INSERT_MODE) = 1;
     // Safe-title margins over the whole raster and rows 3 scanlines closer
     // than their default spacing, so that twelve rows fill it (the first
     // row's accent room reaches 2 scanlines above it).
@@ -92,26 +68,12 @@ class Page {
       }
     }
   }
-  ~Page() {
-    UI_Command(SYS_SHUTDOWN, 0, nullptr);
-    ResetEngine();
-    std::filesystem::remove(face_);
-  }
 
-  int32_t Idle() {
-    int32_t passes = 0;
-    do {
-      ShellIdle(host_);
-      ++passes;
-    } while (EngineHasIdleWork());
-    return passes;
-  }
-  int16_t& Status(int32_t entry) { return host_.tables().status[static_cast<size_t>(entry)].value; }
+  int32_t Idle() { return engine_.Idle(); }
+  int16_t& Status(int32_t entry) { return engine_.Status(entry); }
 
  private:
-  std::string face_;
-  IniFile settings_;
-  BenchHost host_;
+  bench::BenchEngine engine_;
 };
 
 Page& ThePage() {
@@ -130,15 +92,6 @@ void BM_FullRedraw(benchmark::State& state) {
   state.counters["idle_passes"] = passes;
   state.counters["blocks_drawn"] =
       static_cast<double>(g_engine.compose.blocksDrawn - drawn) / static_cast<double>(state.iterations());
-}
-
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint8_t> from(1024 * 768 * 4, 7), to(1024 * 768 * 4);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
 }
 
 void BM_TypedCharacter(benchmark::State& state) {
@@ -160,20 +113,11 @@ void BM_TypedCharacter(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullRedraw)->Name("FullRedraw")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedCharacter)->Name("TypedCharacter")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc > 1) bench::g_fontPath = argv[1];
-  if (bench::Font().empty()) {
-    std::fprintf(stderr, "cannot read %s\n", bench::g_fontPath.c_str());
-    return 1;
-  }
-  (void)ThePage();  // the page is typed and rendered before any timing
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithFont(argc, argv, [] { (void)ThePage(); });
 }

@@ -70,7 +70,20 @@ void WalkCells(int32_t row, int32_t lastCol, Visit visit) {
   }
 }
 
-int32_t LastColumn() { return (IsCrawlPage() ? kCrawlColumns : kRowColumns) - 1; }
+// The last column a row's walk visits. A crawl line ends with its last
+// allocated block: the cells after it are blank and move nothing, and a
+// line's walk is made twice for every strip and every tick of a crawl.
+int32_t LastColumn() {
+  if (!IsCrawlPage()) return kRowColumns - 1;
+  int32_t end = 1;
+  for (int32_t entry = 0; entry < kCrawlRows; ++entry) {
+    const RowRecord& r = Row(entry);
+    for (int32_t slot = 0; slot < kRowSlots; ++slot) {
+      if (r.blocks[static_cast<size_t>(slot)] != 0) end = entry * kRowColumns + (slot + 1) * kBlockCells;
+    }
+  }
+  return std::min(end, kCrawlColumns) - 1;
+}
 
 // Where an image of the cell lands: its first scanline and x.
 struct Placement {

@@ -29,12 +29,28 @@ struct RowScheduler {
   RowRenderer renderer;
 };
 
+// The crawl layout of the composition's crawl mode (compose/compose_step.h).
+struct CrawlLayout {
+  bool started = false;
+  bool done = false;   // the line ended within the last strip drawn
+  int32_t pitch = 0;   // the row's height plus one: the lines between strips
+  int32_t ascent = 0;  // the row's ascent
+  int32_t savedY = 0;  // the crawl row's baseline and left edge in place
+  int32_t savedX = 0;
+  int32_t firstTop = 0;  // the lines of strip 0, the line in place
+  int32_t firstBottom = 0;
+  int32_t prepared = 0;  // strips whose lines are cleared
+  int32_t drawn = 0;     // strips drawn (kCrawlStripsDone once the line has ended)
+};
+
 struct ComposeState {
   FrameBuffer frame;
   RowScheduler scheduler;
   DisplayBitmap display;
   std::array<int16_t, kRowCount> rowsToDraw{};  // ComposeScanlines' rows, in order
   int64_t blocksDrawn = 0;                      // DrawBlock calls so far (for statistics)
+  CrawlLayout crawl;
+  int32_t imagesRow = -1;  // the row cell-images mode is rendering, -1 when none
 };
 
 // The engine's one composition state.

@@ -12,6 +12,7 @@
 
 #include "compose/compose.h"
 #include "compose/compose_state.h"
+#include "compose/compose_step.h"
 #include "core/state.h"
 #include "page/cursor.h"
 #include "page/cursor_overlay.h"
@@ -203,14 +204,7 @@ void ComposeIdleStep() {
 bool ComposeHasWork() {
   const ComposeState& c = Composition();
   if (c.frame.pixels == nullptr) return false;
-  if (c.scheduler.rendering >= 0) return true;
-  for (uint16_t f : PageText().changeFlags) {
-    if (f != 0) return true;
-  }
-  const int32_t height = Shared().rasterHeight;
-  for (int32_t y = 0; y < height; ++y) {
-    if (c.frame.map[static_cast<size_t>(y)] & (kLineLookAgain | kLineInvalid)) return true;
-  }
+  if (!FirstScreenComposed()) return true;
   return c.display.CopiesPending(c.frame) || BuffersToClear(c.frame);
 }
 

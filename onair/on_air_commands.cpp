@@ -26,7 +26,7 @@ void EnterOnAir(OnAirControl& air) {
   air.stopped = false;
   air.speed = static_cast<int16_t>(StatusValue(ST_DURATION));
   air.speedChanged = false;
-  RedrawEverything();
+  ComposeForAir();
   EnableBackgroundPoll(AirEngineTick);
 }
 

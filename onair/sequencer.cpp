@@ -14,6 +14,7 @@
 
 #include "compose/compose.h"
 #include "compose/compose_state.h"
+#include "compose/compose_step.h"
 #include "core/background_poll.h"
 #include "core/callback.h"
 #include "core/file_io.h"
@@ -23,8 +24,9 @@
 #include "onair/on_air_state.h"
 #include "onair/sequencer.h"
 #include "page/cursor.h"
-#include "page/editing.h"
+#include "page/positioning.h"
 #include "page/text_buffer.h"
+#include "page/undo_buffer.h"
 #include "render/frame_buffer.h"
 #include "typeface/typeface_memory.h"
 
@@ -52,22 +54,39 @@ std::string CueName() {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-void ComposeWholePage() {
-  SetBackgroundPollPeriod(kComposeInFullPeriod);
-  RedrawEverything();
-  for (int32_t i = 0; i < kMostComposeSteps && ComposeHasWork(); ++i) ComposeIdleStep();
-  SetBackgroundPollPeriod(kDefaultPollPeriod);
-}
-
+// Prepare step 1: nothing of the page before survives, neither its rows, nor
+// its scanlines, nor the logos its picture cells held.
 void ClearPage() {
   PlaceCursor(0, 0);
   SetCurrentLayer(0);
   Shared().rollOffset = 0;
-  EraseToPageEnd(0, 0);
-  Row(0).layer = 0;
+  PageUndo().Clear(false);
+  EraseAllRows();
+  LayoutRows(0, -1);
+  MarkRowsChangedFrom(0);
+  ResetComposition();
+  ResetCrawlLayout();
+  for (int32_t slot = kFirstPictureSlot; slot < kSlotCount; ++slot) ClearPictureSlot(Typefaces(), slot);
 }
 
 }  // namespace
+
+void ComposeForAir() {
+  EngineState& s = Shared();
+  ComposeState& c = Composition();
+  // A roll goes on air from its first row, however far the editor scrolled it.
+  UndoRollScrolling();
+  ResetComposition();
+  ResetCrawlLayout();
+  RedrawEverything();
+  SetBackgroundPollPeriod(kComposeInFullPeriod);
+  (void)ComposeUntilSettled(ModeForPageType(s.pageType));
+  SetBackgroundPollPeriod(kDefaultPollPeriod);
+  // Into the display picture only: the screen shows it through the
+  // transition.
+  SetScanlineBits(c.frame, 0, s.rasterHeight - 1, kLineDrawn);
+  c.display.CopyScanlines(c.frame, 0, s.rasterHeight - 1);
+}
 
 PreparedName NameForAir(const std::string& entry, const std::string& pagesDirectory) {
   // The directory part ends at the last separator; the page's name is the
@@ -121,9 +140,7 @@ int32_t PrepareCurrentPage(bool report) {
   RefreshStatus(ST_DWELL);
   RefreshStatus(ST_DISPLAY_TYPE);
   RefreshStatus(ST_PAGE_NAME);
-  // Row, word and character reveals have no effect of their own: they are
-  // composed whole and come in as a cut.
-  if (air.onAirState != kAirPrepared) ComposeWholePage();
+  if (air.onAirState != kAirPrepared) ComposeForAir();
   return result;
 }
 
@@ -132,10 +149,18 @@ void TakeOnAir() {
   OnAirControl& air = AirControl();
   air.tickPending = false;
   air.abort = 0;
-  s.rollOffset = 0;
+  UndoRollScrolling();
   SetStatus(ST_AIR_PAUSE, 0);
   CallBack(CB_SEQUENCE_START, 0, nullptr);
-  for (int32_t i = 0; i < kMostComposeSteps && ComposeHasWork(); ++i) ComposeIdleStep();
+  for (int32_t i = 0; i < kMostComposeSteps; ++i) {
+    const auto result = static_cast<ComposeResult>(ProgressiveDrawingStep(air));
+    if (result != ComposeResult::MoreWork) break;
+  }
+  // A roll or crawl moves at its page's speed, which the speed keys change.
+  if (s.pageType == kPageTypeRoll || s.pageType == kPageTypeCrawl) {
+    air.speed = static_cast<int16_t>(std::clamp<int32_t>(StatusValue(ST_DURATION), kSlowestSpeed, kFastestSpeed));
+    air.speedChanged = false;
+  }
   air.dwellCounter = StatusValue(ST_DWELL);
   // The frame counts from this take: a counter left over from the page
   // before would carry the new transition past its first frames.
@@ -231,6 +256,21 @@ void KeyStep(OnAirControl& air) {
 
 namespace {
 
+// The page on air has settled: the display shows the whole picture again,
+// unscrolled; after an abort the page is measured and composed afresh.
+void SettleDisplay(OnAirControl& air) {
+  const int32_t height = Shared().rasterHeight;
+  DisplayBitmap& display = Composition().display;
+  air.settled = -1;
+  UndoRollScrolling();
+  display.SetVisibleLines(0, height);
+  display.SetScrollA(0);
+  display.SetScrollB(0);
+  if (air.abort == 0) return;
+  ReleaseScanlines(height, kScanlineCount - 1);
+  RedrawEverything();
+}
+
 // Reports the name unless the whole list has failed in a row; after a whole
 // cycle without a readable page the sequence stops with one message.
 void NoteFailure(OnAirControl& air) {
@@ -245,14 +285,16 @@ void NoteFailure(OnAirControl& air) {
 }  // namespace
 
 int32_t ProgressiveDrawingStep(OnAirControl& air) {
-  if (air.settled != 0) return 0;
-  if (air.transitionRunning != 0) {
-    if (ComposeHasWork()) ComposeIdleStep();
-    return 0;
+  DisplayBitmap& display = Composition().display;
+  if (air.settled != 0) {
+    if (air.onAirState != kAirPrepared) return 0;
+    return static_cast<int32_t>(ComposeStep(ModeForPageType(Shared().pageType)));
   }
-  air.settled = -1;
-  Shared().rollOffset = 0;
-  if (air.abort != 0) RedrawEverything();
+  if (air.transitionRunning != 0) {
+    if (display.AllowsPageDrawing() == 0) return 0;
+    return static_cast<int32_t>(ComposeStep(ComposeMode::WholePage));
+  }
+  SettleDisplay(air);
   return 0;
 }
 

@@ -19,6 +19,9 @@ struct PreparedName {
 };
 [[nodiscard]] PreparedName NameForAir(const std::string& entry, const std::string& pagesDirectory);
 
+// Prepare step 5 for the page in the model: composed off screen from its
+// first row in the mode of its type, into the display picture only.
+void ComposeForAir();
 // Reads the page the cue name names and, unless one is prepared, composes it
 // off screen; the read error, or 0.
 [[nodiscard]] int32_t PrepareCurrentPage(bool report);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "onair/motion_effects.h"
 #include "render/display_bitmap.h"
 
 namespace quillion {
@@ -54,6 +55,8 @@ void CopyBox(DisplayBitmap& target, DrawingSurface* surface, int32_t top, int32_
 }  // namespace
 
 std::unique_ptr<TransitionEffect> MakeTransitionEffect(int32_t number, int32_t height, int32_t width) {
+  if (number == kPageTypeRoll) return Make<RollMotion>(height, width);
+  if (number == kPageTypeCrawl) return Make<CrawlMotion>(height, width);
   if (IsWipe(number)) return Make<WipeEffect>(number, height, width);
   if (number == kSparkle) return Make<SparkleEffect>(height, width, ScatterStart{});
   if (number >= kFirstIrisOpen && number < kFirstIrisClose) {

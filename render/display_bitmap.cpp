@@ -132,6 +132,7 @@ int32_t DisplayBitmap::StepTransition(int32_t frame, DrawingSurface* surface) {
     return 0;
   }
   if (effect_ == nullptr) return 0;
+  if (effect_->IsMotion()) return StepMotion(frame, surface);
   const auto progress = static_cast<uint32_t>((uint64_t{f} << 16) / static_cast<uint32_t>(duration_));
   percent_ = static_cast<int32_t>((uint64_t{progress} * 100) >> 16);
   const int32_t goOn = effect_->Step(progress, surface, *this);
@@ -140,6 +141,19 @@ int32_t DisplayBitmap::StepTransition(int32_t frame, DrawingSurface* surface) {
     effect_.reset();
     return 0;
   }
+  return -1;
+}
+
+// A motion runs until its material has passed, whatever the duration.
+int32_t DisplayBitmap::StepMotion(int32_t frame, DrawingSurface* surface) {
+  const int32_t percent = effect_->StepMotion(static_cast<uint16_t>(frame), surface, *this);
+  if (percent == TransitionEffect::kMotionEnded) {
+    percent_ = 100;
+    effect_->Finish(*this);
+    effect_.reset();
+    return 0;
+  }
+  percent_ = std::clamp(percent, 0, 100);
   return -1;
 }
 

@@ -181,6 +181,7 @@ class DisplayBitmap final : public PictureBuffer {
   int32_t duration_ = 0;
   int32_t percent_ = 0;
   void CopyWhole(DrawingSurface* surface);
+  int32_t StepMotion(int32_t frame, DrawingSurface* surface);
 };
 
 }  // namespace quillion

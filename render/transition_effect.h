@@ -46,6 +46,14 @@ class TransitionEffect {
   // Copies what became due at this progress; nonzero to continue. The base
   // copies the whole picture.
   virtual int32_t Step(uint32_t progress, DrawingSurface* surface, DisplayBitmap& target);
+  // A motion (a roll or a crawl on air) is paced by its material, not by a
+  // duration: the runner hands it the frame counter itself, paused ticks
+  // left out, and it answers its percent done, or kMotionEnded.
+  [[nodiscard]] virtual bool IsMotion() const { return false; }
+  virtual int32_t StepMotion(uint16_t /*frame*/, DrawingSurface* /*surface*/, DisplayBitmap& /*target*/) {
+    return kMotionEnded;
+  }
+  static constexpr int32_t kMotionEnded = -1;
   // Whether the engine may go on drawing page rows while the effect runs.
   virtual int32_t AllowsPageDrawing(DisplayBitmap&) { return 1; }
   virtual void Finish(DisplayBitmap&) {}

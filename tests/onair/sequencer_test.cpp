@@ -11,8 +11,10 @@
 #include "core/commands.h"
 #include "core/status.h"
 #include "engine/engine.h"
+#include "onair/air_fixture.h"
 #include "onair/sequencer.h"
 #include "onair/transition_catalogue.h"
+#include "page/text_buffer.h"
 #include "support/test_host.h"
 
 namespace quillion::testing {
@@ -34,6 +36,7 @@ struct PageSpec {
 struct Take {
   int32_t tick;
   std::string name;
+  int32_t ended = -1;  // the tick its transition or motion ended at, -1 while it ran
 };
 
 class SequencerTest : public EngineTest {
@@ -57,19 +60,8 @@ class SequencerTest : public EngineTest {
     (void)UI_Command(PAGE_OPEN, 0, (scratch.path() / "NEW.PAG").string().data());
   }
 
-  // The list written by the engine's page-list writer and read back as the
-  // sequencing window reads it.
   void WriteList(const std::vector<std::string>& names) {
-    HostTables& t = host.tables();
-    t.sequenceList.fill('\0');
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::memcpy(t.sequenceList.data() + i * kSequenceNameSize, names[i].data(), names[i].size());
-    }
-    SetStatusText(ST_PAGE_LIST_NAME, "SHOW");
-    ASSERT_EQ(SignedResult(UI_Command(SET_SAVE_PAGE_LIST, 0, nullptr)), 0);
-    t.sequenceCount = SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr));
-    ASSERT_EQ(t.sequenceCount, static_cast<int32_t>(names.size()));
-    t.sequenceIndex = 0;
+    LoadSequenceList(host.tables(), names);
     host.callbacks.clear();
   }
 
@@ -82,7 +74,7 @@ class SequencerTest : public EngineTest {
     (void)UI_Command(AIR_ENTER, 0, nullptr);
     cueResult = SignedResult(UI_Command(AIR_TAKE_NEXT, 0, nullptr));
     for (int32_t tick = 0; tick <= ticks; ++tick) {
-      if (tick > 0) (void)TickOnAir();
+      if (tick > 0 && !TickOnAir().running && !takes.empty() && takes.back().ended < 0) takes.back().ended = tick;
       for (int32_t poll = 0; poll < 3; ++poll) {
         const uint32_t before = AirControl().takes;
         (void)UI_Command(AIR_POLL, 0, nullptr);
@@ -103,13 +95,22 @@ class SequencerTest : public EngineTest {
   int32_t cueResult = 0;
 };
 
+bool Moves(const PageSpec& page) { return page.type == kPageTypeRoll || page.type == kPageTypeCrawl; }
+
 // How long a page holds the air before the next may be taken: its dwell, but
 // never less than its transition, which takes at least 10 ticks (a cut, and
-// the reveals that play as one, take 1).
-int32_t Hold(const PageSpec& page) {
+// the reveals that play as one, take 1). A roll or crawl holds it until its
+// text has passed: its motion's length, which depends on the text and the
+// speed (tests/onair/motion_test.cpp checks it frame by frame), is the one
+// seen in the run.
+int32_t Transition(const PageSpec& page) {
   const bool effect = page.type != kCut && page.type != kRowReveal;
-  return std::max(page.dwell, effect ? std::max(10, page.duration) : 1);
+  return effect ? std::max(10, page.duration) : 1;
 }
+int32_t Hold(const PageSpec& page, const Take& take) {
+  return std::max(page.dwell, Moves(page) ? take.ended - take.tick : Transition(page));
+}
+int32_t Hold(const PageSpec& page) { return std::max(page.dwell, Transition(page)); }
 
 TEST_F(SequencerTest, EachPageIsTakenWhenItsDwellAndTransitionHaveEnded) {
   const std::vector<std::vector<PageSpec>> lists = {
@@ -119,6 +120,8 @@ TEST_F(SequencerTest, EachPageIsTakenWhenItsDwellAndTransitionHaveEnded) {
       {{"CUTA", kCut, 30, 10}, {"CUTB", kCut, 60, 11}, {"FAST", kIris, 10, 10}, {"SHORT", kSparkle, 12, 11}},
       // A row reveal plays as a cut whatever its duration.
       {{"ROWS", kRowReveal, 60, 15}, {"AFTER", kWipe, 20, 25}},
+      // A roll and a crawl, one moving for longer than its dwell.
+      {{"ROLLS", kPageTypeRoll, 10, 10}, {"CRAWLS", kPageTypeCrawl, 10, 300}, {"LAST", kWipe, 20, 25}},
   };
   for (const std::vector<PageSpec>& list : lists) {
     std::vector<std::string> names;
@@ -135,10 +138,18 @@ TEST_F(SequencerTest, EachPageIsTakenWhenItsDwellAndTransitionHaveEnded) {
     // one when the page before has held the air for its time.
     std::vector<Take> expected;
     int32_t tick = 0;
-    for (size_t i = 0; tick <= 2 * total; ++i) {
+    for (size_t i = 0; tick <= 2 * total && i < takes.size(); ++i) {
       const PageSpec& page = list[i % list.size()];
       expected.push_back({tick, page.name});
-      tick += Hold(page);
+      const int32_t ended = takes[i].ended - takes[i].tick;
+      if (takes[i].ended >= 0) {
+        if (Moves(page)) {
+          EXPECT_GT(ended, 1) << page.name << " moved";
+        } else {
+          EXPECT_EQ(ended, Transition(page)) << page.name;
+        }
+      }
+      tick += Hold(page, takes[i]);
     }
     std::string seen;
     for (const Take& t : takes) seen += " " + t.name + "@" + std::to_string(t.tick);

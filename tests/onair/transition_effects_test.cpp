@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "onair/transition_fixture.h"
+#include "page/text_buffer.h"
 
 namespace quillion {
 namespace {
@@ -30,10 +31,13 @@ constexpr Raster kRasters[] = {{640, 480}, {641, 481}, {64, 48}, {1024, 768}};
 constexpr int32_t kDurations[] = {10, 30, 37, 250};
 
 // The numbers 0..126, one past the catalogue and one far beyond it, and a
-// negative one.
+// negative one. Rolls and crawls (4 and 5) are motions paced by their page,
+// not transitions over a duration (tests/onair/motion_test.cpp).
 std::vector<int32_t> EveryNumber() {
   std::vector<int32_t> numbers;
-  for (int32_t n = 0; n <= 127; ++n) numbers.push_back(n);
+  for (int32_t n = 0; n <= 127; ++n) {
+    if (n != kPageTypeRoll && n != kPageTypeCrawl) numbers.push_back(n);
+  }
   numbers.push_back(1000);
   numbers.push_back(-1);
   return numbers;
