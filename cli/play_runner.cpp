@@ -192,7 +192,12 @@ bool Player::OpenProject() {
 // Without a project the pages are looked up beside the list, as Auto
 // Sequence looks them up in the directory the list was chosen from.
 bool Player::MakeListCurrent() {
-  if (options_.projectPath.empty()) SetStatusText(ST_PAGES_DIRECTORY, list_.parent_path().string().c_str());
+  if (options_.projectPath.empty()) {
+    SetStatusText(ST_PAGES_DIRECTORY, list_.parent_path().string().c_str());
+    // The typefaces are the project's: said once, so that frames without
+    // text are not taken for a fault.
+    err_ << "quillion-cli: no --project: no typefaces are loaded, the pages show no text\n";
+  }
   SetStatusText(ST_PAGE_LIST_NAME, list_.stem().string().c_str());
   HostTables& t = host_.tables();
   const int32_t reportsBefore = host_.reports;

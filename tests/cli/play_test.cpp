@@ -306,6 +306,7 @@ TEST_F(PlayTest, WithoutAProjectThePagesBesideTheListAreRead) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(CountFiles(out), OnePass());
   EXPECT_NE(run.err.find(": BLUE\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no typefaces are loaded"), std::string::npos) << run.err;
 }
 
 TEST_F(PlayTest, UnreadableListsAndPagesEndWithStatusOneAndTheMessage) {
