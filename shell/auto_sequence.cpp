@@ -131,10 +131,17 @@ void AutoSequence::Enter() {
   session_.host.BeginSequence();
   session_.host.sequenceRunning = [this] { return onAir_; };
   session_.host.onAirMessage = [this](const MessageBox& box, bool stopped) { ShowMessage(box, stopped); };
-  // The engine tells of every take (and every change of speed): the page on
-  // air is then the current one of the list.
-  session_.host.onSequenceNotice = [this, &tables] { onAirIndex_ = tables.sequenceIndex; };
+  // The engine tells of every take, as it begins, and of every change of
+  // speed: the entry current at the notice goes on air once the take count
+  // has moved on (a change of speed after the next page was prepared must
+  // not select that page early).
+  session_.host.onSequenceNotice = [this, &tables] {
+    noticedIndex_ = tables.sequenceIndex;
+    noticedTakes_ = ReadOnAirSequence().takes;
+  };
   onAir_ = true;
+  onAirIndex_ = noticedIndex_ = 0;
+  noticedTakes_ = ReadOnAirSequence().takes;
   mainWasMaximized_ = mainWindow_.isMaximized();
 
   window_ = new AutoSequenceWindow(&mainWindow_);
@@ -181,6 +188,10 @@ void AutoSequence::Refresh() {
   if (EngineOnAirPicture().TakeChanged(first, last)) {
     if (output_) output_->ShowLines(first, last);
     if (key_) key_->ShowLines(first, last);
+  }
+  if (const uint32_t takes = ReadOnAirSequence().takes; takes != noticedTakes_) {
+    noticedTakes_ = takes;
+    onAirIndex_ = noticedIndex_;
   }
   if (window_ && window_->List()->currentRow() != onAirIndex_) window_->List()->setCurrentRow(onAirIndex_);
 }

@@ -106,6 +106,9 @@ class AutoSequence final : public QObject {
   // The current character attributes: every page read on air sets them.
   std::array<int16_t, kAttributeCount> attributes_{};
   int32_t onAirIndex_ = 0;  // the list's entry on air
+  // The list's entry and the take count at the engine's last notice.
+  int32_t noticedIndex_ = 0;
+  uint32_t noticedTakes_ = 0;
 };
 
 }  // namespace quillion

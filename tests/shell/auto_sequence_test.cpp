@@ -199,17 +199,24 @@ class AutoSequenceTest : public ShellTest {
     QVERIFY(!std::filesystem::exists(dir_.filePath("ON_AIR_EDIT.PAG").toStdString()));
   }
 
-  // The speed keys reach the engine through the key poll.
+  // The speed keys reach the engine through the key poll. The engine tells
+  // of a change of speed as it tells of a take; the list keeps showing the
+  // page on air, not the next one already prepared.
   void cursorKeysInTheOutputChangeTheSpeed() {
     StartWithClock();
     WritePage("ONE");
-    WriteList({"ONE"});
+    WritePage("TWO");
+    WriteList({"ONE", "TWO"});
     Trigger(ID_AUTO_SEQUENCE);
     Ticks(1);
+    QCOMPARE(Text(ST_PAGE_NAME), std::string("TWO"));  // prepared while ONE holds the air
     const int32_t speed = S().host.StatusValueAt(ST_DURATION);
     PressInOutput(Qt::Key_Up, Qt::ShiftModifier);
     PressInOutput(Qt::Key_Down);
     QCOMPARE(S().host.StatusValueAt(ST_DURATION), speed + 9);
+    QCOMPARE(Sequence()->Window()->List()->currentRow(), 0);
+    Ticks(kDwell);
+    QCOMPARE(Sequence()->Window()->List()->currentRow(), 1);
     Sequence()->Window()->StopButton()->click();
     QApplication::processEvents();
     QVERIFY(Sequence() == nullptr);
