@@ -81,6 +81,14 @@ int32_t LoadSequenceList(const char* path) {
       if (int32_t error = FileClose(file.handle)) ReportFileError(error, file);
     }
   }
+  // A list ends at its end marker: what a hand-made file holds after it is
+  // not part of the list.
+  for (int32_t i = 0; i < count; ++i) {
+    if (EndsList(Entry(i))) {
+      count = i;
+      break;
+    }
+  }
   for (int32_t i = count; i < kSequenceNames; ++i) Entry(i)[0] = '\0';
   return count;
 }

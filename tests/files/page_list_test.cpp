@@ -78,6 +78,8 @@ TEST_F(PageListTest, ReadingRules) {
       {"100 characters end the reading", "A\r\n" + name100 + "\r\nB\r\n", {"A"}},
       {"leading control bytes", "\x1A\r\n\tA\r\n", {"A"}},
       {"empty file", "", {}},
+      {"a hand-made end marker ends the list", "A\r\n --END--\r\nC\r\n\x1A", {"A"}},
+      {"a name that only begins like the marker", "A\r\n --END--X\r\n\x1A", {"A", " --END--X"}},
   };
   for (const ReadCase& c : cases) {
     WriteFile("LIST.PGL", c.bytes);
