@@ -76,8 +76,6 @@ BmpSpec With(BmpSpec s, const std::function<void(BmpSpec&)>& change) {
   return s;
 }
 
-void PrintTo(const BmpCase& c, std::ostream* os) { *os << c.name; }
-
 class BmpVariantTest : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpVariantTest, ReadsEveryPixel) {
@@ -152,11 +150,7 @@ TEST(BmpReader, HostileAndDamagedFilesEndInTheirCodes) {
     f(copy);
     return copy;
   };
-  const struct {
-    const char* name;
-    std::vector<uint8_t> file;
-    PictureResult result;
-  } cases[] = {
+  const DamagedFile cases[] = {
       {"empty", {}, PICTURE_UNREADABLE},
       {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 10), PICTURE_UNREADABLE},
       {"signature", changed([](auto& f) { f[1] = 'A'; }), PICTURE_UNREADABLE},

@@ -77,8 +77,6 @@ PcxSpec Direct(int32_t width, int32_t height) {
   return s;
 }
 
-void PrintTo(const PcxCase& c, std::ostream* os) { *os << c.name; }
-
 class PcxVariantTest : public ::testing::TestWithParam<PcxCase> {};
 
 TEST_P(PcxVariantTest, ReadsEveryPixel) {
@@ -202,11 +200,7 @@ TEST(PcxReader, HostileAndDamagedFilesEndInTheirCodes) {
   };
   std::vector<uint8_t> shortPalette = BuildPcx(base);
   shortPalette.insert(shortPalette.end(), {12, 1, 2, 3});
-  const struct {
-    const char* name;
-    std::vector<uint8_t> file;
-    PictureResult result;
-  } cases[] = {
+  const DamagedFile cases[] = {
       {"empty", {}, PICTURE_UNREADABLE},
       {"short header", std::vector<uint8_t>(100, 10), PICTURE_UNREADABLE},
       {"manufacturer", patched(0, {11}), PICTURE_UNREADABLE},
