@@ -216,6 +216,10 @@ TEST(PcxReader, HostileAndDamagedFilesEndInTheirCodes) {
       {"xmax below xmin", patched(8, {1, 0}), PICTURE_UNREADABLE},
       {"width 16385", patched(4, {0, 0, 0, 0, 0x00, 0x40, 0, 0}), PICTURE_UNREADABLE},
       {"width 16384 without rows", patched(4, {0, 0, 0, 0, 0xFF, 0x3F, 0, 0}), PICTURE_UNREADABLE},
+      // Whole files, every row there, one pixel beyond the largest picture.
+      {"whole file 16385 wide", BuildPcx(Indexed(1, 1, 16385, 1)), PICTURE_UNREADABLE},
+      {"whole file 16385 high", BuildPcx(Indexed(1, 1, 1, 16385)), PICTURE_UNREADABLE},
+      {"whole file 16384 wide", BuildPcx(Indexed(1, 1, 16384, 1)), PICTURE_OK},
       {"palette marker without its palette", shortPalette, PICTURE_UNREADABLE},
   };
   for (const auto& c : cases) {
