@@ -62,10 +62,10 @@ enum TiffTag : uint16_t {
 };
 // The tags the reader keeps, in the order of TiffDirectory::entries.
 constexpr TiffTag kUsedTags[] = {
-    TIFF_NEW_SUBFILE_TYPE,  TIFF_SUBFILE_TYPE,     TIFF_IMAGE_WIDTH,      TIFF_IMAGE_LENGTH,
-    TIFF_BITS_PER_SAMPLE,   TIFF_COMPRESSION,      TIFF_PHOTOMETRIC,      TIFF_FILL_ORDER,
-    TIFF_STRIP_OFFSETS,     TIFF_SAMPLES_PER_PIXEL, TIFF_ROWS_PER_STRIP,  TIFF_MIN_SAMPLE_VALUE,
-    TIFF_MAX_SAMPLE_VALUE,  TIFF_PLANAR_CONFIGURATION, TIFF_PREDICTOR,   TIFF_COLOR_MAP,
+    TIFF_NEW_SUBFILE_TYPE, TIFF_SUBFILE_TYPE,         TIFF_IMAGE_WIDTH,    TIFF_IMAGE_LENGTH,
+    TIFF_BITS_PER_SAMPLE,  TIFF_COMPRESSION,          TIFF_PHOTOMETRIC,    TIFF_FILL_ORDER,
+    TIFF_STRIP_OFFSETS,    TIFF_SAMPLES_PER_PIXEL,    TIFF_ROWS_PER_STRIP, TIFF_MIN_SAMPLE_VALUE,
+    TIFF_MAX_SAMPLE_VALUE, TIFF_PLANAR_CONFIGURATION, TIFF_PREDICTOR,      TIFF_COLOR_MAP,
 };
 constexpr size_t kUsedTagCount = std::size(kUsedTags);
 
@@ -309,7 +309,8 @@ class TifSource final : public PictureSource {
     switch (layout_.compression) {
       case TIFF_LZW: {
         const LzwStatus status = lzw_->Read(row);
-        if (status != LzwStatus::kOk) return Fail(status == LzwStatus::kUnsupported ? PICTURE_UNSUPPORTED : PICTURE_UNREADABLE);
+        if (status != LzwStatus::kOk)
+          return Fail(status == LzwStatus::kUnsupported ? PICTURE_UNSUPPORTED : PICTURE_UNREADABLE);
         if (layout_.predictor == HorizontalDifferencing()) UndoHorizontalDifferencing(row, layout_.samples);
         return true;
       }
@@ -414,8 +415,9 @@ PictureResult ReadLayout(PictureBytes& bytes, const ByteOrder& order, const Tiff
   if (layout.photometric > TIFF_PALETTE || (layout.photometric == TIFF_RGB) != (layout.samples == 3)) {
     return PICTURE_UNREADABLE;
   }
-  const bool depthDecoded =
-      layout.samples == 3 ? layout.bits == 8 : layout.bits == 1 || layout.bits == 2 || layout.bits == 4 || layout.bits == 8;
+  const bool depthDecoded = layout.samples == 3
+                                ? layout.bits == 8
+                                : layout.bits == 1 || layout.bits == 2 || layout.bits == 4 || layout.bits == 8;
   const bool predictorDecoded = layout.compression != TIFF_LZW || layout.predictor == NoPredictor() ||
                                 (layout.predictor == HorizontalDifferencing() && layout.bits == 8);
   if (!depthDecoded || !predictorDecoded || planar != 1 || !SupportedCompression(layout.compression) ||
@@ -441,7 +443,8 @@ PictureResult ReadLayout(PictureBytes& bytes, const ByteOrder& order, const Tiff
   }
 
   const TiffEntry& offsets = directory[TIFF_STRIP_OFFSETS];
-  const size_t strips = (height + static_cast<uint32_t>(layout.rowsPerStrip) - 1) / static_cast<uint32_t>(layout.rowsPerStrip);
+  const size_t strips =
+      (height + static_cast<uint32_t>(layout.rowsPerStrip) - 1) / static_cast<uint32_t>(layout.rowsPerStrip);
   if (!offsets.present || (offsets.type != TIFF_SHORT && offsets.type != TIFF_LONG) || offsets.count < strips) {
     return PICTURE_UNREADABLE;
   }

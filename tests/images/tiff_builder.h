@@ -120,4 +120,21 @@ class TiffWriter {
   std::vector<uint8_t> out_;
 };
 
+// A file of the one directory with its strips after it, at the end of the
+// file, so that a strip's data runs into nothing but the end.
+inline std::vector<uint8_t> StripsAtEnd(bool bigEndian, TiffIfd ifd) {
+  std::vector<std::vector<uint8_t>> strips;
+  strips.swap(ifd.strips);
+  ifd.fields[273] = {kTiffLong, std::vector<uint32_t>(strips.size(), 0)};
+  const auto size = static_cast<uint32_t>(TiffWriter(bigEndian).Build({ifd}).size());
+  uint32_t at = size;
+  for (size_t i = 0; i < strips.size(); ++i) {
+    ifd.fields[273].values[i] = at;
+    at += static_cast<uint32_t>(strips[i].size());
+  }
+  std::vector<uint8_t> file = TiffWriter(bigEndian).Build({ifd});
+  for (const auto& s : strips) file.insert(file.end(), s.begin(), s.end());
+  return file;
+}
+
 }  // namespace quillion::testing
