@@ -13,9 +13,10 @@
 // The two formats differ in three points, each a parameter here: how codes
 // are packed into bytes (GIF least significant bit first, TIFF most
 // significant first), when the width grows (GIF once the next free code
-// needs the wider width, TIFF one code earlier), and where the bytes come
-// from (a GIF image's sub-blocks, a TIFF strip): a subclass supplies them
-// through NextByte and checks its format's preamble in Begin.
+// needs the wider width, TIFF one code earlier), and how the codes sit in
+// the source's bytes (in a GIF image's sub-blocks, or as a whole TIFF
+// strip): a subclass takes them out of the source in NextByte and checks its
+// format's preamble in Begin.
 //
 // Output is delivered in pieces of any size (a row of a picture at a time):
 // a string that does not fit the piece asked for waits for the next one. A
