@@ -10,9 +10,9 @@
 //   build/bench/bench/picture_bench
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bmp_builder.h"
 #include "images/picture_bytes.h"
 #include "images/picture_reader.h"
@@ -88,16 +88,7 @@ BENCHMARK(ReadBmp)->ArgName("bits")->Arg(8)->Arg(24)->Arg(32);
 void ReadPcx(benchmark::State& state) { Read(state, Pcx(static_cast<int32_t>(state.range(0))), PictureFormat::Pcx); }
 BENCHMARK(ReadPcx)->ArgName("planes")->Arg(1)->Arg(3);
 
-void FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x80402010u), to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
-}
-BENCHMARK(FrameCopy);
+BENCHMARK(bench::FrameCopy)->Name("FrameCopy");
 
 }  // namespace
 
