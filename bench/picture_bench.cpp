@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bmp_builder.h"
 #include "images/picture_bytes.h"
 #include "images/picture_reader.h"
@@ -198,16 +199,7 @@ void LibTiff(benchmark::State& state) {
 BENCHMARK(LibTiff)->ArgName("kind")->Arg(kTiffRgb)->Arg(kTiffRgbLzw)->Arg(kTiffPalettePackBits);
 #endif
 
-void FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x80402010u), to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
-}
-BENCHMARK(FrameCopy);
+BENCHMARK(bench::FrameCopy)->Name("FrameCopy");
 
 }  // namespace
 
