@@ -116,9 +116,7 @@ std::vector<uint8_t> Tiff(int64_t kind) {
           row.insert(row.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
         }
       }
-      if (kind == kTiffRgbLzw) {
-        for (size_t i = rowBytes - 1; i >= 3; --i) row[i] = static_cast<uint8_t>(row[i] - row[i - 3]);
-      }
+      if (kind == kTiffRgbLzw) row = testing::HorizontalDifferences(row, rowBytes);
       if (kind == kTiffPalettePackBits) {  // runs of 8 equal indices
         std::vector<uint8_t> packed;
         for (size_t i = 0; i < row.size(); i += 8) packed.insert(packed.end(), {uint8_t(-7), row[i]});

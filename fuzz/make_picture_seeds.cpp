@@ -92,12 +92,6 @@ std::vector<uint8_t> Pcx(const PcxSeed& seed) {
   return BuildPcx(s);
 }
 
-uint8_t Reversed(uint8_t b) {
-  uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | ((b >> i) & 1) << (7 - i));
-  return r;
-}
-
 // RGB 6 x 4 in two strips, LZW with the horizontal predictor, fill order 2.
 TiffIfd TiffLzwPredictorFillOrder2() {
   TiffIfd ifd;
@@ -113,12 +107,7 @@ TiffIfd TiffLzwPredictorFillOrder2() {
   for (int strip = 0; strip < 2; ++strip) {
     std::vector<uint8_t> rows;
     for (int i = 0; i < 2 * 18; ++i) rows.push_back(static_cast<uint8_t>(i * 7 + strip * 40));
-    for (size_t r = 0; r < rows.size(); r += 18) {
-      for (size_t i = r + 17; i >= r + 3; --i) rows[i] = static_cast<uint8_t>(rows[i] - rows[i - 3]);
-    }
-    std::vector<uint8_t> coded = LzwEncode(rows, TiffEncoding());
-    for (uint8_t& b : coded) b = Reversed(b);
-    ifd.strips.push_back(coded);
+    ifd.strips.push_back(ReversedBits(LzwEncode(HorizontalDifferences(rows, 18), TiffEncoding())));
   }
   return ifd;
 }

@@ -36,6 +36,26 @@ inline TiffIfd GreyIfd(uint32_t width, uint32_t height, std::vector<uint8_t> sam
   return ifd;
 }
 
+// Bytes as fill order 2 stores them: the bits of each reversed.
+inline std::vector<uint8_t> ReversedBits(std::vector<uint8_t> bytes) {
+  for (uint8_t& b : bytes) {
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | ((b >> i) & 1) << (7 - i));
+    b = r;
+  }
+  return bytes;
+}
+
+// Rows of 8-bit RGB samples as the horizontal predictor (Predictor 2) stores
+// them: each sample after the first pixel of its row less the one to its
+// left, taken from the right so that each is taken from the sample as it was.
+inline std::vector<uint8_t> HorizontalDifferences(std::vector<uint8_t> rows, size_t rowBytes) {
+  for (size_t r = 0; r + rowBytes <= rows.size(); r += rowBytes) {
+    for (size_t i = r + rowBytes - 1; i >= r + 3; --i) rows[i] = static_cast<uint8_t>(rows[i] - rows[i - 3]);
+  }
+  return rows;
+}
+
 class TiffWriter {
  public:
   explicit TiffWriter(bool bigEndian) : big_(bigEndian) {}

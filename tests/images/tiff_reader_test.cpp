@@ -190,12 +190,6 @@ TEST(TiffReader, FillOrderTwoReversesEveryByte) {
   EXPECT_EQ(Greys(*b.target, 8, 1), Greys(*a.target, 8, 1));
 }
 
-uint8_t Reversed(uint8_t b) {
-  uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | ((b >> i) & 1) << (7 - i));
-  return r;
-}
-
 // The pixels of a 5 x 4 RGB picture, row by row.
 std::vector<uint8_t> RgbSamples() {
   std::vector<uint8_t> v;
@@ -230,11 +224,7 @@ TiffIfd RgbStrips(uint32_t compression, const std::function<std::vector<uint8_t>
 // fill orders (which reverse the bits of the compressed bytes).
 TEST(TiffReader, DecodesCompressedStripsInEveryOrder) {
   const auto lzw = [](std::vector<uint8_t> rows) {
-    // The predictor's differences, from the right so that each is taken from the sample as it was.
-    for (size_t r = 0; r < rows.size(); r += 15) {
-      for (size_t i = r + 14; i >= r + 3; --i) rows[i] = static_cast<uint8_t>(rows[i] - rows[i - 3]);
-    }
-    return LzwEncode(rows, TiffEncoding());
+    return LzwEncode(HorizontalDifferences(std::move(rows), 15), TiffEncoding());
   };
   const auto packBits = [](std::vector<uint8_t> rows) {
     // A literal packet of all but the last byte of the strip, then a repeat of one.
@@ -248,10 +238,7 @@ TEST(TiffReader, DecodesCompressedStripsInEveryOrder) {
   for (const bool big : {false, true}) {
     for (const uint32_t fill : {1u, 2u}) {
       const auto reversing = [fill](std::vector<uint8_t> coded) {
-        if (fill == 2) {
-          for (uint8_t& b : coded) b = Reversed(b);
-        }
-        return coded;
+        return fill == 2 ? ReversedBits(std::move(coded)) : coded;
       };
       TiffIfd withLzw = RgbStrips(5, [&](std::vector<uint8_t> rows) { return reversing(lzw(std::move(rows))); });
       withLzw.fields[317] = {kTiffShort, {2}};
