@@ -1,6 +1,7 @@
 // Writes the seed corpora of the BMP and PCX fuzz targets: one small file of
 // every variant the readers decode, built byte by byte by the same builders
-// the reader tests use. Running it again gives the same bytes.
+// the reader tests use; and the TIFF seeds no fixture holds (the others are
+// copies of the TIFF fixtures). Running it again gives the same bytes.
 //
 //   build/debug/fuzz/make_picture_seeds fuzz/corpus
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "bmp_builder.h"
+#include "images_codecs/lzw_test_encoder.h"
 #include "pcx_builder.h"
+#include "tiff_builder.h"
 
 namespace {
 
@@ -89,6 +92,46 @@ std::vector<uint8_t> Pcx(const PcxSeed& seed) {
   return BuildPcx(s);
 }
 
+// RGB 6 x 4 in two strips, LZW with the horizontal predictor, fill order 2.
+TiffIfd TiffLzwPredictorFillOrder2() {
+  TiffIfd ifd;
+  ifd.fields[256] = {kTiffShort, {6}};
+  ifd.fields[257] = {kTiffShort, {4}};
+  ifd.fields[258] = {kTiffShort, {8, 8, 8}};
+  ifd.fields[259] = {kTiffShort, {5}};
+  ifd.fields[262] = {kTiffShort, {2}};
+  ifd.fields[266] = {kTiffShort, {2}};
+  ifd.fields[277] = {kTiffShort, {3}};
+  ifd.fields[278] = {kTiffShort, {2}};
+  ifd.fields[317] = {kTiffShort, {2}};
+  for (int strip = 0; strip < 2; ++strip) {
+    std::vector<uint8_t> rows;
+    for (int i = 0; i < 2 * 18; ++i) rows.push_back(static_cast<uint8_t>(i * 7 + strip * 40));
+    ifd.strips.push_back(ReversedBits(LzwEncode(HorizontalDifferences(rows, 18), TiffEncoding())));
+  }
+  return ifd;
+}
+
+// Grey 5 x 3 PackBits whose literal packet runs from the second row into the third.
+TiffIfd TiffPackBitsAcrossRows() {
+  TiffIfd ifd = GreyIfd(5, 3, {0xFC, 9, 0x06, 1, 2, 3, 4, 5, 6, 7, 0xFC, 200});
+  ifd.fields[259] = {kTiffShort, {32773}};
+  return ifd;
+}
+
+// A 4-bit palette 3 x 2 whose two SHORT strip offsets lie in the entry's field.
+TiffIfd TiffPaletteOffsetsInField() {
+  TiffIfd ifd = GreyIfd(3, 2, {}, 4);
+  ifd.strips = {{0x01, 0x20}, {0xF3, 0x40}};
+  ifd.offsetType = kTiffShort;
+  ifd.fields[262] = {kTiffShort, {3}};
+  ifd.fields[278] = {kTiffShort, {1}};
+  TiffField map{kTiffShort, {}};
+  for (uint32_t i = 0; i < 48; ++i) map.values.push_back(i * 1300);
+  ifd.fields[320] = map;
+  return ifd;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,5 +142,9 @@ int main(int argc, char** argv) {
   const std::string corpus = argv[1];
   for (const BmpSeed& seed : kBmpSeeds) Save(corpus + "/fuzz_picture_bmp/" + seed.name + ".bmp", Bmp(seed));
   for (const PcxSeed& seed : kPcxSeeds) Save(corpus + "/fuzz_picture_pcx/" + seed.name + ".pcx", Pcx(seed));
+  const std::string tiff = corpus + "/fuzz_picture_tiff/";
+  Save(tiff + "lzw_predictor_fill2_be.tif", TiffWriter(true).Build({TiffLzwPredictorFillOrder2()}));
+  Save(tiff + "packbits_across_rows.tif", StripsAtEnd(false, TiffPackBitsAcrossRows()));
+  Save(tiff + "palette_offsets_in_field_be.tif", TiffWriter(true).Build({TiffPaletteOffsetsInField()}));
   return 0;
 }

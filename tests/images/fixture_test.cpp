@@ -97,8 +97,10 @@ std::string FixtureName(const ::testing::TestParamInfo<Fixture>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpAndPcx, FixtureTest, ::testing::ValuesIn(Manifest({"BMP", "PCX"})), FixtureName);
+INSTANTIATE_TEST_SUITE_P(Tif, FixtureTest, ::testing::ValuesIn(Manifest({"TIF"})), FixtureName);
 
 TEST(Fixtures, ManifestNamesTheBmpAndPcxFiles) { EXPECT_GE(Manifest({"BMP", "PCX"}).size(), 60u); }
+TEST(Fixtures, ManifestNamesTheTifFiles) { EXPECT_GE(Manifest({"TIF"}).size(), 65u); }
 
 }  // namespace
 }  // namespace quillion::testing
