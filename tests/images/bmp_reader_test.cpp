@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
+#include "bmp_builder.h"
 #include "images/bmp_reader.h"
 #include "images/picture_bytes.h"
 #include "images/picture_test_support.h"
-#include "bmp_builder.h"
 
 namespace quillion::testing {
 namespace {
@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         BmpCase{"Os2EightBit", Indexed(8, 6, 2, 12), false}, BmpCase{"Os2OneBit", Indexed(1, 9, 3, 12), false},
         BmpCase{"Os2TwentyFourBit", With(Direct(24, 3, 3), [](BmpSpec& s) { s.infoSize = 12; }), false},
         BmpCase{"TopDown", Direct(24, 5, -4), false}, BmpCase{"TopDownFourBit", Indexed(4, 3, -3), false},
-        BmpCase{"V4BitFields", With(Direct(32, 3, 2), [](BmpSpec& s) { s.infoSize = 108, s.compression = 3, s.masks = true; }), true},
+        BmpCase{"V4BitFields",
+                With(Direct(32, 3, 2), [](BmpSpec& s) { s.infoSize = 108, s.compression = 3, s.masks = true; }), true},
         BmpCase{"V5EightBit", Indexed(8, 4, 4, 124), false},
         BmpCase{"V5BitFieldsWithoutAlpha",
                 With(Direct(32, 3, 2),
@@ -112,8 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
                        s.mask[3] = 0;
                      }),
                 false},
-        BmpCase{"BitFieldsAfterHeader", With(Direct(32, 3, 3), [](BmpSpec& s) { s.compression = 3, s.masks = true; }), true},
+        BmpCase{"BitFieldsAfterHeader", With(Direct(32, 3, 3), [](BmpSpec& s) { s.compression = 3, s.masks = true; }),
+                true},
         BmpCase{"ColoursUsedBeyond256", With(Indexed(8, 4, 2), [](BmpSpec& s) { s.coloursUsed = 100000; }), false},
+        // 300 entries before the pixels: the first 256 are the palette.
+        BmpCase{"ThreeHundredColours",
+                With(Indexed(8, 4, 2),
+                     [](BmpSpec& s) {
+                       s.coloursUsed = 300;
+                       s.palette.resize(300, {9, 9, 9, 0});
+                     }),
+                false},
         BmpCase{"FewColoursUsed",
                 With(Indexed(4, 4, 2),
                      [](BmpSpec& s) {
@@ -148,16 +158,16 @@ TEST(BmpReader, HostileAndDamagedFilesEndInTheirCodes) {
     f(copy);
     return copy;
   };
-  const struct {
-    const char* name;
-    std::vector<uint8_t> file;
-    PictureResult result;
-  } cases[] = {
+  const DamagedFile cases[] = {
       {"empty", {}, PICTURE_UNREADABLE},
       {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 10), PICTURE_UNREADABLE},
       {"signature", changed([](auto& f) { f[1] = 'A'; }), PICTURE_UNREADABLE},
       {"width 0", changed([](auto& f) { Patch32(f, 18, 0); }), PICTURE_UNREADABLE},
       {"width 16385", changed([](auto& f) { Patch32(f, 18, 16385); }), PICTURE_UNREADABLE},
+      // Whole files, every row there, one pixel beyond the largest picture.
+      {"whole file 16385 wide", BuildBmp(Indexed(1, 16385, 1)), PICTURE_UNREADABLE},
+      {"whole file 16385 high", BuildBmp(Indexed(1, 1, -16385)), PICTURE_UNREADABLE},
+      {"whole file 16384 high", BuildBmp(Indexed(1, 1, -16384)), PICTURE_OK},
       {"width negative", changed([](auto& f) { Patch32(f, 18, 0xFFFFFFFC); }), PICTURE_UNREADABLE},
       {"height 0", changed([](auto& f) { Patch32(f, 22, 0); }), PICTURE_UNREADABLE},
       {"height -16385", changed([](auto& f) { Patch32(f, 22, static_cast<uint32_t>(-16385)); }), PICTURE_UNREADABLE},
@@ -168,7 +178,8 @@ TEST(BmpReader, HostileAndDamagedFilesEndInTheirCodes) {
       {"zero bits", changed([](auto& f) { f[28] = 0; }), PICTURE_UNSUPPORTED},
       {"run-length", changed([](auto& f) { Patch32(f, 30, 1); }), PICTURE_UNSUPPORTED},
       {"bit fields on 8 bits", changed([](auto& f) { Patch32(f, 30, 3); }), PICTURE_UNSUPPORTED},
-      {"other masks", BuildBmp(With(Direct(32, 2, 2), [](BmpSpec& s) { s.compression = 3, s.masks = true, s.mask[0] = 0xFF; })),
+      {"other masks",
+       BuildBmp(With(Direct(32, 2, 2), [](BmpSpec& s) { s.compression = 3, s.masks = true, s.mask[0] = 0xFF; })),
        PICTURE_UNSUPPORTED},
       {"pixels far away", changed([](auto& f) { Patch32(f, 10, 0x7FFFFFF0); }), PICTURE_UNREADABLE},
       {"huge colours used", changed([](auto& f) { Patch32(f, 46, 0xFFFFFFFF); }), PICTURE_OK},

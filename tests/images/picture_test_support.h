@@ -46,6 +46,13 @@ constexpr uint32_t Opaque(uint32_t red, uint32_t green, uint32_t blue) {
 // The fill pixel (transparent black) as it is stored.
 inline constexpr uint32_t kStoredFill = 0x00000000;
 
+// A damaged or hostile file and the result reading it must end in.
+struct DamagedFile {
+  const char* name;
+  std::vector<uint8_t> file;
+  PictureResult result;
+};
+
 // A directory of its own under the system's temporary directory, removed afterwards.
 class TempDirectory {
  public:
