@@ -13,9 +13,10 @@
 // The two formats differ in three points, each a parameter here: how codes
 // are packed into bytes (GIF least significant bit first, TIFF most
 // significant first), when the width grows (GIF once the next free code
-// needs the wider width, TIFF one code earlier), and where the bytes come
-// from (a GIF image's sub-blocks, a TIFF strip): a subclass supplies them
-// through NextByte and checks its format's preamble in Begin.
+// needs the wider width, TIFF one code earlier), and how the codes sit in
+// the source's bytes (in a GIF image's sub-blocks, or as a whole TIFF
+// strip): a subclass takes them out of the source in NextByte and checks its
+// format's preamble in Begin.
 //
 // Output is delivered in pieces of any size (a row of a picture at a time):
 // a string that does not fit the piece asked for waits for the next one. A
@@ -35,11 +36,11 @@
 namespace quillion {
 
 enum class LzwStatus {
-  kOk,            // every value asked for was delivered
-  kEndedEarly,    // the end code, or the end of the bytes, came before the output was full
-  kBadCode,       // a code above the next free one, or the next free one with no string before it
-  kBadCodeSize,   // a GIF minimum code size outside 2..8
-  kUnsupported,   // a TIFF strip in the old least-significant-bit-first form
+  kOk,           // every value asked for was delivered
+  kEndedEarly,   // the end code, or the end of the bytes, came before the output was full
+  kBadCode,      // a code above the next free one, or the next free one with no string before it
+  kBadCodeSize,  // a GIF minimum code size outside 2..8
+  kUnsupported,  // a TIFF strip in the old least-significant-bit-first form
 };
 
 // How codes are packed into bytes.

@@ -70,9 +70,8 @@ TEST(GifLzwTest, RoundTripsEveryCodeSizeAndRowLength) {
     int clear_at;  // 0: the encoder keeps coding with a full table
   };
   const Case cases[] = {
-      {2, 1, 1, 4096},      {2, 500, 1, 4096},    {3, 3000, 17, 4096}, {4, 20000, 640, 4096},
-      {8, 1, 1, 4096},      {8, 70000, 1024, 4096}, {8, 70000, 333, 0}, {2, 40000, 100, 0},
-      {5, 9000, 9000, 4096}, {7, 12345, 4096, 4096},
+      {2, 1, 1, 4096},        {2, 500, 1, 4096},  {3, 3000, 17, 4096}, {4, 20000, 640, 4096}, {8, 1, 1, 4096},
+      {8, 70000, 1024, 4096}, {8, 70000, 333, 0}, {2, 40000, 100, 0},  {5, 9000, 9000, 4096}, {7, 12345, 4096, 4096},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "min code size " << c.min_code_size << ", " << c.count << " values");

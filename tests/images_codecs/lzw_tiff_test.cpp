@@ -30,8 +30,8 @@ TEST(TiffLzwTest, DecodesAWorkedExampleToTheExpectedCount) {
   };
   const Case cases[] = {
       {7, LzwStatus::kOk, "ABABABA"},
-      {5, LzwStatus::kOk, "ABABA"},              // the rest of the strip is not needed
-      {9, LzwStatus::kEndedEarly, "ABABABA"},    // a short strip says how much it gave
+      {5, LzwStatus::kOk, "ABABA"},            // the rest of the strip is not needed
+      {9, LzwStatus::kEndedEarly, "ABABABA"},  // a short strip says how much it gave
       {0, LzwStatus::kOk, ""},
   };
   for (const Case& c : cases) {
@@ -47,14 +47,14 @@ TEST(TiffLzwTest, DecodesAWorkedExampleToTheExpectedCount) {
 TEST(TiffLzwTest, RoundTripsStripsReadWholeOrByRow) {
   struct Case {
     size_t count;
-    int limit;      // values below this
-    int clear_at;   // 0: the table stays full
-    size_t row;     // bytes a read
+    int limit;     // values below this
+    int clear_at;  // 0: the table stays full
+    size_t row;    // bytes a read
   };
   const Case cases[] = {
-      {1, 256, 4094, 1},          {600, 256, 4094, 600},   // across the 10-bit width
-      {5000, 256, 4094, 77},      {100000, 256, 4094, 3 * 1024},  // several clear codes
-      {100000, 7, 4094, 1000},    {60000, 256, 0, 999},    {30000, 2, 0, 30000},
+      {1, 256, 4094, 1},       {600, 256, 4094, 600},          // across the 10-bit width
+      {5000, 256, 4094, 77},   {100000, 256, 4094, 3 * 1024},  // several clear codes
+      {100000, 7, 4094, 1000}, {60000, 256, 0, 999},          {30000, 2, 0, 30000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.count << " values below " << c.limit << ", clear at " << c.clear_at);
