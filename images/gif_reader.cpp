@@ -119,10 +119,17 @@ bool ReadExtension(PictureBytes& bytes, int32_t& transparentIndex) {
   }
 }
 
-// The logical screen before any image: fully transparent.
+// The logical screen before any image: fully transparent. Its one row is
+// filled once, so that a tall screen costs nothing per row it is not shown.
 class ScreenSource final : public PictureSource {
  public:
   ScreenSource(PictureBytes& bytes, int32_t width, int32_t height) : PictureSource(bytes, width, height, nullptr) {}
+  [[nodiscard]] bool AllocateRow() {
+    if (!Allocate()) return false;
+    std::fill(row_.get(), row_.get() + width_, kSeeThrough);
+    return true;
+  }
+  bool ReadRow() override { return true; }
   bool DecodePixel(SourcePixel& pixel) override {
     pixel = kSeeThrough;
     return true;
@@ -132,8 +139,7 @@ class ScreenSource final : public PictureSource {
 // One image's rows, decoded from its LZW data a row at a time.
 class GifSource final : public PictureSource {
  public:
-  GifSource(PictureBytes& bytes, const GifImageDescriptor& image, const SourcePixel* palette,
-            int32_t transparentIndex)
+  GifSource(PictureBytes& bytes, const GifImageDescriptor& image, const SourcePixel* palette, int32_t transparentIndex)
       : PictureSource(bytes, image.width.get(), image.height.get(), palette),
         interlaced_((image.flags & kGifInterlaced) != 0),
         transparentIndex_(transparentIndex) {}
@@ -268,7 +274,7 @@ class GifReader {
     }
     if (!placed_) {
       ScreenSource screen(bytes_, screen_.width.get(), screen_.height.get());
-      if (!screen.Allocate()) return PICTURE_UNREADABLE;
+      if (!screen.AllocateRow()) return PICTURE_UNREADABLE;
       if (const PictureResult r = PlacePicture(target_, screen, fill, mode_); r != PICTURE_OK) return r;
       placed_ = true;
     }

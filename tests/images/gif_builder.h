@@ -31,7 +31,7 @@ struct GifSpec {
   int32_t height = 1;
   std::vector<GifRgb> globalTable;  // none when empty
   uint8_t background = 0;
-  bool prefix = false;  // 128 bytes, the first 0, ahead of the signature
+  bool prefix = false;           // 128 bytes, the first 0, ahead of the signature
   bool otherExtensions = false;  // a comment and an application extension before each image
   bool trailer = true;
   std::vector<GifImageSpec> images;

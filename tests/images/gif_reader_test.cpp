@@ -177,22 +177,23 @@ GifSpec OverlaidSeeThrough() {
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, GifVariantTest,
-    ::testing::Values(
-        GifCase{"GlobalTable", OneImage(Screen(8, 5), Image(0, 0, 8, 5, 256))},
-        GifCase{"CodeSizeTwo", OneImage(Screen(9, 4, 4), Image(0, 0, 9, 4, 4))},
-        GifCase{"IndexBeyondTable", OneImage(Screen(6, 3, 8), Image(0, 0, 6, 3, 16))},
-        GifCase{"LocalTableReplacesGlobal", OneImage(Screen(7, 6), WithLocal(Image(0, 0, 7, 6, 4), 4))},
-        GifCase{"NoColourTable", OneImage(Screen(5, 4, 0), Image(0, 0, 5, 4, 8))},
-        GifCase{"Interlaced", OneImage(Screen(5, 19), Interlaced(Image(0, 0, 5, 19, 64)))},
-        GifCase{"InterlacedFewRows", OneImage(Screen(4, 3), Interlaced(Image(0, 0, 4, 3, 16)))},
-        GifCase{"OnePixel", OneImage(Screen(1, 1), Image(0, 0, 1, 1, 2))},
-        GifCase{"LongCodes", OneImage(Screen(70, 64), Noise(70, 64))},
-        GifCase{"Prefix", Prefixed(OneImage(Screen(6, 4), Image(0, 0, 6, 4, 32)))},
-        GifCase{"OtherExtensionsSkipped", WithOtherExtensions(OneImage(Screen(6, 4), Image(0, 0, 6, 4, 32)))},
-        GifCase{"TransparencyIndex", OneImage(Screen(7, 5), SeeThrough(Image(0, 0, 7, 5, 8), 3))},
-        GifCase{"ImageSmallerThanScreen", OneImage(Screen(9, 7), Image(2, 3, 4, 2, 16))},
-        GifCase{"ImagePartlyOffScreen", OneImage(Screen(6, 5), Image(3, 2, 6, 7, 16))},
-        GifCase{"ImagesComposedInOrder", ThreeImages()}, GifCase{"EachImageItsOwnTransparency", OverlaidSeeThrough()}),
+    ::testing::Values(GifCase{"GlobalTable", OneImage(Screen(8, 5), Image(0, 0, 8, 5, 256))},
+                      GifCase{"CodeSizeTwo", OneImage(Screen(9, 4, 4), Image(0, 0, 9, 4, 4))},
+                      GifCase{"IndexBeyondTable", OneImage(Screen(6, 3, 8), Image(0, 0, 6, 3, 16))},
+                      GifCase{"LocalTableReplacesGlobal", OneImage(Screen(7, 6), WithLocal(Image(0, 0, 7, 6, 4), 4))},
+                      GifCase{"NoColourTable", OneImage(Screen(5, 4, 0), Image(0, 0, 5, 4, 8))},
+                      GifCase{"Interlaced", OneImage(Screen(5, 19), Interlaced(Image(0, 0, 5, 19, 64)))},
+                      GifCase{"InterlacedFewRows", OneImage(Screen(4, 3), Interlaced(Image(0, 0, 4, 3, 16)))},
+                      GifCase{"OnePixel", OneImage(Screen(1, 1), Image(0, 0, 1, 1, 2))},
+                      GifCase{"LongCodes", OneImage(Screen(70, 64), Noise(70, 64))},
+                      GifCase{"Prefix", Prefixed(OneImage(Screen(6, 4), Image(0, 0, 6, 4, 32)))},
+                      GifCase{"OtherExtensionsSkipped",
+                              WithOtherExtensions(OneImage(Screen(6, 4), Image(0, 0, 6, 4, 32)))},
+                      GifCase{"TransparencyIndex", OneImage(Screen(7, 5), SeeThrough(Image(0, 0, 7, 5, 8), 3))},
+                      GifCase{"ImageSmallerThanScreen", OneImage(Screen(9, 7), Image(2, 3, 4, 2, 16))},
+                      GifCase{"ImagePartlyOffScreen", OneImage(Screen(6, 5), Image(3, 2, 6, 7, 16))},
+                      GifCase{"ImagesComposedInOrder", ThreeImages()},
+                      GifCase{"EachImageItsOwnTransparency", OverlaidSeeThrough()}),
     [](const auto& info) { return info.param.name; });
 
 // Image data in the file as written here, behind a screen of 4 x 2.
@@ -278,9 +279,9 @@ TEST(GifReader, TruncatedImageKeepsItsFirstRows) {
       if (same == 16) kept.push_back(y);
     }
     // The rows of the file's order, up to where it was cut.
-    const std::vector<int32_t> order =
-        interlaced ? std::vector<int32_t>{0, 8, 4, 12, 2, 6, 10, 14, 1, 3, 5, 7, 9, 11, 13, 15}
-                   : std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const std::vector<int32_t> order = interlaced
+                                           ? std::vector<int32_t>{0, 8, 4, 12, 2, 6, 10, 14, 1, 3, 5, 7, 9, 11, 13, 15}
+                                           : std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     ASSERT_GE(kept.size(), 2u) << interlaced;
     ASSERT_LT(kept.size(), 16u) << interlaced;
     std::vector<int32_t> prefix(order.begin(), order.begin() + std::min(kept.size(), order.size()));
