@@ -10,9 +10,9 @@
 //   build/bench/bench/picture_bench
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bmp_builder.h"
 #include "gif_builder.h"
 #include "images/picture_bytes.h"
@@ -108,16 +108,7 @@ BENCHMARK(ReadPcx)->ArgName("planes")->Arg(1)->Arg(3);
 void ReadGif(benchmark::State& state) { Read(state, Gif(state.range(0) != 0), PictureFormat::Gif); }
 BENCHMARK(ReadGif)->ArgName("interlaced")->Arg(0)->Arg(1);
 
-void FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x80402010u), to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
-}
-BENCHMARK(FrameCopy);
+BENCHMARK(bench::FrameCopy)->Name("FrameCopy");
 
 }  // namespace
 

@@ -58,7 +58,7 @@ constexpr uint8_t kPcxRunFlag = 0xC0;  // a byte at or above it starts a run
 constexpr uint8_t kPcxRunCount = 0x3F;
 constexpr uint8_t kPcxPaletteMarker = 12;
 constexpr int32_t kHeaderPaletteEntries = 16;
-constexpr size_t kLargestTrailer = 1 + 3 * kPaletteSize;  // the marker and 256 entries
+constexpr size_t kLargestTrailer = 1 + 3 * kPicturePaletteSize;  // the marker and 256 entries
 
 struct PcxLayout {
   int32_t width = 0;
@@ -257,7 +257,7 @@ PictureResult ReadPcx(PictureBytes& bytes, PictureTarget& target, int32_t mode) 
   PictureResult result = PlacePicture(target, source, kTransparentBlack, mode);
   if (result == PICTURE_BAD_DEPTH || layout.direct) return result;
 
-  SourcePixel palette[kPaletteSize] = {};
+  SourcePixel palette[kPicturePaletteSize] = {};
   if (!DecidePalette(header, layout.bits * layout.planes, ReadTrailer(bytes), palette)) result = PICTURE_UNREADABLE;
   Repaint(target, source, palette);
   return result;
