@@ -87,9 +87,9 @@ constexpr int32_t kPassStep[kInterlacePasses] = {8, 8, 4, 2};
 // Reads the colour table a descriptor's flags announce into palette (256
 // entries, those the table does not hold opaque black); false when the file ends.
 bool ReadColourTable(PictureBytes& bytes, uint8_t flags, SourcePixel* palette) {
-  std::fill(palette, palette + kPaletteSize, MakeSourcePixel(0, 0, 0));
+  std::fill(palette, palette + kPicturePaletteSize, MakeSourcePixel(0, 0, 0));
   const int32_t entries = 2 << (flags & kGifTableSizeBits);
-  uint8_t rgb[3 * kPaletteSize];
+  uint8_t rgb[3 * kPicturePaletteSize];
   if (!bytes.Read(rgb, 3 * static_cast<size_t>(entries))) return false;
   for (int32_t i = 0; i < entries; ++i) palette[i] = MakeSourcePixel(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
   return true;
@@ -288,8 +288,8 @@ class GifReader {
   PictureTarget& target_;
   int32_t mode_;
   GifScreenDescriptor screen_{};
-  SourcePixel global_[kPaletteSize] = {};
-  SourcePixel local_[kPaletteSize] = {};
+  SourcePixel global_[kPicturePaletteSize] = {};
+  SourcePixel local_[kPicturePaletteSize] = {};
   bool placed_ = false;
 };
 
