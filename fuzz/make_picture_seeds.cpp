@@ -109,20 +109,6 @@ constexpr GifSeed kGifSeeds[] = {
     {"no-table-large", 70, 66, 0, false, false, false, false, -1, 1},
 };
 
-GifImageSpec GifImage(int32_t left, int32_t top, int32_t width, int32_t height, int32_t colours) {
-  GifImageSpec image;
-  image.left = left;
-  image.top = top;
-  image.width = width;
-  image.height = height;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) image.indices.push_back(uint8_t((x * 5 + y * 3 + x * y) % colours));
-  }
-  image.minCodeSize = 2;
-  while ((1 << image.minCodeSize) < colours) ++image.minCodeSize;
-  return image;
-}
-
 std::vector<uint8_t> Gif(const GifSeed& seed) {
   GifSpec s;
   s.width = seed.width;
@@ -134,8 +120,8 @@ std::vector<uint8_t> Gif(const GifSeed& seed) {
   s.otherExtensions = seed.otherExtensions;
   const int32_t colours = seed.globalEntries == 4 ? 4 : 16;
   for (int32_t n = 0; n < seed.images; ++n) {
-    GifImageSpec image = n == 0 ? GifImage(0, 0, seed.width, seed.height, colours)
-                                : GifImage(2 * n, n, seed.width / 2 + n, seed.height / 2, colours);
+    GifImageSpec image = n == 0 ? GifPatternImage(0, 0, seed.width, seed.height, colours)
+                                : GifPatternImage(2 * n, n, seed.width / 2 + n, seed.height / 2, colours);
     image.interlaced = seed.interlaced && n != 1;
     image.transparentIndex = n == seed.images - 1 ? seed.transparentIndex : -1;
     if (seed.localTable) {

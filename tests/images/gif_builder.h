@@ -53,6 +53,25 @@ inline uint8_t PutGifTable(std::vector<uint8_t>& out, const std::vector<GifRgb>&
   return static_cast<uint8_t>(0x80 | bits);
 }
 
+// An image of colour indices below `colours`, with the smallest minimum code
+// size that holds them and a stretch of one index at the left of each row,
+// so that the encoder makes and uses table entries.
+inline GifImageSpec GifPatternImage(int32_t left, int32_t top, int32_t width, int32_t height, int32_t colours) {
+  GifImageSpec image;
+  image.left = left;
+  image.top = top;
+  image.width = width;
+  image.height = height;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      image.indices.push_back(static_cast<uint8_t>((x < 2 ? y : x * 5 + y * 3 + x * y) % colours));
+    }
+  }
+  image.minCodeSize = 2;
+  while ((1 << image.minCodeSize) < colours) ++image.minCodeSize;
+  return image;
+}
+
 // The rows of an image in the order the file holds them.
 inline std::vector<uint8_t> GifRowsInFileOrder(const GifImageSpec& image) {
   if (!image.interlaced) return image.indices;

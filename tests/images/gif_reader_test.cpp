@@ -21,23 +21,8 @@ std::vector<GifRgb> Table(size_t entries, int salt) {
   return t;
 }
 
-// An image of colour indices below `colours`, with stretches of one index so
-// that the encoder makes and uses table entries.
 GifImageSpec Image(int32_t left, int32_t top, int32_t width, int32_t height, int32_t colours) {
-  GifImageSpec image;
-  image.left = left;
-  image.top = top;
-  image.width = width;
-  image.height = height;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      image.indices.push_back(static_cast<uint8_t>((x < 2 ? y : x * 5 + y * 3 + x * y) % colours));
-    }
-  }
-  int32_t bits = 2;
-  while ((1 << bits) < colours) ++bits;
-  image.minCodeSize = bits;
-  return image;
+  return GifPatternImage(left, top, width, height, colours);
 }
 
 GifSpec Screen(int32_t width, int32_t height, size_t globalEntries = 256) {
@@ -263,6 +248,8 @@ TEST(GifReader, TruncatedImageKeepsItsFirstRows) {
     s.images = {Noise(16, 16)};
     s.images[0].interlaced = interlaced;
     const std::vector<uint8_t> whole = BuildGif(s);
+    // The screen, its table, the image descriptor, the code size byte and
+    // 170 bytes of codes: about half the rows.
     const std::vector<uint8_t> file = Cut(whole, 13 + 768 + 10 + 1 + 170);
     BufferTarget target(16, 16);
     PictureBytes bytes(file);
