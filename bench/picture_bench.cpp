@@ -4,7 +4,7 @@
 // a 1024 x 768 target of 32 bits, bottom-up, as the engine's own targets
 // are: BMP at 8, 24 and 32 bits (32 bits with straight alpha, so the sink
 // premultiplies), and PCX at 8 bits with its palette and 24 bits in three
-// planes; TIFF RGB uncompressed and LZW with the horizontal predictor, and
+// planes; GIF at 8 bits, interlaced and not; TIFF RGB uncompressed and LZW with the horizontal predictor, and
 // 8-bit colour-mapped PackBits, in strips of 8 rows, each beside libtiff
 // reading the same bytes from memory into its RGBA raster (LibTiff/...,
 // when the build found libtiff: scripts/bootstrap --bench). FrameCopy, in the
@@ -20,6 +20,7 @@
 
 #include "bench/bench_engine.h"
 #include "bmp_builder.h"
+#include "gif_builder.h"
 #include "images/picture_bytes.h"
 #include "images/picture_reader.h"
 #include "images_codecs/lzw_test_encoder.h"
@@ -129,6 +130,22 @@ std::vector<uint8_t> Tiff(int64_t kind) {
   return testing::TiffWriter(false).Build({ifd});
 }
 
+std::vector<uint8_t> Gif(bool interlaced) {
+  testing::GifSpec s;
+  s.width = kWidth;
+  s.height = kHeight;
+  for (int i = 0; i < 256; ++i) s.globalTable.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+  testing::GifImageSpec image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.interlaced = interlaced;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) image.indices.push_back(static_cast<uint8_t>(Colour(x, y)));
+  }
+  s.images.push_back(std::move(image));
+  return testing::BuildGif(s);
+}
+
 void Read(benchmark::State& state, const std::vector<uint8_t>& file, PictureFormat format) {
   VideoFrame frame;
   for (auto _ : state) {
@@ -196,6 +213,9 @@ void LibTiff(benchmark::State& state) {
 }
 BENCHMARK(LibTiff)->ArgName("kind")->Arg(kTiffRgb)->Arg(kTiffRgbLzw)->Arg(kTiffPalettePackBits);
 #endif
+
+void ReadGif(benchmark::State& state) { Read(state, Gif(state.range(0) != 0), PictureFormat::Gif); }
+BENCHMARK(ReadGif)->ArgName("interlaced")->Arg(0)->Arg(1);
 
 BENCHMARK(bench::FrameCopy)->Name("FrameCopy");
 
