@@ -4,7 +4,7 @@
 // a 1024 x 768 target of 32 bits, bottom-up, as the engine's own targets
 // are: BMP at 8, 24 and 32 bits (32 bits with straight alpha, so the sink
 // premultiplies), and PCX at 8 bits with its palette and 24 bits in three
-// planes. FrameCopy, in the same binary: one memcpy of the 3 MiB frame, the
+// planes, and GIF at 8 bits, interlaced and not. FrameCopy, in the same binary: one memcpy of the 3 MiB frame, the
 // least any read into the frame costs.
 //
 //   build/bench/bench/picture_bench
@@ -14,6 +14,7 @@
 
 #include "bench/bench_engine.h"
 #include "bmp_builder.h"
+#include "gif_builder.h"
 #include "images/picture_bytes.h"
 #include "images/picture_reader.h"
 #include "pcx_builder.h"
@@ -68,6 +69,22 @@ std::vector<uint8_t> Pcx(int32_t planes) {
   return testing::BuildPcx(s);
 }
 
+std::vector<uint8_t> Gif(bool interlaced) {
+  testing::GifSpec s;
+  s.width = kWidth;
+  s.height = kHeight;
+  for (int i = 0; i < 256; ++i) s.globalTable.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+  testing::GifImageSpec image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.interlaced = interlaced;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) image.indices.push_back(static_cast<uint8_t>(Colour(x, y)));
+  }
+  s.images.push_back(std::move(image));
+  return testing::BuildGif(s);
+}
+
 void Read(benchmark::State& state, const std::vector<uint8_t>& file, PictureFormat format) {
   VideoFrame frame;
   for (auto _ : state) {
@@ -87,6 +104,9 @@ BENCHMARK(ReadBmp)->ArgName("bits")->Arg(8)->Arg(24)->Arg(32);
 
 void ReadPcx(benchmark::State& state) { Read(state, Pcx(static_cast<int32_t>(state.range(0))), PictureFormat::Pcx); }
 BENCHMARK(ReadPcx)->ArgName("planes")->Arg(1)->Arg(3);
+
+void ReadGif(benchmark::State& state) { Read(state, Gif(state.range(0) != 0), PictureFormat::Gif); }
+BENCHMARK(ReadGif)->ArgName("interlaced")->Arg(0)->Arg(1);
 
 BENCHMARK(bench::FrameCopy)->Name("FrameCopy");
 

@@ -1,4 +1,4 @@
-// Writes the seed corpora of the BMP and PCX fuzz targets: one small file of
+// Writes the seed corpora of the BMP, GIF and PCX fuzz targets: one small file of
 // every variant the readers decode, built byte by byte by the same builders
 // the reader tests use. Running it again gives the same bytes.
 //
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bmp_builder.h"
+#include "gif_builder.h"
 #include "pcx_builder.h"
 
 namespace {
@@ -89,6 +90,48 @@ std::vector<uint8_t> Pcx(const PcxSeed& seed) {
   return BuildPcx(s);
 }
 
+struct GifSeed {
+  const char* name;
+  int32_t width, height;  // of the screen
+  size_t globalEntries;   // 0: no global colour table
+  bool interlaced, localTable, prefix, otherExtensions;
+  int32_t transparentIndex;
+  int32_t images;  // the later ones smaller, at positions of their own
+};
+constexpr GifSeed kGifSeeds[] = {
+    {"global-8bit", 8, 6, 256, false, false, false, false, -1, 1},
+    {"codesize-2", 8, 6, 4, false, false, false, false, -1, 1},
+    {"local-table", 8, 6, 256, false, true, false, false, -1, 1},
+    {"interlaced", 8, 19, 256, true, false, false, false, -1, 1},
+    {"transparency-extensions", 8, 6, 256, false, false, false, true, 2, 1},
+    {"prefix", 8, 6, 256, false, false, true, false, -1, 1},
+    {"several-images", 8, 6, 256, true, false, false, false, 1, 3},
+    {"no-table-large", 70, 66, 0, false, false, false, false, -1, 1},
+};
+
+std::vector<uint8_t> Gif(const GifSeed& seed) {
+  GifSpec s;
+  s.width = seed.width;
+  s.height = seed.height;
+  for (size_t i = 0; i < seed.globalEntries; ++i)
+    s.globalTable.push_back({uint8_t(i * 9), uint8_t(255 - i), uint8_t(i * 3)});
+  s.background = 3;
+  s.prefix = seed.prefix;
+  s.otherExtensions = seed.otherExtensions;
+  const int32_t colours = seed.globalEntries == 4 ? 4 : 16;
+  for (int32_t n = 0; n < seed.images; ++n) {
+    GifImageSpec image = n == 0 ? GifPatternImage(0, 0, seed.width, seed.height, colours)
+                                : GifPatternImage(2 * n, n, seed.width / 2 + n, seed.height / 2, colours);
+    image.interlaced = seed.interlaced && n != 1;
+    image.transparentIndex = n == seed.images - 1 ? seed.transparentIndex : -1;
+    if (seed.localTable) {
+      for (int32_t i = 0; i < colours; ++i) image.localTable.push_back({uint8_t(255 - i), uint8_t(i * 7), 90});
+    }
+    s.images.push_back(std::move(image));
+  }
+  return BuildGif(s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +141,7 @@ int main(int argc, char** argv) {
   }
   const std::string corpus = argv[1];
   for (const BmpSeed& seed : kBmpSeeds) Save(corpus + "/fuzz_picture_bmp/" + seed.name + ".bmp", Bmp(seed));
+  for (const GifSeed& seed : kGifSeeds) Save(corpus + "/fuzz_picture_gif/" + seed.name + ".gif", Gif(seed));
   for (const PcxSeed& seed : kPcxSeeds) Save(corpus + "/fuzz_picture_pcx/" + seed.name + ".pcx", Pcx(seed));
   return 0;
 }

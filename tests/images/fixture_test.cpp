@@ -1,4 +1,4 @@
-// The BMP and PCX readers against the committed fixtures: files written by
+// The BMP, GIF and PCX readers against the committed fixtures: files written by
 // Pillow, netpbm or by hand, each with the pixels an independent decoder
 // reads from it (tests/data/images/README.md). Every file is read through
 // ReadPicture into a picture of its own size, as quillion-cli decode does.
@@ -97,8 +97,10 @@ std::string FixtureName(const ::testing::TestParamInfo<Fixture>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpAndPcx, FixtureTest, ::testing::ValuesIn(Manifest({"BMP", "PCX"})), FixtureName);
+INSTANTIATE_TEST_SUITE_P(Gif, FixtureTest, ::testing::ValuesIn(Manifest({"GIF"})), FixtureName);
 
 TEST(Fixtures, ManifestNamesTheBmpAndPcxFiles) { EXPECT_GE(Manifest({"BMP", "PCX"}).size(), 60u); }
+TEST(Fixtures, ManifestNamesTheGifFiles) { EXPECT_GE(Manifest({"GIF"}).size(), 25u); }
 
 }  // namespace
 }  // namespace quillion::testing
