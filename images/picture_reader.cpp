@@ -10,6 +10,7 @@
 #include "images/gif_reader.h"
 #include "images/pcx_reader.h"
 #include "images/picture_bytes.h"
+#include "images/tiff_reader.h"
 #include "platform/path.h"
 
 namespace quillion {
@@ -108,7 +109,8 @@ PictureResult ReadPictureFrom(PictureBytes& bytes, PictureFormat format, Picture
     case PictureFormat::Bmp: return ReadBmp(bytes, target, mode);
     case PictureFormat::Gif: return ReadGif(bytes, target, mode);
     case PictureFormat::Pcx: return ReadPcx(bytes, target, mode);
-    // The TGA, TIFF, PNG and JPEG readers are not built yet: their
+    case PictureFormat::Tif: return ReadTiff(bytes, target, mode);
+    // The TGA, PNG and JPEG readers are not built yet: their
     // files are found and opened, and answer "unsupported variant" for now.
     default: return PICTURE_UNSUPPORTED;
   }
