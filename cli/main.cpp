@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/decode_runner.h"
 #include "cli/exec_runner.h"
 #include "cli/play_runner.h"
 #include "host/typeface_loading.h"
@@ -23,6 +24,9 @@ void Usage(std::ostream& out) {
          "       quillion-cli convert-font FONT.TTF [OUT.FAC]\n"
          "  Converts a TrueType font into a FACE typeface file (default: the font's\n"
          "  base name with \".FAC\", beside it).\n"
+         "       quillion-cli decode PICTURE [-o OUT.png]\n"
+         "  Reads a picture as the engine does; prints the result code, its size and\n"
+         "  whether it has transparency, and with -o writes it as PNG (straight alpha).\n"
          "       quillion-cli play LIST.PGL [--project P.SET] [--ticks N] [--settings FILE] -o DIR|-\n"
          "  Runs the page list on air without a display: one PNG of the on-air picture\n"
          "  per tick into DIR (000001.png, ...), or with \"-o -\" raw RGBA frames on\n"
@@ -95,6 +99,26 @@ bool ParseTicks(const char* text, int32_t& ticks) {
   return true;
 }
 
+int Decode(int argc, char** argv) {
+  quillion::DecodeOptions options;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-o" && i + 1 < argc && options.outPath.empty() && argv[i + 1][0] != '\0') {
+      options.outPath = argv[++i];
+    } else if (arg.empty() || arg.starts_with('-') || !options.picturePath.empty()) {
+      Usage(std::cerr);
+      return 2;
+    } else {
+      options.picturePath = arg;
+    }
+  }
+  if (options.picturePath.empty()) {
+    Usage(std::cerr);
+    return 2;
+  }
+  return quillion::RunDecode(options, std::cout, std::cerr);
+}
+
 int Play(int argc, char** argv) {
   quillion::PlayOptions options;
   bool haveOutput = false;
@@ -136,6 +160,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "exec") == 0) return Exec(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "convert-font") == 0) return ConvertFontFile(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return Play(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "decode") == 0) return Decode(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     Usage(std::cout);
     return 0;

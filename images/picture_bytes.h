@@ -68,9 +68,9 @@ class PictureBytes {
   bool fromMemory_ = false;
   std::array<uint8_t, kPictureBufferSize> buffer_{};
   const uint8_t* data_ = buffer_.data();  // buffer_, or the whole picture in memory
-  size_t fill_ = 0;            // valid bytes at data_
-  size_t position_ = 0;        // next byte in the buffer
-  uint64_t bufferStart_ = 0;   // file offset of buffer_[0]
+  size_t fill_ = 0;                       // valid bytes at data_
+  size_t position_ = 0;                   // next byte in the buffer
+  uint64_t bufferStart_ = 0;              // file offset of buffer_[0]
   int32_t error_ = PICTURE_NO_ERROR;
 };
 

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "images/bmp_reader.h"
+#include "images/pcx_reader.h"
 #include "images/picture_bytes.h"
 #include "platform/path.h"
 
@@ -104,6 +105,7 @@ PictureResult ReadPicture(const char* path, PictureTarget& target, int32_t mode,
 PictureResult ReadPictureFrom(PictureBytes& bytes, PictureFormat format, PictureTarget& target, int32_t mode) {
   switch (format) {
     case PictureFormat::Bmp: return ReadBmp(bytes, target, mode);
+    case PictureFormat::Pcx: return ReadPcx(bytes, target, mode);
     // The GIF, TGA, TIFF, PNG and JPEG readers are not built yet: their
     // files are found and opened, and answer "unsupported variant" for now.
     default: return PICTURE_UNSUPPORTED;

@@ -31,11 +31,11 @@ inline constexpr int32_t kLargestPictureSide = 16384;
 [[nodiscard]] constexpr bool PictureSideFits(int64_t side) { return side >= 1 && side <= kLargestPictureSide; }
 
 enum PictureResult : int32_t {
-  PICTURE_BAD_DEPTH = -1,    // the target's pixel depth is not 24 or 32 bits
-  PICTURE_OK = 0,            // read
-  PICTURE_NOT_FOUND = 1,     // the file is not there
-  PICTURE_UNREADABLE = 2,    // bad signature, damaged, truncated or empty file, unusable header
-  PICTURE_UNSUPPORTED = 3,   // a variant (depth, compression, layout) no reader decodes
+  PICTURE_BAD_DEPTH = -1,   // the target's pixel depth is not 24 or 32 bits
+  PICTURE_OK = 0,           // read
+  PICTURE_NOT_FOUND = 1,    // the file is not there
+  PICTURE_UNREADABLE = 2,   // bad signature, damaged, truncated or empty file, unusable header
+  PICTURE_UNSUPPORTED = 3,  // a variant (depth, compression, layout) no reader decodes
 };
 
 // The target's buffer as a sink sees it. Logical row r is stored at row r, or,
@@ -57,12 +57,12 @@ struct PlacedPicture {
 
 // What a read leaves in its target.
 struct PictureOutcome {
-  PictureFrame frame;             // the frame the picture was placed in
-  int32_t pictureWidth = 0;       // the frame's size, as the caller takes it
+  PictureFrame frame;        // the frame the picture was placed in
+  int32_t pictureWidth = 0;  // the frame's size, as the caller takes it
   int32_t pictureHeight = 0;
-  uint32_t keyColour = 0;         // the fill pixel with red and blue exchanged
-  bool transparent = false;       // some pixel of the frame is not opaque
-  int32_t placement = 0;          // the low 8 bits of the read's mode
+  uint32_t keyColour = 0;    // the fill pixel with red and blue exchanged
+  bool transparent = false;  // some pixel of the frame is not opaque
+  int32_t placement = 0;     // the low 8 bits of the read's mode
   PlacedPicture placed;
 };
 

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
+#include "bmp_builder.h"
 #include "images/bmp_reader.h"
 #include "images/picture_bytes.h"
 #include "images/picture_test_support.h"
-#include "bmp_builder.h"
 
 namespace quillion::testing {
 namespace {
@@ -76,6 +76,8 @@ BmpSpec With(BmpSpec s, const std::function<void(BmpSpec&)>& change) {
   return s;
 }
 
+void PrintTo(const BmpCase& c, std::ostream* os) { *os << c.name; }
+
 class BmpVariantTest : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpVariantTest, ReadsEveryPixel) {
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         BmpCase{"Os2EightBit", Indexed(8, 6, 2, 12), false}, BmpCase{"Os2OneBit", Indexed(1, 9, 3, 12), false},
         BmpCase{"Os2TwentyFourBit", With(Direct(24, 3, 3), [](BmpSpec& s) { s.infoSize = 12; }), false},
         BmpCase{"TopDown", Direct(24, 5, -4), false}, BmpCase{"TopDownFourBit", Indexed(4, 3, -3), false},
-        BmpCase{"V4BitFields", With(Direct(32, 3, 2), [](BmpSpec& s) { s.infoSize = 108, s.compression = 3, s.masks = true; }), true},
+        BmpCase{"V4BitFields",
+                With(Direct(32, 3, 2), [](BmpSpec& s) { s.infoSize = 108, s.compression = 3, s.masks = true; }), true},
         BmpCase{"V5EightBit", Indexed(8, 4, 4, 124), false},
         BmpCase{"V5BitFieldsWithoutAlpha",
                 With(Direct(32, 3, 2),
@@ -112,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                        s.mask[3] = 0;
                      }),
                 false},
-        BmpCase{"BitFieldsAfterHeader", With(Direct(32, 3, 3), [](BmpSpec& s) { s.compression = 3, s.masks = true; }), true},
+        BmpCase{"BitFieldsAfterHeader", With(Direct(32, 3, 3), [](BmpSpec& s) { s.compression = 3, s.masks = true; }),
+                true},
         BmpCase{"ColoursUsedBeyond256", With(Indexed(8, 4, 2), [](BmpSpec& s) { s.coloursUsed = 100000; }), false},
         BmpCase{"FewColoursUsed",
                 With(Indexed(4, 4, 2),
@@ -168,7 +172,8 @@ TEST(BmpReader, HostileAndDamagedFilesEndInTheirCodes) {
       {"zero bits", changed([](auto& f) { f[28] = 0; }), PICTURE_UNSUPPORTED},
       {"run-length", changed([](auto& f) { Patch32(f, 30, 1); }), PICTURE_UNSUPPORTED},
       {"bit fields on 8 bits", changed([](auto& f) { Patch32(f, 30, 3); }), PICTURE_UNSUPPORTED},
-      {"other masks", BuildBmp(With(Direct(32, 2, 2), [](BmpSpec& s) { s.compression = 3, s.masks = true, s.mask[0] = 0xFF; })),
+      {"other masks",
+       BuildBmp(With(Direct(32, 2, 2), [](BmpSpec& s) { s.compression = 3, s.masks = true, s.mask[0] = 0xFF; })),
        PICTURE_UNSUPPORTED},
       {"pixels far away", changed([](auto& f) { Patch32(f, 10, 0x7FFFFFF0); }), PICTURE_UNREADABLE},
       {"huge colours used", changed([](auto& f) { Patch32(f, 46, 0xFFFFFFFF); }), PICTURE_OK},

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "bmp_builder.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "images/picture_bytes.h"
 #include "images/picture_sink.h"
 #include "images/picture_source.h"
 #include "images/picture_test_support.h"
-#include "bmp_builder.h"
 
 namespace quillion::testing {
 namespace {
@@ -71,6 +71,8 @@ struct PlacementCase {
   int32_t originX, originY;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTest, EveryFramePixelIsThePictureOrTheFill) {
@@ -113,18 +115,17 @@ TEST_P(PlacementTest, EveryFramePixelIsThePictureOrTheFill) {
 // rows placed; 540 spare columns, 270 each side. A crop of 3 cuts 1 at the
 // top or left and 2 at the bottom or right; odd margins put their extra row
 // and column at the bottom and right, for bottom-up files too.
-INSTANTIATE_TEST_SUITE_P(
-    Margins, PlacementTest,
-    ::testing::Values(PlacementCase{"VideoFrame32", 640, 480, 32, true, 100, 51, false, 270, 214},
-                      PlacementCase{"VideoFrame24", 640, 480, 24, false, 100, 51, false, 270, 214},
-                      PlacementCase{"BottomUpFile", 640, 480, 32, true, 100, 51, true, 270, 214},
-                      PlacementCase{"OddMargins", 11, 9, 32, false, 4, 4, true, 3, 2},
-                      PlacementCase{"OddMargins24", 11, 9, 24, true, 4, 4, false, 3, 2},
-                      PlacementCase{"CropOdd", 10, 7, 32, true, 13, 10, true, -1, -1},
-                      PlacementCase{"CropEven", 10, 7, 24, false, 14, 11, false, -2, -2},
-                      PlacementCase{"CropOneWay", 5, 12, 32, false, 9, 3, false, -2, 4},
-                      PlacementCase{"Exact", 6, 4, 32, true, 6, 4, true, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Margins, PlacementTest,
+                         ::testing::Values(PlacementCase{"VideoFrame32", 640, 480, 32, true, 100, 51, false, 270, 214},
+                                           PlacementCase{"VideoFrame24", 640, 480, 24, false, 100, 51, false, 270, 214},
+                                           PlacementCase{"BottomUpFile", 640, 480, 32, true, 100, 51, true, 270, 214},
+                                           PlacementCase{"OddMargins", 11, 9, 32, false, 4, 4, true, 3, 2},
+                                           PlacementCase{"OddMargins24", 11, 9, 24, true, 4, 4, false, 3, 2},
+                                           PlacementCase{"CropOdd", 10, 7, 32, true, 13, 10, true, -1, -1},
+                                           PlacementCase{"CropEven", 10, 7, 24, false, 14, 11, false, -2, -2},
+                                           PlacementCase{"CropOneWay", 5, 12, 32, false, 9, 3, false, -2, 4},
+                                           PlacementCase{"Exact", 6, 4, 32, true, 6, 4, true, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(PlacePicture, FileEndingInsideThePixelsKeepsTheRowsBeforeIt) {
   // Three whole rows and half of the fourth of a 4 x 6 picture.
@@ -260,15 +261,15 @@ TEST(FormatOfPath, TakesTheExtensionOfTheNameInAnyCase) {
     const char* path;
     PictureFormat format;
   } cases[] = {
-      {"LOGO.BMP", PictureFormat::Bmp},         {"logo.bmp", PictureFormat::Bmp},
-      {"a/b.c/logo.Pcx", PictureFormat::Pcx},   {"C:\\ART.V2\\SKY.GIF", PictureFormat::Gif},
-      {"x.tga", PictureFormat::Tga},            {"scan.TIF", PictureFormat::Tif},
-      {"scan.tiff", PictureFormat::Tif},        {"p.png", PictureFormat::Png},
-      {"p.JPG", PictureFormat::Jpeg},           {"p.jpeg", PictureFormat::Jpeg},
-      {"title.final.bmp", PictureFormat::Bmp},  {"dir.bmp/logo", PictureFormat::None},
-      {"logo.bmp.txt", PictureFormat::None},    {"logo", PictureFormat::None},
-      {"logo.", PictureFormat::None},           {"logo.bm", PictureFormat::None},
-      {"logo.bmpx", PictureFormat::None},       {"", PictureFormat::None},
+      {"LOGO.BMP", PictureFormat::Bmp},        {"logo.bmp", PictureFormat::Bmp},
+      {"a/b.c/logo.Pcx", PictureFormat::Pcx},  {"C:\\ART.V2\\SKY.GIF", PictureFormat::Gif},
+      {"x.tga", PictureFormat::Tga},           {"scan.TIF", PictureFormat::Tif},
+      {"scan.tiff", PictureFormat::Tif},       {"p.png", PictureFormat::Png},
+      {"p.JPG", PictureFormat::Jpeg},          {"p.jpeg", PictureFormat::Jpeg},
+      {"title.final.bmp", PictureFormat::Bmp}, {"dir.bmp/logo", PictureFormat::None},
+      {"logo.bmp.txt", PictureFormat::None},   {"logo", PictureFormat::None},
+      {"logo.", PictureFormat::None},          {"logo.bm", PictureFormat::None},
+      {"logo.bmpx", PictureFormat::None},      {"", PictureFormat::None},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatOfPath(c.path), c.format) << c.path;
 }
