@@ -9,6 +9,7 @@
 #include "images/bmp_reader.h"
 #include "images/pcx_reader.h"
 #include "images/picture_bytes.h"
+#include "images/tga_reader.h"
 #include "platform/path.h"
 
 namespace quillion {
@@ -106,7 +107,8 @@ PictureResult ReadPictureFrom(PictureBytes& bytes, PictureFormat format, Picture
   switch (format) {
     case PictureFormat::Bmp: return ReadBmp(bytes, target, mode);
     case PictureFormat::Pcx: return ReadPcx(bytes, target, mode);
-    // The GIF, TGA, TIFF, PNG and JPEG readers are not built yet: their
+    case PictureFormat::Tga: return ReadTga(bytes, target, mode);
+    // The GIF and TIFF readers are not built yet: their
     // files are found and opened, and answer "unsupported variant" for now.
     default: return PICTURE_UNSUPPORTED;
   }
