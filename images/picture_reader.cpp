@@ -7,8 +7,10 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "images/bmp_reader.h"
+#include "images/jpeg_reader.h"
 #include "images/pcx_reader.h"
 #include "images/picture_bytes.h"
+#include "images/png_reader.h"
 #include "images/tga_reader.h"
 #include "platform/path.h"
 
@@ -108,6 +110,8 @@ PictureResult ReadPictureFrom(PictureBytes& bytes, PictureFormat format, Picture
     case PictureFormat::Bmp: return ReadBmp(bytes, target, mode);
     case PictureFormat::Pcx: return ReadPcx(bytes, target, mode);
     case PictureFormat::Tga: return ReadTga(bytes, target, mode);
+    case PictureFormat::Png: return ReadPng(bytes, target, mode);
+    case PictureFormat::Jpeg: return ReadJpeg(bytes, target, mode);
     // The GIF and TIFF readers are not built yet: their
     // files are found and opened, and answer "unsupported variant" for now.
     default: return PICTURE_UNSUPPORTED;

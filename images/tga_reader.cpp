@@ -212,8 +212,8 @@ PictureResult ReadColourMap(PictureBytes& bytes, const TgaHeader& header, bool a
   for (uint32_t i = first; i < first + length; ++i) {
     uint8_t e[3] = {};
     if (!bytes.Read(e, static_cast<size_t>(entryBits / 8))) return PICTURE_UNREADABLE;
-    palette[i] = entryBits == 16 ? Pixel16(uint32_t{e[0]} | uint32_t{e[1]} << 8, alphaBit)
-                                 : MakeSourcePixel(e[2], e[1], e[0]);
+    palette[i] =
+        entryBits == 16 ? Pixel16(uint32_t{e[0]} | uint32_t{e[1]} << 8, alphaBit) : MakeSourcePixel(e[2], e[1], e[0]);
   }
   return PICTURE_OK;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -33,6 +35,13 @@ struct PictureFixture {
 
 inline std::ostream& operator<<(std::ostream& out, const PictureFixture& f) { return out << f.name; }
 
+// A fixture's name as a test's name.
+inline std::string FixtureTestName(const ::testing::TestParamInfo<PictureFixture>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
 // The manifest's fixtures of one format (BMP, TGA, PNG, JPG, ...).
 inline std::vector<PictureFixture> FixturesOf(const std::string& format) {
   std::vector<PictureFixture> out;
@@ -41,7 +50,8 @@ inline std::vector<PictureFixture> FixturesOf(const std::string& format) {
     std::istringstream fields(line);
     PictureFixture f;
     std::string width, height;
-    if (!(fields >> f.name >> f.format >> f.result >> width >> height >> f.transparent >> f.alpha >> f.pixels)) continue;
+    if (!(fields >> f.name >> f.format >> f.result >> width >> height >> f.transparent >> f.alpha >> f.pixels))
+      continue;
     if (f.format != format) continue;
     f.width = width == "-" ? 0 : std::stoi(width);
     f.height = height == "-" ? 0 : std::stoi(height);

@@ -17,12 +17,7 @@ class TgaFixtureTest : public ::testing::TestWithParam<PictureFixture> {};
 
 TEST_P(TgaFixtureTest, ReadsAsTheReferenceDoes) { CheckFixture(GetParam(), PictureFormat::Tga); }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaFixtureTest, ::testing::ValuesIn(FixturesOf("TGA")),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TgaFixtureTest, ::testing::ValuesIn(FixturesOf("TGA")), FixtureTestName);
 
 // An 18-byte header followed by the given bytes.
 std::vector<uint8_t> Tga(uint8_t type, uint8_t bits, uint8_t descriptor, uint16_t width, uint16_t height,
