@@ -72,6 +72,9 @@ enum TgaPacket : uint8_t {
   TGA_PACKET_COUNT = 0x7F,  // count minus one
   TGA_REPEAT_PACKET = 0x80,
 };
+// A 16-bit pixel: 5 bits each of red (10-14), green (5-9) and blue (0-4).
+constexpr uint32_t kTga16Channel = 0x1F;
+constexpr uint32_t kTga16Alpha = 0x8000;
 // The extension area's attributes type, and its values.
 constexpr uint64_t kTgaAttributesTypeOffset = 494;
 constexpr uint8_t kTgaPremultipliedAlpha = 4;
@@ -92,8 +95,8 @@ struct TgaLayout {
 
 // A 16-bit pixel or colour map entry.
 SourcePixel Pixel16(uint32_t word, bool alphaBit) {
-  const auto widen = [](uint32_t v) { return (v & 0x1F) << 3 | (v & 0x1F) >> 2; };
-  const uint32_t transparency = alphaBit && (word & 0x8000) == 0 ? 255 : 0;
+  const auto widen = [](uint32_t v) { return (v & kTga16Channel) << 3 | (v & kTga16Channel) >> 2; };
+  const uint32_t transparency = alphaBit && (word & kTga16Alpha) == 0 ? 255 : 0;
   return MakeSourcePixel(widen(word >> 10), widen(word >> 5), widen(word), transparency);
 }
 

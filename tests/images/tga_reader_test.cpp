@@ -48,6 +48,10 @@ void AddExtension(std::vector<uint8_t>& file, uint8_t attributesType) {
   file.insert(file.end(), signature, signature + sizeof signature);
 }
 
+// Image types and descriptors the cases use.
+constexpr uint8_t kTrueColour = 2, kRunLengthTrueColour = 10, kRunLengthGrey = 11;
+constexpr uint8_t kTopDownEightAlphaBits = 0x20 | 8;
+
 PictureResult Read(const std::vector<uint8_t>& file, BufferTarget& target) {
   PictureBytes bytes(file);
   return ReadTga(bytes, target, 0);
@@ -56,7 +60,8 @@ PictureResult Read(const std::vector<uint8_t>& file, BufferTarget& target) {
 TEST(TgaReader, PremultipliedColourAboveItsAlphaIsHeldAtTheAlpha) {
   // Top-down, 3 x 1, blue, green, red, alpha: two good premultiplied pixels
   // and one whose red passes its alpha. The good pixels stay as stored.
-  std::vector<uint8_t> file = Tga(2, 32, 8 | 0x20, 3, 1, {10, 20, 30, 40, 0, 0, 128, 128, 5, 6, 200, 100});
+  std::vector<uint8_t> file =
+      Tga(kTrueColour, 32, kTopDownEightAlphaBits, 3, 1, {10, 20, 30, 40, 0, 0, 128, 128, 5, 6, 200, 100});
   AddExtension(file, 4);
   BufferTarget target(3, 1, 32, false);
   ASSERT_EQ(Read(file, target), PICTURE_OK);
@@ -67,7 +72,7 @@ TEST(TgaReader, PremultipliedColourAboveItsAlphaIsHeldAtTheAlpha) {
 }
 
 TEST(TgaReader, StraightAlphaWithoutTheExtensionAreaIsPremultiplied) {
-  std::vector<uint8_t> file = Tga(2, 32, 8 | 0x20, 2, 1, {200, 100, 50, 128, 0, 0, 0, 255});
+  std::vector<uint8_t> file = Tga(kTrueColour, 32, kTopDownEightAlphaBits, 2, 1, {200, 100, 50, 128, 0, 0, 0, 255});
   AddExtension(file, 3);  // "useful alpha": straight
   BufferTarget target(2, 1, 32, false);
   ASSERT_EQ(Read(file, target), PICTURE_OK);
@@ -88,13 +93,13 @@ TEST(TgaReader, RefusesWhatItCannotDecode) {
   const Case cases[] = {
       {"no image data (type 0)", Tga(0, 24, 0, 2, 1, {}), PICTURE_UNSUPPORTED},
       {"type 32 (Huffman coded)", Tga(32, 8, 0, 2, 1, {}), PICTURE_UNSUPPORTED},
-      {"run-length 1 bit", Tga(11, 1, 0, 8, 1, {0x80, 0xFF}), PICTURE_UNSUPPORTED},
-      {"15 bits", Tga(2, 15, 0, 1, 1, {0, 0}), PICTURE_UNSUPPORTED},
-      {"header only", Tga(2, 24, 0, 2, 2, {}), PICTURE_UNREADABLE},
-      {"height 0", Tga(2, 24, 0, 2, 0, {}), PICTURE_UNREADABLE},
+      {"run-length 1 bit", Tga(kRunLengthGrey, 1, 0, 8, 1, {0x80, 0xFF}), PICTURE_UNSUPPORTED},
+      {"15 bits", Tga(kTrueColour, 15, 0, 1, 1, {0, 0}), PICTURE_UNSUPPORTED},
+      {"header only", Tga(kTrueColour, 24, 0, 2, 2, {}), PICTURE_UNREADABLE},
+      {"height 0", Tga(kTrueColour, 24, 0, 2, 0, {}), PICTURE_UNREADABLE},
       {"short header", std::vector<uint8_t>(17, 0), PICTURE_UNREADABLE},
       {"colour map cut short", mapped, PICTURE_UNREADABLE},
-      {"run that ends the file early", Tga(10, 24, 0, 4, 1, {0x81, 1, 2, 3}), PICTURE_UNREADABLE},
+      {"run that ends the file early", Tga(kRunLengthTrueColour, 24, 0, 4, 1, {0x81, 1, 2, 3}), PICTURE_UNREADABLE},
   };
   for (const Case& c : cases) {
     BufferTarget target(4, 4);
