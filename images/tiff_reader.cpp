@@ -341,7 +341,7 @@ class TifSource final : public PictureSource {
 // the minimum, white from the maximum, and steps between.
 void BuildGreyRamp(uint32_t minimum, uint32_t maximum, bool whiteIsZero, SourcePixel* palette) {
   const uint32_t step = 0xFF80 / (maximum - minimum);
-  for (uint32_t i = 0; i < kPaletteSize; ++i) {
+  for (uint32_t i = 0; i < kPicturePaletteSize; ++i) {
     uint32_t grey = 0;
     if (i >= maximum) {
       grey = 255;
@@ -481,7 +481,7 @@ PictureResult ReadTiff(PictureBytes& bytes, PictureTarget& target, int32_t mode)
       offset = directory.next;
       continue;
     }
-    SourcePixel palette[kPaletteSize] = {};
+    SourcePixel palette[kPicturePaletteSize] = {};
     TiffLayout layout;
     if (const PictureResult r = ReadLayout(bytes, order, directory, layout, palette); r != PICTURE_OK) return r;
     TifSource source(bytes, layout, palette);
