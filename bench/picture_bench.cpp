@@ -1,224 +1,325 @@
-// Reading 1024 x 768 pictures against the cost of copying the frame.
+// Reading 1024 x 768 pictures beside established decoders of the same files.
 //
-// Each benchmark reads one picture held in memory through its reader into
-// a 1024 x 768 target of 32 bits, bottom-up, as the engine's own targets
-// are: BMP at 8, 24 and 32 bits (32 bits with straight alpha, so the sink
-// premultiplies), and PCX at 8 bits with its palette and 24 bits in three
-// planes; GIF at 8 bits, interlaced and not; TIFF RGB uncompressed and LZW with the horizontal predictor, and
-// 8-bit colour-mapped PackBits, in strips of 8 rows, each beside libtiff
-// reading the same bytes from memory into its RGBA raster (LibTiff/...,
-// when the build found libtiff: scripts/bootstrap --bench). FrameCopy, in the
-// same binary: one memcpy of the 3 MiB frame, the least any read into the
-// frame costs.
+// Each Read* benchmark reads one picture file held in memory (made once at
+// start-up, picture_bench_files.h) through ReadPictureFrom into a 1024 x 768
+// target of 32 bits, bottom-up, as the engine's own targets are; the
+// benchmarks after it decode the very same bytes with an established decoder
+// into its own buffer of 32-bit RGBA pixels:
 //
-//   build/bench/bench/picture_bench
+//   BMP 8, 24, 32 bits         stb_image
+//   GIF plain, interlaced      giflib (DGifSlurp, then its colour map into
+//                              RGBA, as a caller must) and stb_image
+//   TGA plain, run-length      stb_image
+//   TIFF RGB uncompressed,     libtiff (TIFFReadRGBAImageOriented, from
+//   RGB LZW + predictor,       memory through TIFFClientOpen)
+//   palette PackBits
+//   PNG RGB, RGBA              libpng (png_image_finish_read) and stb_image
+//   JPEG baseline 4:2:0        TurboJPEG (tjDecompress2) and stb_image
+//   PCX 8 bits, 24 bits        no library decoder on the system: beside
+//                              FrameCopy only
+//
+// FrameCopy: one memcpy of the 3 MiB frame, the least any read into the frame
+// costs. The ratio Read*/reference is the figure to watch; run Release with
+// repetitions (README.md, "Fuzzing and benchmarks"):
+//
+//   build/bench/bench/picture_bench --benchmark_repetitions=9
 #include <benchmark/benchmark.h>
+#include <gif_lib.h>
+#include <png.h>
+#include <stb/stb_image.h>
+#include <tiffio.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "bmp_builder.h"
-#include "gif_builder.h"
+#include "bench/picture_bench_files.h"
 #include "images/picture_bytes.h"
 #include "images/picture_reader.h"
-#include "images_codecs/lzw_test_encoder.h"
-#include "pcx_builder.h"
-#include "tiff_builder.h"
-
-#ifdef QUILLION_BENCH_LIBTIFF
-#include <tiffio.h>
-#endif
 
 namespace {
 
 using namespace quillion;
+using bench::kPictureHeight;
+using bench::kPictureWidth;
 
-constexpr int32_t kWidth = 1024, kHeight = 768;
+constexpr size_t kPixels = static_cast<size_t>(kPictureWidth) * kPictureHeight;
 
 class VideoFrame final : public PictureTarget {
  public:
-  PictureFrame Frame(int32_t, int32_t) override { return {kWidth, kHeight, 32, kHeight}; }
+  PictureFrame Frame(int32_t, int32_t) override { return {kPictureWidth, kPictureHeight, 32, kPictureHeight}; }
   uint8_t* Pixels() override { return pixels_.data(); }
 
  private:
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4);
+  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(kPixels * 4);
 };
 
-// A picture of soft gradients with some detail, as photographs and titles have.
-uint32_t Colour(int32_t x, int32_t y) {
-  return static_cast<uint32_t>((x / 4 + y) & 0xFF) << 24 | static_cast<uint32_t>(x & 0xFF) << 16 |
-         static_cast<uint32_t>(y & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
+// The files, one per format and variant, made at start-up and kept for the
+// run.
+enum class File {
+  Bmp8,
+  Bmp24,
+  Bmp32,
+  Gif,
+  GifInterlaced,
+  Tga,
+  TgaRunLength,
+  TiffRgb,
+  TiffLzw,
+  TiffPackBits,
+  PngRgb,
+  PngRgba,
+  Jpeg,
+  Pcx8,
+  Pcx24
+};
+
+struct FileKind {
+  const char* name;
+  PictureFormat format;
+  std::vector<uint8_t> (*make)();
+};
+const FileKind kFiles[] = {
+    {"bmp8", PictureFormat::Bmp, [] { return bench::BmpFile(8); }},
+    {"bmp24", PictureFormat::Bmp, [] { return bench::BmpFile(24); }},
+    {"bmp32", PictureFormat::Bmp, [] { return bench::BmpFile(32); }},
+    {"gif", PictureFormat::Gif, [] { return bench::GifFile(false); }},
+    {"gif_interlaced", PictureFormat::Gif, [] { return bench::GifFile(true); }},
+    {"tga", PictureFormat::Tga, [] { return bench::TgaFile(false); }},
+    {"tga_rle", PictureFormat::Tga, [] { return bench::TgaFile(true); }},
+    {"tiff_rgb", PictureFormat::Tif, [] { return bench::TiffFile(bench::kTiffRgb); }},
+    {"tiff_lzw", PictureFormat::Tif, [] { return bench::TiffFile(bench::kTiffRgbLzw); }},
+    {"tiff_packbits", PictureFormat::Tif, [] { return bench::TiffFile(bench::kTiffPalettePackBits); }},
+    {"png_rgb", PictureFormat::Png, [] { return bench::PngFile(false); }},
+    {"png_rgba", PictureFormat::Png, [] { return bench::PngFile(true); }},
+    {"jpeg", PictureFormat::Jpeg, [] { return bench::JpegFile(); }},
+    {"pcx8", PictureFormat::Pcx, [] { return bench::PcxFile(1); }},
+    {"pcx24", PictureFormat::Pcx, [] { return bench::PcxFile(3); }},
+};
+constexpr size_t kFileCount = std::size(kFiles);
+static_assert(kFileCount == static_cast<size_t>(File::Pcx24) + 1, "a kind for every file");
+
+const char* FileName(File file) { return kFiles[static_cast<size_t>(file)].name; }
+PictureFormat FormatOf(File file) { return kFiles[static_cast<size_t>(file)].format; }
+
+const std::vector<uint8_t>& Bytes(File file) {
+  static std::vector<std::vector<uint8_t>> files(kFileCount);
+  std::vector<uint8_t>& bytes = files[static_cast<size_t>(file)];
+  if (bytes.empty()) bytes = kFiles[static_cast<size_t>(file)].make();
+  return bytes;
 }
 
-std::vector<uint8_t> Bmp(int32_t bits) {
-  testing::BmpSpec s;
-  s.width = kWidth;
-  s.height = kHeight;
-  s.bits = bits;
-  if (bits == 8) {
-    for (int i = 0; i < 256; ++i) s.palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0});
-    s.pixel = [](int32_t x, int32_t y) { return static_cast<uint32_t>((x / 8 + y / 8) & 0xFF); };
-  } else {
-    s.pixel = Colour;
-  }
-  return testing::BuildBmp(s);
-}
-
-std::vector<uint8_t> Pcx(int32_t planes) {
-  testing::PcxSpec s;
-  s.width = kWidth;
-  s.height = kHeight;
-  s.planes = planes;
-  if (planes == 1) {
-    s.trailer = true;
-    for (int i = 0; i < 256; ++i) s.palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
-    s.pixel = [](int32_t x, int32_t y) { return static_cast<uint32_t>((x / 8 + y / 8) & 0xFF); };
-  } else {
-    s.pixel = [](int32_t x, int32_t y) { return Colour(x, y) & 0xFFFFFF; };
-  }
-  return testing::BuildPcx(s);
-}
-
-enum TiffKind : int64_t { kTiffRgb, kTiffRgbLzw, kTiffPalettePackBits };
-
-// The picture's rows in strips of 8, coded as the kind says.
-std::vector<uint8_t> Tiff(int64_t kind) {
-  constexpr uint32_t kRowsPerStrip = 8;
-  const bool palette = kind == kTiffPalettePackBits;
-  const uint32_t samples = palette ? 1 : 3;
-  testing::TiffIfd ifd;
-  ifd.fields[256] = {testing::kTiffShort, {kWidth}};
-  ifd.fields[257] = {testing::kTiffShort, {kHeight}};
-  ifd.fields[258] = {testing::kTiffShort, std::vector<uint32_t>(samples, 8)};
-  ifd.fields[259] = {testing::kTiffShort, {kind == kTiffRgb ? 1u : kind == kTiffRgbLzw ? 5u : 32773u}};
-  ifd.fields[262] = {testing::kTiffShort, {palette ? 3u : 2u}};
-  ifd.fields[277] = {testing::kTiffShort, {samples}};
-  ifd.fields[278] = {testing::kTiffShort, {kRowsPerStrip}};
-  if (kind == kTiffRgbLzw) ifd.fields[317] = {testing::kTiffShort, {2}};
-  if (palette) {
-    testing::TiffField map{testing::kTiffShort, {}};
-    for (uint32_t c = 0; c < 3; ++c) {
-      for (uint32_t i = 0; i < 256; ++i) map.values.push_back(((i * (c + 1)) & 0xFF) * 257);
-    }
-    ifd.fields[320] = map;
-  }
-  const size_t rowBytes = static_cast<size_t>(kWidth) * samples;
-  for (int32_t top = 0; top < kHeight; top += static_cast<int32_t>(kRowsPerStrip)) {
-    std::vector<uint8_t> strip;
-    for (int32_t y = top; y < top + static_cast<int32_t>(kRowsPerStrip); ++y) {
-      std::vector<uint8_t> row;
-      for (int32_t x = 0; x < kWidth; ++x) {
-        const uint32_t c = Colour(x, y);
-        if (palette) {
-          row.push_back(static_cast<uint8_t>((x / 8 + y / 8) & 0xFF));
-        } else {
-          row.insert(row.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
-        }
-      }
-      if (kind == kTiffRgbLzw) row = testing::HorizontalDifferences(row, rowBytes);
-      if (kind == kTiffPalettePackBits) {  // runs of 8 equal indices
-        std::vector<uint8_t> packed;
-        for (size_t i = 0; i < row.size(); i += 8) packed.insert(packed.end(), {uint8_t(-7), row[i]});
-        row = packed;
-      }
-      strip.insert(strip.end(), row.begin(), row.end());
-    }
-    ifd.strips.push_back(kind == kTiffRgbLzw ? testing::LzwEncode(strip, testing::TiffEncoding()) : strip);
-  }
-  return testing::TiffWriter(false).Build({ifd});
-}
-
-std::vector<uint8_t> Gif(bool interlaced) {
-  testing::GifSpec s;
-  s.width = kWidth;
-  s.height = kHeight;
-  for (int i = 0; i < 256; ++i) s.globalTable.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
-  testing::GifImageSpec image;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.interlaced = interlaced;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) image.indices.push_back(static_cast<uint8_t>(Colour(x, y)));
-  }
-  s.images.push_back(std::move(image));
-  return testing::BuildGif(s);
-}
-
-void Read(benchmark::State& state, const std::vector<uint8_t>& file, PictureFormat format) {
-  VideoFrame frame;
+// Times decode(bytes, pixels) over the file; a decode that fails ends the
+// benchmark with an error rather than a figure.
+template <typename Decode>
+void Time(benchmark::State& state, File which, const char* decoder, Decode decode) {
+  const std::vector<uint8_t>& file = Bytes(which);
+  std::vector<uint8_t> pixels(kPixels * 4);
   for (auto _ : state) {
-    PictureBytes bytes(file);
-    if (ReadPictureFrom(bytes, format, frame, 0) != PICTURE_OK) {
-      state.SkipWithError("the picture was not read");
+    if (!decode(file, pixels.data())) {
+      state.SkipWithError((std::string(decoder) + " did not read the picture").c_str());
       return;
     }
-    benchmark::DoNotOptimize(frame.Pixels());
+    benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
+  state.counters["file_kB"] = static_cast<double>(file.size()) / 1000.0;
 }
 
-void ReadBmp(benchmark::State& state) { Read(state, Bmp(static_cast<int32_t>(state.range(0))), PictureFormat::Bmp); }
-BENCHMARK(ReadBmp)->ArgName("bits")->Arg(8)->Arg(24)->Arg(32);
+void Read(benchmark::State& state, File which) {
+  VideoFrame frame;
+  Time(state, which, "ReadPicture", [&](const std::vector<uint8_t>& file, uint8_t*) {
+    PictureBytes bytes(file);
+    const bool read = ReadPictureFrom(bytes, FormatOf(which), frame, 0) == PICTURE_OK;
+    benchmark::DoNotOptimize(frame.Pixels());
+    return read;
+  });
+}
 
-void ReadPcx(benchmark::State& state) { Read(state, Pcx(static_cast<int32_t>(state.range(0))), PictureFormat::Pcx); }
-BENCHMARK(ReadPcx)->ArgName("planes")->Arg(1)->Arg(3);
+// giflib reading from memory.
+struct GifMemory {
+  const std::vector<uint8_t>* bytes;
+  size_t at = 0;
+};
+int GifRead(GifFileType* gif, GifByteType* out, int size) {
+  auto* m = static_cast<GifMemory*>(gif->UserData);
+  const size_t n = std::min(static_cast<size_t>(size), m->bytes->size() - m->at);
+  std::memcpy(out, m->bytes->data() + m->at, n);
+  m->at += n;
+  return static_cast<int>(n);
+}
 
-void ReadTiff(benchmark::State& state) { Read(state, Tiff(state.range(0)), PictureFormat::Tif); }
-BENCHMARK(ReadTiff)->ArgName("kind")->Arg(kTiffRgb)->Arg(kTiffRgbLzw)->Arg(kTiffPalettePackBits);
+// DGifSlurp decodes the indices; the colour map turns them into RGBA pixels.
+bool GifLibDecode(const std::vector<uint8_t>& file, uint8_t* out) {
+  GifMemory memory{&file};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&memory, GifRead, &error);
+  if (gif == nullptr) return false;
+  bool read = DGifSlurp(gif) == GIF_OK && gif->ImageCount >= 1;
+  const ColorMapObject* map = read ? gif->SColorMap : nullptr;
+  read = read && map != nullptr && gif->SWidth == kPictureWidth && gif->SHeight == kPictureHeight &&
+         gif->SavedImages[0].ImageDesc.Width == kPictureWidth && gif->SavedImages[0].ImageDesc.Height == kPictureHeight;
+  if (read) {
+    const GifByteType* indices = gif->SavedImages[0].RasterBits;
+    for (size_t i = 0; i < kPixels; ++i) {
+      const GifColorType c = map->Colors[indices[i] < map->ColorCount ? indices[i] : 0];
+      out[4 * i] = c.Red;
+      out[4 * i + 1] = c.Green;
+      out[4 * i + 2] = c.Blue;
+      out[4 * i + 3] = 255;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return read;
+}
+void GifLib(benchmark::State& state, File which) { Time(state, which, "giflib", GifLibDecode); }
 
-#ifdef QUILLION_BENCH_LIBTIFF
-// libtiff reading a file held in memory.
-struct MemoryFile {
+// libtiff reading from memory.
+struct TiffMemory {
   const std::vector<uint8_t>* bytes;
   toff_t at = 0;
 };
-tmsize_t MemoryRead(thandle_t h, void* out, tmsize_t size) {
-  auto* f = static_cast<MemoryFile*>(h);
+tmsize_t TiffRead(thandle_t h, void* out, tmsize_t size) {
+  auto* m = static_cast<TiffMemory*>(h);
   const size_t n =
-      std::min<size_t>(static_cast<size_t>(size), f->bytes->size() - std::min<size_t>(f->at, f->bytes->size()));
-  std::memcpy(out, f->bytes->data() + f->at, n);
-  f->at += n;
+      std::min<size_t>(static_cast<size_t>(size), m->bytes->size() - std::min<size_t>(m->at, m->bytes->size()));
+  std::memcpy(out, m->bytes->data() + m->at, n);
+  m->at += n;
   return static_cast<tmsize_t>(n);
 }
-tmsize_t MemoryWrite(thandle_t, void*, tmsize_t) { return 0; }
-toff_t MemorySeek(thandle_t h, toff_t offset, int whence) {
-  auto* f = static_cast<MemoryFile*>(h);
-  f->at = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->at + offset : f->bytes->size() + offset;
-  return f->at;
+tmsize_t TiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
+  auto* m = static_cast<TiffMemory*>(h);
+  m->at = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->at + offset : m->bytes->size() + offset;
+  return m->at;
 }
-int MemoryClose(thandle_t) { return 0; }
-toff_t MemorySize(thandle_t h) { return static_cast<MemoryFile*>(h)->bytes->size(); }
+int TiffClose(thandle_t) { return 0; }
+toff_t TiffSize(thandle_t h) { return static_cast<TiffMemory*>(h)->bytes->size(); }
 
-void LibTiff(benchmark::State& state) {
-  const std::vector<uint8_t> file = Tiff(state.range(0));
-  std::vector<uint32_t> raster(static_cast<size_t>(kWidth) * kHeight);
-  for (auto _ : state) {
-    MemoryFile memory{&file};
-    TIFF* tiff = TIFFClientOpen("bench", "rm", &memory, MemoryRead, MemoryWrite, MemorySeek, MemoryClose, MemorySize,
-                                nullptr, nullptr);
-    const bool read =
-        tiff != nullptr && TIFFReadRGBAImageOriented(tiff, kWidth, kHeight, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
-    if (tiff != nullptr) TIFFClose(tiff);
-    if (!read) {
-      state.SkipWithError("libtiff did not read the picture");
-      return;
-    }
-    benchmark::DoNotOptimize(raster.data());
-    benchmark::ClobberMemory();
+bool LibTiffDecode(const std::vector<uint8_t>& file, uint8_t* out) {
+  TiffMemory memory{&file};
+  TIFF* tiff =
+      TIFFClientOpen("bench", "rm", &memory, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, nullptr, nullptr);
+  if (tiff == nullptr) return false;
+  const bool read = TIFFReadRGBAImageOriented(tiff, kPictureWidth, kPictureHeight, reinterpret_cast<uint32_t*>(out),
+                                              ORIENTATION_TOPLEFT, 0) == 1;
+  TIFFClose(tiff);
+  return read;
+}
+void LibTiff(benchmark::State& state, File which) { Time(state, which, "libtiff", LibTiffDecode); }
+
+bool LibPngDecode(const std::vector<uint8_t>& file, uint8_t* out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) return false;
+  image.format = PNG_FORMAT_RGBA;
+  const bool read = image.width == static_cast<png_uint_32>(kPictureWidth) &&
+                    image.height == static_cast<png_uint_32>(kPictureHeight) &&
+                    png_image_finish_read(&image, nullptr, out, 0, nullptr) != 0;
+  png_image_free(&image);
+  return read;
+}
+void LibPng(benchmark::State& state, File which) { Time(state, which, "libpng", LibPngDecode); }
+
+bool TurboJpegDecode(const std::vector<uint8_t>& file, uint8_t* out) {
+  tjhandle handle = tjInitDecompress();
+  if (handle == nullptr) return false;
+  const bool read = tjDecompress2(handle, file.data(), static_cast<unsigned long>(file.size()), out, kPictureWidth, 0,
+                                  kPictureHeight, TJPF_RGBA, 0) == 0;
+  tjDestroy(handle);
+  return read;
+}
+void TurboJpeg(benchmark::State& state, File which) { Time(state, which, "TurboJPEG", TurboJpegDecode); }
+
+// Before the figures: on the opaque files, ReadPicture's frame (bottom-up,
+// blue, green, red, alpha) and each reference's RGBA pixels must agree, so
+// that both sides are timed doing the same work. stb_image's JPEG may differ
+// by a few levels: its inverse transform and upsampling round differently.
+bool Agrees(File which, const char* decoder, bool (*decode)(const std::vector<uint8_t>&, uint8_t*), int tolerance) {
+  VideoFrame frame;
+  PictureBytes bytes(Bytes(which));
+  std::vector<uint8_t> reference(kPixels * 4);
+  if (ReadPictureFrom(bytes, FormatOf(which), frame, 0) != PICTURE_OK || !decode(Bytes(which), reference.data())) {
+    return false;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
+  int largest = 0;
+  for (size_t i = 0; i < kPixels; ++i) {
+    const size_t x = i % kPictureWidth, y = i / kPictureWidth;
+    const uint8_t* ours = frame.Pixels() + ((kPictureHeight - 1 - y) * kPictureWidth + x) * 4;
+    const uint8_t* theirs = reference.data() + i * 4;
+    const int channels[4][2] = {{ours[2], theirs[0]}, {ours[1], theirs[1]}, {ours[0], theirs[2]}, {ours[3], theirs[3]}};
+    for (const auto& c : channels) largest = std::max(largest, std::abs(c[0] - c[1]));
+  }
+  if (largest > tolerance) {
+    std::fprintf(stderr, "picture_bench: Read/%s and %s differ by up to %d levels\n", FileName(which), decoder,
+                 largest);
+  }
+  return largest <= tolerance;
 }
-BENCHMARK(LibTiff)->ArgName("kind")->Arg(kTiffRgb)->Arg(kTiffRgbLzw)->Arg(kTiffPalettePackBits);
-#endif
 
-void ReadGif(benchmark::State& state) { Read(state, Gif(state.range(0) != 0), PictureFormat::Gif); }
-BENCHMARK(ReadGif)->ArgName("interlaced")->Arg(0)->Arg(1);
+bool StbImageDecode(const std::vector<uint8_t>& file, uint8_t* out) {
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
+  if (pixels == nullptr) return false;
+  const bool whole = width == kPictureWidth && height == kPictureHeight;
+  if (whole) std::memcpy(out, pixels, kPixels * 4);  // stb_image returns its own buffer
+  stbi_image_free(pixels);
+  return whole;
+}
 
-BENCHMARK(bench::FrameCopy)->Name("FrameCopy");
+bool AllAgree() {
+  using enum File;
+  bool agree = true;
+  for (File file : {Bmp8, Bmp24, Gif, GifInterlaced, Tga, TgaRunLength, PngRgb}) {
+    agree = Agrees(file, "stb_image", StbImageDecode, 0) && agree;
+  }
+  agree = Agrees(Jpeg, "stb_image", StbImageDecode, 4) && agree;
+  for (File file : {Gif, GifInterlaced}) agree = Agrees(file, "giflib", GifLibDecode, 0) && agree;
+  for (File file : {TiffRgb, TiffLzw, TiffPackBits}) agree = Agrees(file, "libtiff", LibTiffDecode, 0) && agree;
+  agree = Agrees(PngRgb, "libpng", LibPngDecode, 0) && agree;
+  agree = Agrees(Jpeg, "TurboJPEG", TurboJpegDecode, 0) && agree;
+  return agree;
+}
+
+void StbImage(benchmark::State& state, File which) { Time(state, which, "stb_image", StbImageDecode); }
+
+// Registers the benchmark over the files, each as name/file.
+void Over(const char* name, void (*benchmark)(benchmark::State&, File), std::initializer_list<File> files) {
+  for (File file : files) {
+    const std::string full = std::string(name) + "/" + FileName(file);
+    benchmark::RegisterBenchmark(full.c_str(), benchmark, file)->Unit(benchmark::kMillisecond);
+  }
+}
+
+void RegisterAll() {
+  using enum File;
+  Over("Read", Read,
+       {Bmp8, Bmp24, Bmp32, Gif, GifInterlaced, Tga, TgaRunLength, TiffRgb, TiffLzw, TiffPackBits, PngRgb, PngRgba,
+        Jpeg, Pcx8, Pcx24});
+  Over("StbImage", StbImage, {Bmp8, Bmp24, Bmp32, Gif, GifInterlaced, Tga, TgaRunLength, PngRgb, PngRgba, Jpeg});
+  Over("GifLib", GifLib, {Gif, GifInterlaced});
+  Over("LibTiff", LibTiff, {TiffRgb, TiffLzw, TiffPackBits});
+  Over("LibPng", LibPng, {PngRgb, PngRgba});
+  Over("TurboJpeg", TurboJpeg, {Jpeg});
+  benchmark::RegisterBenchmark("FrameCopy", bench::FrameCopy)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (size_t file = 0; file < kFileCount; ++file) (void)Bytes(static_cast<File>(file));
+  if (!AllAgree()) std::fprintf(stderr, "picture_bench: the decoders disagree; the figures compare unequal work\n");
+  RegisterAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,8 +8,11 @@
 #include "core/status.h"
 #include "images/bmp_reader.h"
 #include "images/gif_reader.h"
+#include "images/jpeg_reader.h"
 #include "images/pcx_reader.h"
 #include "images/picture_bytes.h"
+#include "images/png_reader.h"
+#include "images/tga_reader.h"
 #include "images/tiff_reader.h"
 #include "platform/path.h"
 
@@ -110,9 +113,10 @@ PictureResult ReadPictureFrom(PictureBytes& bytes, PictureFormat format, Picture
     case PictureFormat::Gif: return ReadGif(bytes, target, mode);
     case PictureFormat::Pcx: return ReadPcx(bytes, target, mode);
     case PictureFormat::Tif: return ReadTiff(bytes, target, mode);
-    // The TGA, PNG and JPEG readers are not built yet: their
-    // files are found and opened, and answer "unsupported variant" for now.
-    default: return PICTURE_UNSUPPORTED;
+    case PictureFormat::Tga: return ReadTga(bytes, target, mode);
+    case PictureFormat::Png: return ReadPng(bytes, target, mode);
+    case PictureFormat::Jpeg: return ReadJpeg(bytes, target, mode);
+    default: return PICTURE_UNSUPPORTED;  // a path without a known extension
   }
 }
 
