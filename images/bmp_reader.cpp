@@ -197,9 +197,9 @@ PictureResult ReadBmp(PictureBytes& bytes, PictureTarget& target, int32_t mode) 
   if (colours == 0 && layout.bits <= 8) colours = 1u << layout.bits;
   const uint64_t entryBytes = os2 ? 3 : 4;
   const uint64_t pixelOffset = file.pixelOffset.get();
-  uint64_t entries = std::min<uint64_t>(colours, kPaletteSize);
+  uint64_t entries = std::min<uint64_t>(colours, kPicturePaletteSize);
   if (pixelOffset >= bytes.Position()) entries = std::min(entries, (pixelOffset - bytes.Position()) / entryBytes);
-  SourcePixel palette[kPaletteSize] = {};
+  SourcePixel palette[kPicturePaletteSize] = {};
   for (uint64_t i = 0; i < entries; ++i) {
     uint8_t e[4] = {};
     if (!bytes.Read(e, entryBytes)) return PICTURE_UNREADABLE;

@@ -17,10 +17,10 @@
 #include "images/pcx_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "core/byte_cursor.h"
 #include "images/picture_bytes.h"
@@ -58,7 +58,7 @@ constexpr uint8_t kPcxRunFlag = 0xC0;  // a byte at or above it starts a run
 constexpr uint8_t kPcxRunCount = 0x3F;
 constexpr uint8_t kPcxPaletteMarker = 12;
 constexpr int32_t kHeaderPaletteEntries = 16;
-constexpr size_t kLargestTrailer = 1 + 3 * kPaletteSize;  // the marker and 256 entries
+constexpr size_t kLargestTrailer = 1 + 3 * kPicturePaletteSize;  // the marker and 256 entries
 
 struct PcxLayout {
   int32_t width = 0;
@@ -166,23 +166,27 @@ class PcxSource final : public PictureSource {
 };
 
 // What follows the pixels: its first bytes and its last, enough for the
-// largest palette either way.
+// largest palette either way, both in file order.
 struct Trailer {
-  std::vector<uint8_t> head;
-  std::vector<uint8_t> tail;
+  std::array<uint8_t, kLargestTrailer> head{};
+  size_t headSize = 0;
+  std::array<uint8_t, kLargestTrailer> tail{};
+  size_t tailSize = 0;
 };
 
 Trailer ReadTrailer(PictureBytes& bytes) {
   Trailer t;
+  std::array<uint8_t, kLargestTrailer> ring{};  // the last bytes, ring[total % size] next
+  uint64_t total = 0;
   uint8_t chunk[kPictureBufferSize];
-  while (true) {
-    const size_t n = bytes.ReadUpTo(chunk, sizeof chunk);
-    if (n == 0) break;
-    const size_t forHead = std::min(n, kLargestTrailer - t.head.size());
-    t.head.insert(t.head.end(), chunk, chunk + forHead);
-    t.tail.insert(t.tail.end(), chunk, chunk + n);
-    if (t.tail.size() > kLargestTrailer) t.tail.erase(t.tail.begin(), t.tail.end() - kLargestTrailer);
+  for (size_t n; (n = bytes.ReadUpTo(chunk, sizeof chunk)) != 0;) {
+    for (size_t i = 0; i < n; ++i, ++total) {
+      if (t.headSize < kLargestTrailer) t.head[t.headSize++] = chunk[i];
+      ring[total % kLargestTrailer] = chunk[i];
+    }
   }
+  t.tailSize = static_cast<size_t>(std::min<uint64_t>(total, kLargestTrailer));
+  for (size_t i = 0; i < t.tailSize; ++i) t.tail[i] = ring[(total - t.tailSize + i) % kLargestTrailer];
   return t;
 }
 
@@ -196,12 +200,13 @@ bool DecidePalette(const PcxHeader& header, int32_t depth, const Trailer& t, Sou
   const int32_t entries = 1 << depth;
   const size_t size = 1 + 3 * static_cast<size_t>(entries);
   // A 256-colour palette sits at the very end, whatever lies before it.
-  if (depth == 8 && t.tail.size() == kLargestTrailer && t.tail[0] == kPcxPaletteMarker) {
+  if (depth == 8 && t.tailSize == kLargestTrailer && t.tail[0] == kPcxPaletteMarker) {
     TakeTriples(t.tail.data() + 1, entries, palette);
     return true;
   }
-  if (!t.head.empty() && t.head[0] == kPcxPaletteMarker) {
-    if (t.head.size() >= size) {
+  const bool marked = t.headSize != 0 && t.head[0] == kPcxPaletteMarker;
+  if (marked) {
+    if (t.headSize >= size) {
       TakeTriples(t.head.data() + 1, entries, palette);
       return true;
     }
@@ -213,7 +218,7 @@ bool DecidePalette(const PcxHeader& header, int32_t depth, const Trailer& t, Sou
     const uint32_t grey = static_cast<uint32_t>(i * 255 / (entries - 1));
     palette[i] = MakeSourcePixel(grey, grey, grey);
   }
-  return t.head.empty() || t.head[0] != kPcxPaletteMarker;
+  return !marked;
 }
 
 // Rewrites every placed pixel of a decoded row with the palette entry of
@@ -252,7 +257,7 @@ PictureResult ReadPcx(PictureBytes& bytes, PictureTarget& target, int32_t mode) 
   PictureResult result = PlacePicture(target, source, kTransparentBlack, mode);
   if (result == PICTURE_BAD_DEPTH || layout.direct) return result;
 
-  SourcePixel palette[kPaletteSize] = {};
+  SourcePixel palette[kPicturePaletteSize] = {};
   if (!DecidePalette(header, layout.bits * layout.planes, ReadTrailer(bytes), palette)) result = PICTURE_UNREADABLE;
   Repaint(target, source, palette);
   return result;

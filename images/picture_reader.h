@@ -21,7 +21,7 @@ class PictureBytes;
 // (0 opaque, 255 fully transparent). Palettes hold this form too.
 using SourcePixel = uint32_t;
 inline constexpr SourcePixel kTransparentBlack = 0xFF000000;
-inline constexpr int32_t kPaletteSize = 256;
+inline constexpr int32_t kPicturePaletteSize = 256;
 inline constexpr int32_t kLargestPictureSide = 16384;
 
 [[nodiscard]] constexpr SourcePixel MakeSourcePixel(uint32_t red, uint32_t green, uint32_t blue,

@@ -16,31 +16,12 @@ uint8_t Alpha(SourcePixel p) { return static_cast<uint8_t>(255 - (p >> 24)); }
 class Sink24 final : public PictureSink {
  public:
   using PictureSink::PictureSink;
-  void PutPixel(SourcePixel pixel) override {
-    at_[0] = Blue(pixel);
-    at_[1] = Green(pixel);
-    at_[2] = Red(pixel);
-    at_ += 3;
-  }
-  void Fill(int32_t count, SourcePixel pixel) override {
-    for (int32_t i = 0; i < count; ++i) PutPixel(pixel);
-  }
   bool Finish() override { return false; }
 };
 
 class Sink32 final : public PictureSink {
  public:
   using PictureSink::PictureSink;
-  void PutPixel(SourcePixel pixel) override {
-    at_[0] = Blue(pixel);
-    at_[1] = Green(pixel);
-    at_[2] = Red(pixel);
-    at_[3] = Alpha(pixel);
-    at_ += 4;
-  }
-  void Fill(int32_t count, SourcePixel pixel) override {
-    for (int32_t i = 0; i < count; ++i) PutPixel(pixel);
-  }
   // Whether any pixel lets video through; and straight colour (a colour byte
   // above its alpha cannot be premultiplied) is premultiplied, once: a frame
   // whose colours never exceed their alpha is taken as premultiplied already.
@@ -82,6 +63,15 @@ uint8_t* FrameRow(const PictureFrame& frame, uint8_t* buffer, int32_t row) {
   QUILLION_ASSERT(row >= 0 && row < frame.height);
   const int32_t stored = frame.bottomUpRows != 0 ? frame.bottomUpRows - row - 1 : row;
   return buffer + stored * FrameRowBytes(frame);
+}
+
+void PictureSink::PutPixel(SourcePixel pixel) {
+  StorePixel(frame_, at_, pixel);
+  at_ += BytesPerPixel();
+}
+
+void PictureSink::Fill(int32_t count, SourcePixel pixel) {
+  for (int32_t i = 0; i < count; ++i) PutPixel(pixel);
 }
 
 void StorePixel(const PictureFrame& frame, uint8_t* p, SourcePixel pixel) {

@@ -37,8 +37,10 @@ class PictureSink {
 
   // Where the next pixel goes: column x of logical row `row`.
   void MoveTo(int32_t x, int32_t row) { at_ = FrameRow(frame_, buffer_, row) + x * BytesPerPixel(); }
-  virtual void PutPixel(SourcePixel pixel) = 0;
-  virtual void Fill(int32_t count, SourcePixel pixel) = 0;
+  // One pixel in the frame's layout, and count copies of one; the layout
+  // comes from the frame, so the members differ only in finishing.
+  virtual void PutPixel(SourcePixel pixel);
+  virtual void Fill(int32_t count, SourcePixel pixel);
   // After the last row: whether the picture has transparency.
   [[nodiscard]] virtual bool Finish() = 0;
 

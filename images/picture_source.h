@@ -19,7 +19,7 @@ namespace quillion {
 
 class PictureSource {
  public:
-  // palette: kPaletteSize entries owned by the reader for the read, or null.
+  // palette: kPicturePaletteSize entries owned by the reader for the read, or null.
   PictureSource(PictureBytes& bytes, int32_t width, int32_t height, const SourcePixel* palette);
   virtual ~PictureSource() = default;
   PictureSource(const PictureSource&) = delete;
@@ -49,7 +49,7 @@ class PictureSource {
  protected:
   // The palette entry of a colour index (opaque black without a palette).
   [[nodiscard]] SourcePixel Entry(uint32_t index) const {
-    return palette_ != nullptr && index < kPaletteSize ? palette_[index] : 0;
+    return palette_ != nullptr && index < kPicturePaletteSize ? palette_[index] : 0;
   }
 
   PictureBytes& bytes_;

@@ -211,7 +211,7 @@ PictureResult ReadColourMap(PictureBytes& bytes, const TgaHeader& header, bool a
   const uint32_t first = header.mapFirst.get();
   const uint32_t length = header.mapLength.get();
   const int32_t entryBits = header.mapEntryBits;
-  if (first + length > kPaletteSize || (entryBits != 16 && entryBits != 24)) return PICTURE_UNREADABLE;
+  if (first + length > kPicturePaletteSize || (entryBits != 16 && entryBits != 24)) return PICTURE_UNREADABLE;
   for (uint32_t i = first; i < first + length; ++i) {
     uint8_t e[3] = {};
     if (!bytes.Read(e, static_cast<size_t>(entryBits / 8))) return PICTURE_UNREADABLE;
@@ -239,12 +239,12 @@ PictureResult ReadTga(PictureBytes& bytes, PictureTarget& target, int32_t mode) 
   layout.alphaBit = layout.bits == 16 && alphaBits == 1;
   if (!bytes.Skip(header.idLength)) return PICTURE_UNREADABLE;
 
-  SourcePixel palette[kPaletteSize] = {};
+  SourcePixel palette[kPicturePaletteSize] = {};
   if (kind == TGA_COLOUR_MAPPED) {
     if (layout.bits != 8) return PICTURE_UNSUPPORTED;
     if (const PictureResult r = ReadColourMap(bytes, header, alphaBits == 1, palette); r != PICTURE_OK) return r;
   } else {
-    for (uint32_t i = 0; i < kPaletteSize; ++i) palette[i] = MakeSourcePixel(i, i, i);
+    for (uint32_t i = 0; i < kPicturePaletteSize; ++i) palette[i] = MakeSourcePixel(i, i, i);
     const uint64_t mapBytes = (uint64_t{header.mapEntryBits} * header.mapLength.get() + 7) / 8;
     if (header.colourMapType != 0 && !bytes.Skip(mapBytes)) return PICTURE_UNREADABLE;
   }

@@ -90,6 +90,8 @@ def gif_fixtures():
     base = saved(indexed(7, 5, 4, 42), "GIF")
     at = gif_first_image(base)
     bad("gif_no_signature.gif", b"XYZ" + base[3:], UNREADABLE, "Pillow, signature changed", "no \"GIF\"")
+    bad("gif_code_size_1.gif", patched(base, at + 10, "B", 1), UNREADABLE, "Pillow, code size set to 1",
+        "LZW minimum code size 1")
     bad("gif_code_size_9.gif", patched(base, at + 10, "B", 9), UNREADABLE, "Pillow, code size set to 9",
         "LZW minimum code size 9")
     header = b"GIF89a" + struct.pack("<HHBBB", 2, 1, 0x81, 0, 0) + b"\0\0\0\xff\xff\xff\0\0\0\xff\xff\xff"
@@ -119,7 +121,7 @@ STRIP_OFFSETS, SAMPLES, ROWS_PER_STRIP, STRIP_BYTES, MAX_SAMPLE = 273, 277, 278,
 WORD_ALIGNED = 32771
 
 
-def tiff_file(ifds, order="<", loop=False):
+def tiff_file(ifds, order="<", loop=False, offsets_type=TIFF_LONG):
     """A TIFF of the given directories (tags: {tag: (type, values)}, strips:
     list of bytes or None), strips before each directory. loop: the last
     directory names itself as the next."""
@@ -132,7 +134,7 @@ def tiff_file(ifds, order="<", loop=False):
             for s in strips:
                 offsets.append(len(out))
                 out += s
-            tags[STRIP_OFFSETS] = (TIFF_LONG, offsets)
+            tags[STRIP_OFFSETS] = (offsets_type, offsets)
             tags[STRIP_BYTES] = (TIFF_LONG, [len(s) for s in strips])
         entries = []
         for tag in sorted(tags):
@@ -209,6 +211,8 @@ def tiff_fixtures():
          "1 bit, WhiteIsZero", check="tifftopnm")
     tool("tif_1bit_fill2_11x5.tif", netpbm(["pnmtotiff", "-minisblack", "-lsb2msb"], saved(mono(11, 5, 92), "PPM")),
          "pnmtotiff -minisblack -lsb2msb", "1 bit, BlackIsZero, fill order 2", check="tifftopnm")
+    tool("tif_2bit_grey_9x5.tif", netpbm(["pnmtotiff"], pgm(grey(9, 5, 111, levels=4), 3)), "pnmtotiff",
+         "2-bit grey ramp", check="tifftopnm")
     tool("tif_4bit_grey_7x5.tif", netpbm(["pnmtotiff"], pgm(grey(7, 5, 93, levels=16), 15)), "pnmtotiff",
          "4-bit grey ramp, odd width", check="tifftopnm")
     tool("tif_8bit_grey_7x5.tif", saved(grey(7, 5, 94), "TIFF"), "Pillow", "8-bit grey", check="tifftopnm")
@@ -260,10 +264,10 @@ def tiff_fixtures():
          "compression 32771: a padding byte after each odd-length row",
          read="by hand (no reference reads 32771 this way)", size=size, pixels=pixels)
     good("tif_rows_per_strip_0_7x5.tif", tiff_file([(grey_tags(7, 5, rows=0), [b"".join(rows)])]), "by hand",
-         "RowsPerStrip 0: all rows in one strip", read="by hand (the picture written)", size=size, pixels=pixels)
-    good("tif_directory_loop_7x5.tif", tiff_file([(grey_tags(7, 5), [b"".join(rows)])], loop=True), "by hand",
-         "the directory names itself as the next one", read="by hand (the picture written)", size=size,
-         pixels=pixels)
+         "RowsPerStrip 0: all rows in one strip", read="by hand (Pillow refuses RowsPerStrip 0)", size=size, pixels=pixels)
+    data = tiff_file([(grey_tags(7, 5), [b"".join(rows)])], loop=True)
+    assert pillow_read(data) == (size, pixels)
+    good("tif_directory_loop_7x5.tif", data, "by hand", "the directory names itself as the next one")
     ramp = [0] + [min(i * (0xFF80 // 200) >> 8, 255) for i in range(1, 200)] + [255] * 56
     good("tif_max_sample_200_7x5.tif",
          tiff_file([(grey_tags(7, 5, more={MAX_SAMPLE: (TIFF_SHORT, [200])}), [b"".join(rows)])]), "by hand",
@@ -271,6 +275,14 @@ def tiff_fixtures():
          read="by hand: the grey ramp (Pillow ignores MaxSampleValue)", size=size,
          pixels=b"".join(bytes((ramp[v],) * 3) + b"\xff" for v in pic.tobytes()))
 
+    strips = [b"".join(rows[y:y + 2]) for y in range(0, 5, 2)]
+    good("tif_short_offsets_7x5.tif", tiff_file([(grey_tags(7, 5, rows=2), strips)], offsets_type=TIFF_SHORT),
+         "by hand", "three strips whose offsets are a list of SHORT values")
+    past = tiff_file([(grey_tags(7, 5, rows=2), strips)])
+    at = past.index(struct.pack("<HHI", STRIP_OFFSETS, TIFF_LONG, 3))
+    listed = u32(past, at + 8)
+    bad("tif_strip_past_end.tif", patched(past, listed + 8, "<I", len(past) + 100), UNREADABLE,
+        "by hand", "the last strip's offset beyond the end of the file")
     bad("tif_deflate_7x5.tif", saved(rgb(7, 5, 109), "TIFF", compression="tiff_adobe_deflate"), UNSUPPORTED,
         "Pillow", "Deflate compression")
     bad("tif_grey16_5x3.tif", saved(Image.new("I;16", (5, 3)), "TIFF"), UNSUPPORTED, "Pillow", "16-bit grey")
@@ -320,6 +332,9 @@ def png_fixtures():
          "palette with a tRNS chunk (fully, partly and not transparent entries)")
     good("png_grey_11x5.png", netpbm(["pnmtopng"], saved(grey(11, 5, 123), "PPM")), "pnmtopng", "8-bit grey",
          check="pngtopam")
+    keyed = indexed(9, 5, 5, 126).convert("RGB")
+    good("png_rgb_colour_key_9x5.png", saved(keyed, "PNG", transparency=keyed.getpixel((2, 1))), "Pillow",
+         "RGB with a tRNS colour key", check="pngtopam")
     good("png_grey_alpha_7x5.png", saved(Image.merge("LA", (grey(7, 5, 124), rgba(7, 5, 125).getchannel("A"))), "PNG"),
          "Pillow", "grey with alpha")
     good("png_interlaced_17x19.PNG", netpbm(["pnmtopng", "-interlace"], pnm(rgb(17, 19, 126))), "pnmtopng -interlace",

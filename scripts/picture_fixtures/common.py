@@ -100,6 +100,17 @@ def netpbm(cmd, data):
 
 # ---------------------------------------------------------------- references
 
+def tool_versions():
+    """The writers and readers the fixtures were made with; other versions may
+    write other bytes (the expected pixels are always those of the files)."""
+    import PIL
+    from PIL import features
+    netpbm_version = subprocess.run(["pnmtopng", "-version"], stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                    text=True).stderr.split("Version: ")[1].split()[1]
+    return (f"Pillow {PIL.__version__} (libjpeg {features.version('jpg')}, libtiff {features.version('libtiff')}, "
+            f"zlib {features.version('zlib')}) and netpbm {netpbm_version}")
+
+
 def pillow_read(data, frame=0):
     """Size and straight RGBA bytes as Pillow decodes the file."""
     with Image.open(io.BytesIO(data)) as im:

@@ -104,6 +104,10 @@ def bmp_fixtures():
     bad("bmp_16bit_5x3.bmp", bmp(5, 3, 16, [b"\x1f\x7c" * 5 + b"\0\0"] * 3), UNSUPPORTED, "by hand",
         "16 bits per pixel")
     rle = [b"\x05\x01\x00\x00", b"\x05\x02\x00\x00", b"\x05\x03\x00\x01"]
+    swapped = struct.pack("<3I", 0x000000FF, 0x0000FF00, 0x00FF0000)
+    bad("bmp_bitfields_other_masks.bmp", bmp(5, 3, 32, bmp_rows(rgb(5, 3, 27), 32), compression=BI_BITFIELDS,
+                                             extra=swapped), UNSUPPORTED, "by hand",
+        "BI_BITFIELDS with red and blue masks exchanged")
     bad("bmp_rle8_5x3.bmp", bmp(5, 3, 8, rle, compression=BI_RLE8, palette=b"\0\0\0\0" * 4, colours_used=4),
         UNSUPPORTED, "by hand", "run-length (BI_RLE8) compression")
     small = saved(rgb(7, 5, 26), "BMP")
@@ -234,9 +238,9 @@ def tga_16bit(name, w, h, seed, alpha_bit, what):
     data = tga(w, h, 16, TGA_TRUE_COLOUR, 1 if alpha_bit else 0,
                b"".join(struct.pack("<%dH" % w, *r) for r in rows[::-1]))
     pixels = b"".join(tga16(v, alpha_bit) for v in words)
-    if not alpha_bit:  # Pillow widens 5 bits as v * 255 / 31, one step off at most
-        assert near(opaque(pillow_read(data)[1]), pixels)
-    good(name, data, "by hand", what, read="by hand: v << 3 | v >> 2 per 5 bits (Pillow agrees within 1)",
+    # Pillow widens 5 bits as v * 255 / 31, one step off at most, and reads no alpha bit.
+    assert near(opaque(pillow_read(data)[1]), opaque(pixels))
+    good(name, data, "by hand", what, read="by hand: each 5-bit v as 8v + v / 4, rounded down (Pillow's colours agree within 1)",
          size=(w, h), pixels=pixels)
 
 
@@ -254,6 +258,16 @@ def tga_fixtures():
     good("tga_24bit_rle_topdown_9x7.TGA", saved(rgb(9, 7, 77), "TGA", rle=True, orientation=1), "Pillow",
          "run-length 24 bits (type 10), top-down; upper-case extension", check="tgatoppm")
     flat = indexed(13, 6, 3, 78).convert("RGB")
+    good("tga_24bit_id_7x5.tga", saved(rgb(7, 5, 89), "TGA", id_section=b"Quillion title"), "Pillow",
+         "24 bits after a 14-byte image identification field", check="tgatoppm")
+    pic = rgb(5, 3, 90).tobytes()
+    rows = [b"".join(bytes((pic[i + 2], pic[i + 1], pic[i])) for i in range(15 * y, 15 * y + 15, 3)) for y in range(3)]
+    data = tga(5, 3, 24, TGA_TRUE_COLOUR, TGA_TOP_DOWN, b"".join(rows), cmap=b"\x10\x20\x30" * 6, entries=6,
+               entry_bits=24)
+    size, pixels = netpbm_read("tgatoppm", data)
+    assert pixels == rgb(5, 3, 90).convert("RGBA").tobytes()
+    good("tga_24bit_unused_cmap_5x3.tga", data, "by hand", "true colour with a colour map in the file, which is skipped",
+         read="tgatoppm (Pillow refuses it)", size=size, pixels=pixels)
     good("tga_24bit_rle_13x6.tga", netpbm(["pamtotga", "-rgb"], pnm(flat)), "pamtotga -rgb",
          "run-length 24 bits with long runs, bottom-up", check="tgatoppm")
     good("tga_32bit_alpha_7x5.tga", saved(rgba(7, 5, 79), "TGA"), "Pillow", "32 bits, 8 alpha bits, straight")

@@ -76,8 +76,6 @@ BmpSpec With(BmpSpec s, const std::function<void(BmpSpec&)>& change) {
   return s;
 }
 
-void PrintTo(const BmpCase& c, std::ostream* os) { *os << c.name; }
-
 class BmpVariantTest : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpVariantTest, ReadsEveryPixel) {
@@ -118,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
         BmpCase{"BitFieldsAfterHeader", With(Direct(32, 3, 3), [](BmpSpec& s) { s.compression = 3, s.masks = true; }),
                 true},
         BmpCase{"ColoursUsedBeyond256", With(Indexed(8, 4, 2), [](BmpSpec& s) { s.coloursUsed = 100000; }), false},
+        // 300 entries before the pixels: the first 256 are the palette.
+        BmpCase{"ThreeHundredColours",
+                With(Indexed(8, 4, 2),
+                     [](BmpSpec& s) {
+                       s.coloursUsed = 300;
+                       s.palette.resize(300, {9, 9, 9, 0});
+                     }),
+                false},
         BmpCase{"FewColoursUsed",
                 With(Indexed(4, 4, 2),
                      [](BmpSpec& s) {
@@ -152,16 +158,16 @@ TEST(BmpReader, HostileAndDamagedFilesEndInTheirCodes) {
     f(copy);
     return copy;
   };
-  const struct {
-    const char* name;
-    std::vector<uint8_t> file;
-    PictureResult result;
-  } cases[] = {
+  const DamagedFile cases[] = {
       {"empty", {}, PICTURE_UNREADABLE},
       {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 10), PICTURE_UNREADABLE},
       {"signature", changed([](auto& f) { f[1] = 'A'; }), PICTURE_UNREADABLE},
       {"width 0", changed([](auto& f) { Patch32(f, 18, 0); }), PICTURE_UNREADABLE},
       {"width 16385", changed([](auto& f) { Patch32(f, 18, 16385); }), PICTURE_UNREADABLE},
+      // Whole files, every row there, one pixel beyond the largest picture.
+      {"whole file 16385 wide", BuildBmp(Indexed(1, 16385, 1)), PICTURE_UNREADABLE},
+      {"whole file 16385 high", BuildBmp(Indexed(1, 1, -16385)), PICTURE_UNREADABLE},
+      {"whole file 16384 high", BuildBmp(Indexed(1, 1, -16384)), PICTURE_OK},
       {"width negative", changed([](auto& f) { Patch32(f, 18, 0xFFFFFFFC); }), PICTURE_UNREADABLE},
       {"height 0", changed([](auto& f) { Patch32(f, 22, 0); }), PICTURE_UNREADABLE},
       {"height -16385", changed([](auto& f) { Patch32(f, 22, static_cast<uint32_t>(-16385)); }), PICTURE_UNREADABLE},

@@ -77,8 +77,6 @@ PcxSpec Direct(int32_t width, int32_t height) {
   return s;
 }
 
-void PrintTo(const PcxCase& c, std::ostream* os) { *os << c.name; }
-
 class PcxVariantTest : public ::testing::TestWithParam<PcxCase> {};
 
 TEST_P(PcxVariantTest, ReadsEveryPixel) {
@@ -202,11 +200,7 @@ TEST(PcxReader, HostileAndDamagedFilesEndInTheirCodes) {
   };
   std::vector<uint8_t> shortPalette = BuildPcx(base);
   shortPalette.insert(shortPalette.end(), {12, 1, 2, 3});
-  const struct {
-    const char* name;
-    std::vector<uint8_t> file;
-    PictureResult result;
-  } cases[] = {
+  const DamagedFile cases[] = {
       {"empty", {}, PICTURE_UNREADABLE},
       {"short header", std::vector<uint8_t>(100, 10), PICTURE_UNREADABLE},
       {"manufacturer", patched(0, {11}), PICTURE_UNREADABLE},
@@ -222,6 +216,10 @@ TEST(PcxReader, HostileAndDamagedFilesEndInTheirCodes) {
       {"xmax below xmin", patched(8, {1, 0}), PICTURE_UNREADABLE},
       {"width 16385", patched(4, {0, 0, 0, 0, 0x00, 0x40, 0, 0}), PICTURE_UNREADABLE},
       {"width 16384 without rows", patched(4, {0, 0, 0, 0, 0xFF, 0x3F, 0, 0}), PICTURE_UNREADABLE},
+      // Whole files, every row there, one pixel beyond the largest picture.
+      {"whole file 16385 wide", BuildPcx(Indexed(1, 1, 16385, 1)), PICTURE_UNREADABLE},
+      {"whole file 16385 high", BuildPcx(Indexed(1, 1, 1, 16385)), PICTURE_UNREADABLE},
+      {"whole file 16384 wide", BuildPcx(Indexed(1, 1, 16384, 1)), PICTURE_OK},
       {"palette marker without its palette", shortPalette, PICTURE_UNREADABLE},
   };
   for (const auto& c : cases) {

@@ -71,8 +71,6 @@ struct PlacementCase {
   int32_t originX, originY;
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
-
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTest, EveryFramePixelIsThePictureOrTheFill) {

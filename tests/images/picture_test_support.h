@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "images/picture_bytes.h"
 #include "images/picture_reader.h"
 
 namespace quillion::testing {
@@ -45,6 +47,30 @@ constexpr uint32_t Opaque(uint32_t red, uint32_t green, uint32_t blue) {
 }
 // The fill pixel (transparent black) as it is stored.
 inline constexpr uint32_t kStoredFill = 0x00000000;
+
+// A damaged or hostile file and the result reading it must end in.
+struct DamagedFile {
+  const char* name;
+  std::vector<uint8_t> file;
+  PictureResult result;
+};
+
+// Reads each damaged file with reader (ReadTga, ReadJpeg, ...) into a small
+// frame and checks the result it ends in.
+template <typename Reader>
+void ExpectResults(const std::vector<DamagedFile>& cases, Reader reader) {
+  for (const DamagedFile& c : cases) {
+    BufferTarget target(8, 8);
+    PictureBytes bytes(c.file);
+    EXPECT_EQ(reader(bytes, target, 0), c.result) << c.name;
+  }
+}
+
+// The bytes of a committed picture fixture (tests/data/images).
+inline std::vector<uint8_t> FixtureFile(const std::string& name) {
+  std::ifstream in(std::string(QUILLION_TEST_DATA) + "/images/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A directory of its own under the system's temporary directory, removed afterwards.
 class TempDirectory {
