@@ -1,6 +1,7 @@
 // Targets and helpers shared by the picture reader tests.
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -72,11 +73,14 @@ inline std::vector<uint8_t> FixtureFile(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A directory of its own under the system's temporary directory, removed afterwards.
+// A directory of its own under the system's temporary directory, removed
+// afterwards. The process id keeps test runs of other checkouts on the same
+// machine out of it.
 class TempDirectory {
  public:
   explicit TempDirectory(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / ("quillion-images-" + name)) {
+      : path_(std::filesystem::temp_directory_path() /
+              ("quillion-images-" + name + "-" + std::to_string(static_cast<long>(getpid())))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
