@@ -1,7 +1,7 @@
-// A TGA file from outside read into a picture.
-#include "fuzz/fuzz_picture.h"
+// A TGA file from outside read into a picture of 64 x 64.
+#include "fuzz/fuzz_picture_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  quillion::fuzzing::ReadPictureInput(data, size, quillion::PictureFormat::Tga);
+  quillion::fuzzing::ReadIntoBothLayouts(data, size, quillion::PictureFormat::Tga);
   return 0;
 }

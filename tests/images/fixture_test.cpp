@@ -99,10 +99,13 @@ std::string FixtureName(const ::testing::TestParamInfo<Fixture>& info) {
 INSTANTIATE_TEST_SUITE_P(BmpAndPcx, FixtureTest, ::testing::ValuesIn(Manifest({"BMP", "PCX"})), FixtureName);
 INSTANTIATE_TEST_SUITE_P(Gif, FixtureTest, ::testing::ValuesIn(Manifest({"GIF"})), FixtureName);
 INSTANTIATE_TEST_SUITE_P(Tif, FixtureTest, ::testing::ValuesIn(Manifest({"TIF"})), FixtureName);
+INSTANTIATE_TEST_SUITE_P(Tga, FixtureTest, ::testing::ValuesIn(Manifest({"TGA"})), FixtureName);
+INSTANTIATE_TEST_SUITE_P(PngAndJpeg, FixtureTest, ::testing::ValuesIn(Manifest({"PNG", "JPG"})), FixtureName);
 
 TEST(Fixtures, ManifestNamesTheBmpAndPcxFiles) { EXPECT_GE(Manifest({"BMP", "PCX"}).size(), 60u); }
 TEST(Fixtures, ManifestNamesTheGifFiles) { EXPECT_GE(Manifest({"GIF"}).size(), 25u); }
 TEST(Fixtures, ManifestNamesTheTifFiles) { EXPECT_GE(Manifest({"TIF"}).size(), 65u); }
+TEST(Fixtures, ManifestNamesTheTgaPngAndJpegFiles) { EXPECT_GE(Manifest({"TGA", "PNG", "JPG"}).size(), 70u); }
 
 }  // namespace
 }  // namespace quillion::testing

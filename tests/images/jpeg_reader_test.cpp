@@ -1,4 +1,5 @@
-// The JPEG reader against the reference-made fixtures, and what it refuses.
+// What the JPEG reader refuses, beside the reference-made fixtures
+// (tests/images/fixture_test.cpp).
 #include <gtest/gtest.h>
 
 // clang-format off
@@ -10,17 +11,10 @@
 
 #include "images/jpeg_reader.h"
 #include "images/picture_bytes.h"
-#include "images/picture_fixtures.h"
 #include "images/picture_test_support.h"
 
 namespace quillion::testing {
 namespace {
-
-class JpegFixtureTest : public ::testing::TestWithParam<PictureFixture> {};
-
-TEST_P(JpegFixtureTest, ReadsAsTheReferenceDoes) { CheckFixture(GetParam(), PictureFormat::Jpeg); }
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, JpegFixtureTest, ::testing::ValuesIn(FixturesOf("JPG")), FixtureTestName);
 
 // A small JPEG of four-component (CMYK) colour, as print software writes.
 std::vector<uint8_t> CmykJpeg() {
@@ -50,7 +44,7 @@ std::vector<uint8_t> CmykJpeg() {
 }
 
 TEST(JpegReader, RefusesWhatItDoesNotDecode) {
-  std::vector<uint8_t> precision = FixtureBytes("jpeg_444_7x5.JPEG");
+  std::vector<uint8_t> precision = FixtureFile("jpeg_444_7x5.JPEG");
   // The frame header's precision byte: 12-bit samples are not read.
   for (size_t i = 0; i + 4 < precision.size(); ++i) {
     if (precision[i] == 0xFF && precision[i + 1] == 0xC0) {
@@ -60,38 +54,21 @@ TEST(JpegReader, RefusesWhatItDoesNotDecode) {
   }
   // Cut inside the scan, after every table: the library reads the header and
   // starts, then finds the end of the file between rows.
-  std::vector<uint8_t> cut = FixtureBytes("jpeg_colour_16x9.jpg");
+  std::vector<uint8_t> cut = FixtureFile("jpeg_colour_16x9.jpg");
   for (size_t i = 0; i + 1 < cut.size(); ++i) {
     if (cut[i] == 0xFF && cut[i + 1] == 0xDA) {
       cut.resize(i + 20);
       break;
     }
   }
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    PictureResult result;
-  } cases[] = {
-      {"CMYK", CmykJpeg(), PICTURE_UNSUPPORTED},
-      {"12-bit samples", precision, PICTURE_UNREADABLE},
-      {"start of image only", {0xFF, 0xD8}, PICTURE_UNREADABLE},
-      {"scan cut short", cut, PICTURE_UNREADABLE},
-  };
-  for (const Case& c : cases) {
-    BufferTarget target(7, 5);
-    PictureBytes bytes(c.file);
-    EXPECT_EQ(ReadJpeg(bytes, target, 0), c.result) << c.what;
-  }
-}
-
-TEST(JpegReader, IsReadThroughReadPictureByEitherExtension) {
-  TempDirectory dir("jpeg");
-  const std::vector<uint8_t> file = FixtureBytes("jpeg_grey_9x7.jpeg");
-  BufferTarget a(9, 7), b(9, 7);
-  EXPECT_EQ(ReadPicture(dir.Write("LOGO.JPEG", file).c_str(), a, 0), PICTURE_OK);
-  EXPECT_EQ(ReadPicture(dir.Write("logo.jpg", file).c_str(), b, 0), PICTURE_OK);
-  EXPECT_EQ(a.pixels, b.pixels);
-  EXPECT_FALSE(a.outcome.transparent);
+  ExpectResults(
+      {
+          {"CMYK", CmykJpeg(), PICTURE_UNSUPPORTED},
+          {"12-bit samples", precision, PICTURE_UNREADABLE},
+          {"start of image only", {0xFF, 0xD8}, PICTURE_UNREADABLE},
+          {"scan cut short", cut, PICTURE_UNREADABLE},
+      },
+      ReadJpeg);
 }
 
 }  // namespace

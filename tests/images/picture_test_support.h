@@ -1,13 +1,16 @@
 // Targets and helpers shared by the picture reader tests.
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "images/picture_bytes.h"
 #include "images/picture_reader.h"
 
 namespace quillion::testing {
@@ -53,11 +56,31 @@ struct DamagedFile {
   PictureResult result;
 };
 
-// A directory of its own under the system's temporary directory, removed afterwards.
+// Reads each damaged file with reader (ReadTga, ReadJpeg, ...) into a small
+// frame and checks the result it ends in.
+template <typename Reader>
+void ExpectResults(const std::vector<DamagedFile>& cases, Reader reader) {
+  for (const DamagedFile& c : cases) {
+    BufferTarget target(8, 8);
+    PictureBytes bytes(c.file);
+    EXPECT_EQ(reader(bytes, target, 0), c.result) << c.name;
+  }
+}
+
+// The bytes of a committed picture fixture (tests/data/images).
+inline std::vector<uint8_t> FixtureFile(const std::string& name) {
+  std::ifstream in(std::string(QUILLION_TEST_DATA) + "/images/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A directory of its own under the system's temporary directory, removed
+// afterwards. The process id keeps test runs of other checkouts on the same
+// machine out of it.
 class TempDirectory {
  public:
   explicit TempDirectory(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / ("quillion-images-" + name)) {
+      : path_(std::filesystem::temp_directory_path() /
+              ("quillion-images-" + name + "-" + std::to_string(static_cast<long>(getpid())))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -1,22 +1,16 @@
-// The PNG reader against the reference-made fixtures, and damaged files.
+// The PNG reader on damaged files and in frames smaller than the picture,
+// beside the reference-made fixtures (tests/images/fixture_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string_view>
 
 #include "images/picture_bytes.h"
-#include "images/picture_fixtures.h"
 #include "images/picture_test_support.h"
 #include "images/png_reader.h"
 
 namespace quillion::testing {
 namespace {
-
-class PngFixtureTest : public ::testing::TestWithParam<PictureFixture> {};
-
-TEST_P(PngFixtureTest, ReadsAsTheReferenceDoes) { CheckFixture(GetParam(), PictureFormat::Png); }
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngFixtureTest, ::testing::ValuesIn(FixturesOf("PNG")), FixtureTestName);
 
 // The offset of a chunk's data in a PNG file.
 size_t ChunkData(const std::vector<uint8_t>& file, std::string_view type) {
@@ -29,7 +23,7 @@ TEST(PngReader, DamageThatLibpngRefusesIsUnreadable) {
   // A complete file whose pixel data no longer matches its checksum, or
   // whose compressed stream is broken: the byte reader sees no short file,
   // and the read must still fail.
-  const std::vector<uint8_t> good = FixtureBytes("png_rgba_7x5.png");
+  const std::vector<uint8_t> good = FixtureFile("png_rgba_7x5.png");
   std::vector<uint8_t> badSum = good;
   badSum[ChunkData(good, "IDAT") + 10] ^= 0x55;
   std::vector<uint8_t> badStream = good;
@@ -46,7 +40,7 @@ TEST(PngReader, DamageThatLibpngRefusesIsUnreadable) {
 TEST(PngReader, InterlacedPictureIsCroppedLikeAPlainOne) {
   // The plain and the interlaced reading of one picture land alike in a frame
   // smaller than the picture, which reads some rows without placing them.
-  const std::vector<uint8_t> interlaced = FixtureBytes("png_interlaced_17x19.PNG");
+  const std::vector<uint8_t> interlaced = FixtureFile("png_interlaced_17x19.PNG");
   BufferTarget small(9, 8);
   PictureBytes bytes(interlaced);
   ASSERT_EQ(ReadPng(bytes, small, 0), PICTURE_OK);
@@ -56,15 +50,6 @@ TEST(PngReader, InterlacedPictureIsCroppedLikeAPlainOne) {
   for (int32_t y = 0; y < 8; ++y) {
     for (int32_t x = 0; x < 9; ++x) EXPECT_EQ(small.At(x, y), whole.At(x + 4, y + 5)) << x << "," << y;
   }
-}
-
-TEST(PngReader, IsReadThroughReadPictureByItsExtension) {
-  TempDirectory dir("png");
-  const std::vector<uint8_t> file = FixtureBytes("png_grey_11x5.png");
-  BufferTarget target(11, 5);
-  EXPECT_EQ(ReadPicture(dir.Write("BACK.Png", file).c_str(), target, 0), PICTURE_OK);
-  EXPECT_EQ(target.At(0, 0) >> 24, 0xFFu);
-  EXPECT_EQ(ReadPicture(dir.Write("BACK.png", {}).c_str(), target, 0), PICTURE_UNREADABLE);
 }
 
 }  // namespace

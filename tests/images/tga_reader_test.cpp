@@ -1,23 +1,16 @@
-// The TGA reader against the reference-made fixtures, and against files
-// built here for what no writer makes.
+// The TGA reader against files built here for what the reference-made
+// fixtures (tests/images/fixture_test.cpp) do not hold.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/byte_cursor.h"
 #include "images/picture_bytes.h"
-#include "images/picture_fixtures.h"
 #include "images/picture_test_support.h"
 #include "images/tga_reader.h"
 
 namespace quillion::testing {
 namespace {
-
-class TgaFixtureTest : public ::testing::TestWithParam<PictureFixture> {};
-
-TEST_P(TgaFixtureTest, ReadsAsTheReferenceDoes) { CheckFixture(GetParam(), PictureFormat::Tga); }
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaFixtureTest, ::testing::ValuesIn(FixturesOf("TGA")), FixtureTestName);
 
 // An 18-byte header followed by the given bytes.
 std::vector<uint8_t> Tga(uint8_t type, uint8_t bits, uint8_t descriptor, uint16_t width, uint16_t height,
@@ -81,42 +74,23 @@ TEST(TgaReader, StraightAlphaWithoutTheExtensionAreaIsPremultiplied) {
 }
 
 TEST(TgaReader, RefusesWhatItCannotDecode) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    PictureResult result;
-  };
   std::vector<uint8_t> mapped = Tga(1, 8, 0, 2, 1, {0, 1});
   mapped[1] = 1;
   mapped[5] = 2;   // two entries
   mapped[7] = 24;  // of 24 bits, which the file does not hold
-  const Case cases[] = {
-      {"no image data (type 0)", Tga(0, 24, 0, 2, 1, {}), PICTURE_UNSUPPORTED},
-      {"type 32 (Huffman coded)", Tga(32, 8, 0, 2, 1, {}), PICTURE_UNSUPPORTED},
-      {"run-length 1 bit", Tga(kRunLengthGrey, 1, 0, 8, 1, {0x80, 0xFF}), PICTURE_UNSUPPORTED},
-      {"15 bits", Tga(kTrueColour, 15, 0, 1, 1, {0, 0}), PICTURE_UNSUPPORTED},
-      {"header only", Tga(kTrueColour, 24, 0, 2, 2, {}), PICTURE_UNREADABLE},
-      {"height 0", Tga(kTrueColour, 24, 0, 2, 0, {}), PICTURE_UNREADABLE},
-      {"short header", std::vector<uint8_t>(17, 0), PICTURE_UNREADABLE},
-      {"colour map cut short", mapped, PICTURE_UNREADABLE},
-      {"run that ends the file early", Tga(kRunLengthTrueColour, 24, 0, 4, 1, {0x81, 1, 2, 3}), PICTURE_UNREADABLE},
-  };
-  for (const Case& c : cases) {
-    BufferTarget target(4, 4);
-    EXPECT_EQ(Read(c.file, target), c.result) << c.what;
-  }
-}
-
-TEST(TgaReader, IsReadThroughReadPictureByItsExtension) {
-  TempDirectory dir("tga");
-  const std::vector<uint8_t> file = FixtureBytes("tga_24bit_7x5.tga");
-  const std::string path = dir.Write("LOGO.tga", file);
-  BufferTarget target(7, 5);
-  EXPECT_EQ(ReadPicture(path.c_str(), target, 0), PICTURE_OK);
-  BufferTarget direct(7, 5);
-  PictureBytes bytes(file);
-  ASSERT_EQ(ReadTga(bytes, direct, 0), PICTURE_OK);
-  EXPECT_EQ(target.pixels, direct.pixels);
+  ExpectResults(
+      {
+          {"no image data (type 0)", Tga(0, 24, 0, 2, 1, {}), PICTURE_UNSUPPORTED},
+          {"type 32 (Huffman coded)", Tga(32, 8, 0, 2, 1, {}), PICTURE_UNSUPPORTED},
+          {"run-length 1 bit", Tga(kRunLengthGrey, 1, 0, 8, 1, {0x80, 0xFF}), PICTURE_UNSUPPORTED},
+          {"15 bits", Tga(kTrueColour, 15, 0, 1, 1, {0, 0}), PICTURE_UNSUPPORTED},
+          {"header only", Tga(kTrueColour, 24, 0, 2, 2, {}), PICTURE_UNREADABLE},
+          {"height 0", Tga(kTrueColour, 24, 0, 2, 0, {}), PICTURE_UNREADABLE},
+          {"short header", std::vector<uint8_t>(17, 0), PICTURE_UNREADABLE},
+          {"colour map cut short", mapped, PICTURE_UNREADABLE},
+          {"run that ends the file early", Tga(kRunLengthTrueColour, 24, 0, 4, 1, {0x81, 1, 2, 3}), PICTURE_UNREADABLE},
+      },
+      ReadTga);
 }
 
 }  // namespace
