@@ -74,10 +74,10 @@ inline std::vector<std::array<uint8_t, 3>> PaletteColours() {
 
 using PixelOf = std::function<uint32_t(int32_t x, int32_t y)>;
 
-// A builder's spec at the benchmark's size, pixels from pixel.
-template <typename Spec>
-Spec SpecOfSize(PixelOf pixel) {
-  Spec s;
+// A builder's description of a picture at the benchmark's size, pixels from pixel.
+template <typename Layout>
+Layout LayoutOfSize(PixelOf pixel) {
+  Layout s;
   s.width = kPictureWidth;
   s.height = kPictureHeight;
   s.pixel = std::move(pixel);
@@ -85,7 +85,7 @@ Spec SpecOfSize(PixelOf pixel) {
 }
 
 inline std::vector<uint8_t> BmpFile(int32_t bits) {
-  auto s = SpecOfSize<quillion::testing::BmpSpec>(bits == 8 ? PixelOf(PaletteIndex) : PixelOf(Colour));
+  auto s = LayoutOfSize<quillion::testing::BmpSpec>(bits == 8 ? PixelOf(PaletteIndex) : PixelOf(Colour));
   s.bits = bits;
   if (bits == 8) {
     for (const auto& c : PaletteColours()) s.palette.push_back({c[2], c[1], c[0], 0});
@@ -95,7 +95,7 @@ inline std::vector<uint8_t> BmpFile(int32_t bits) {
 
 inline std::vector<uint8_t> PcxFile(int32_t planes) {
   const PixelOf opaque = [](int32_t x, int32_t y) { return Colour(x, y) & 0xFFFFFF; };
-  auto s = SpecOfSize<quillion::testing::PcxSpec>(planes == 1 ? PixelOf(PaletteIndex) : opaque);
+  auto s = LayoutOfSize<quillion::testing::PcxSpec>(planes == 1 ? PixelOf(PaletteIndex) : opaque);
   s.planes = planes;
   s.trailer = planes == 1;
   if (planes == 1) {

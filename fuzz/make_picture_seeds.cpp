@@ -1,4 +1,4 @@
-// Writes the seed corpora of the BMP, GIF and PCX fuzz targets: one small file of
+// Writes the fuzz targets' seed corpora (BMP, GIF, PCX and built TIFF): one small file of
 // every variant the readers decode, built byte by byte by the same builders
 // the reader tests use; and the TIFF seeds no fixture holds (the others are
 // copies of the TIFF fixtures). Running it again gives the same bytes.

@@ -43,7 +43,7 @@ uint32_t Expected(const BmpSpec& s, int32_t x, int32_t y, bool alpha) {
 
 struct BmpCase {
   const char* name;
-  BmpSpec spec;
+  BmpSpec layout;
   bool alpha;  // 32 bits: whether the fourth byte counts as alpha
 };
 
@@ -80,17 +80,17 @@ class BmpVariantTest : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpVariantTest, ReadsEveryPixel) {
   const BmpCase& c = GetParam();
-  const std::vector<uint8_t> file = BuildBmp(c.spec);
-  const int32_t rows = std::abs(c.spec.height);
-  BufferTarget target(c.spec.width, rows, 32, true);
+  const std::vector<uint8_t> file = BuildBmp(c.layout);
+  const int32_t rows = std::abs(c.layout.height);
+  BufferTarget target(c.layout.width, rows, 32, true);
   PictureBytes bytes(file);
   ASSERT_EQ(ReadBmp(bytes, target, 0), PICTURE_OK);
   for (int32_t y = 0; y < rows; ++y) {
-    for (int32_t x = 0; x < c.spec.width; ++x) {
-      ASSERT_EQ(target.At(x, y), Expected(c.spec, x, y, c.alpha)) << x << "," << y;
+    for (int32_t x = 0; x < c.layout.width; ++x) {
+      ASSERT_EQ(target.At(x, y), Expected(c.layout, x, y, c.alpha)) << x << "," << y;
     }
   }
-  EXPECT_EQ(target.outcome.transparent, c.spec.bits == 32 && c.alpha);
+  EXPECT_EQ(target.outcome.transparent, c.layout.bits == 32 && c.alpha);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -78,7 +78,7 @@ std::vector<uint32_t> ExpectedFrame(const GifSpec& s, int32_t frameWidth, int32_
 
 struct GifCase {
   const char* name;
-  GifSpec spec;
+  GifSpec layout;
 };
 void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
 
@@ -87,7 +87,7 @@ class GifVariantTest : public ::testing::TestWithParam<GifCase> {};
 // Each file is read into a frame of the screen's size, a larger one with odd
 // margins and a smaller one that crops it, in both pixel layouts.
 TEST_P(GifVariantTest, ComposesEveryPixel) {
-  const GifSpec& s = GetParam().spec;
+  const GifSpec& s = GetParam().layout;
   const std::vector<uint8_t> file = BuildGif(s);
   const std::pair<int32_t, int32_t> frames[] = {
       {s.width, s.height}, {s.width + 3, s.height + 2}, {std::max(1, s.width - 3), std::max(1, s.height - 1)}};

@@ -39,7 +39,7 @@ PcxSpec Indexed(int32_t bits, int32_t planes, int32_t width, int32_t height) {
 
 struct PcxCase {
   const char* name;
-  PcxSpec spec;
+  PcxSpec layout;
   // The colour an index gives, as red, green, blue (unused for direct colour).
   std::function<Rgb(uint32_t index)> colour;
 };
@@ -81,15 +81,15 @@ class PcxVariantTest : public ::testing::TestWithParam<PcxCase> {};
 
 TEST_P(PcxVariantTest, ReadsEveryPixel) {
   const PcxCase& c = GetParam();
-  const std::vector<uint8_t> file = BuildPcx(c.spec);
-  const bool direct = c.spec.bits == 8 && c.spec.planes == 3;
+  const std::vector<uint8_t> file = BuildPcx(c.layout);
+  const bool direct = c.layout.bits == 8 && c.layout.planes == 3;
   for (const int32_t bits : {32, 24}) {
-    BufferTarget target(c.spec.width, c.spec.height, bits, bits == 32);
+    BufferTarget target(c.layout.width, c.layout.height, bits, bits == 32);
     PictureBytes bytes(file);
     ASSERT_EQ(ReadPcx(bytes, target, 0), PICTURE_OK) << bits;
-    for (int32_t y = 0; y < c.spec.height; ++y) {
-      for (int32_t x = 0; x < c.spec.width; ++x) {
-        const uint32_t v = c.spec.pixel(x, y);
+    for (int32_t y = 0; y < c.layout.height; ++y) {
+      for (int32_t x = 0; x < c.layout.width; ++x) {
+        const uint32_t v = c.layout.pixel(x, y);
         const Rgb rgb = direct ? Rgb{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)} : c.colour(v);
         ASSERT_EQ(target.At(x, y), Opaque(rgb[0], rgb[1], rgb[2])) << x << "," << y << " of " << bits;
       }
@@ -128,14 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PcxReader, PaletteMarginsStayTransparent) {
   PcxCase c = WithTrailer("", Indexed(8, 1, 3, 2));
-  const std::vector<uint8_t> file = BuildPcx(c.spec);
+  const std::vector<uint8_t> file = BuildPcx(c.layout);
   BufferTarget target(7, 6);
   PictureBytes bytes(file);
   ASSERT_EQ(ReadPcx(bytes, target, 0), PICTURE_OK);
   for (int32_t y = 0; y < 6; ++y) {
     for (int32_t x = 0; x < 7; ++x) {
       const bool inside = x >= 2 && x < 5 && y >= 2 && y < 4;
-      const Rgb rgb = c.colour(c.spec.pixel(x - 2, y - 2));
+      const Rgb rgb = c.colour(c.layout.pixel(x - 2, y - 2));
       EXPECT_EQ(target.At(x, y), inside ? Opaque(rgb[0], rgb[1], rgb[2]) : kStoredFill) << x << "," << y;
     }
   }
@@ -146,11 +146,11 @@ TEST(PcxReader, RowWhoseRunPassesItsEndHoldsTheFill) {
   // Row 1 of 3 is one run of 63 bytes for a row of 6: it cannot be decoded,
   // and the rows after it are read as usual.
   PcxCase c = WithTrailer("", Indexed(8, 1, 6, 3));
-  const std::vector<uint8_t> good = BuildPcx(c.spec);
-  std::vector<uint8_t> file = PcxHeaderBytes(c.spec);
-  PutPcxRuns(file, PcxRow(c.spec, 0), false);
+  const std::vector<uint8_t> good = BuildPcx(c.layout);
+  std::vector<uint8_t> file = PcxHeaderBytes(c.layout);
+  PutPcxRuns(file, PcxRow(c.layout, 0), false);
   file.insert(file.end(), {0xFF, 9});
-  PutPcxRuns(file, PcxRow(c.spec, 2), false);
+  PutPcxRuns(file, PcxRow(c.layout, 2), false);
   file.push_back(12);
   for (const Rgb& e : TrailerPalette()) file.insert(file.end(), e.begin(), e.end());
 
@@ -162,7 +162,7 @@ TEST(PcxReader, RowWhoseRunPassesItsEndHoldsTheFill) {
     ASSERT_EQ(ReadPcx(bytes, target, 0), PICTURE_OK);
     for (int32_t x = 0; x < 6; ++x) {
       for (const int32_t y : {0, 2}) {
-        const Rgb rgb = c.colour(c.spec.pixel(x, y));
+        const Rgb rgb = c.colour(c.layout.pixel(x, y));
         EXPECT_EQ(target.At(x, y), Opaque(rgb[0], rgb[1], rgb[2])) << x << "," << y;
       }
       EXPECT_EQ(target.At(x, 1), bits == 32 ? kStoredFill : 0xFF000000u) << x;
