@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "host/status_table.h"
+#include "onair/on_air_state.h"
 
 namespace quillion {
 
@@ -48,10 +49,10 @@ std::string FormatLayerPane(const CursorReport& report);
 // above 0x4000, or one whose low byte is a control code, acts by its high
 // byte (a key's scan code); any other by its low byte (a typed character).
 enum AirKey : uint16_t {
-  kAirKeyEscape = 1 << 8,
-  kAirKeySpace = 0x20,
-  kAirKeyUp = 72 << 8,
-  kAirKeyDown = 80 << 8,
+  kAirKeyEscape = kAirActionEscape << 8,
+  kAirKeySpace = kAirActionPause,
+  kAirKeyUp = kAirActionFaster << 8,
+  kAirKeyDown = kAirActionSlower << 8,
 };
 
 class Host {

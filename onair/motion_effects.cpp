@@ -14,13 +14,11 @@
 namespace quillion {
 namespace {
 
-constexpr int32_t kSlowest = 1;
-constexpr int32_t kFastest = 99;
 // A row renders in far fewer steps; the bound only keeps a broken renderer
 // from hanging the air.
 constexpr int32_t kMostRenderSteps = 1 << 20;
 
-int32_t Speed() { return std::clamp<int32_t>(AirControl().speed, kSlowest, kFastest); }
+int32_t Speed() { return std::clamp<int32_t>(AirControl().speed, kSlowestSpeed, kFastestSpeed); }
 
 int32_t InkTop(const RowRecord& r) { return r.baseline - r.inkAbove; }
 int32_t InkBottom(const RowRecord& r) { return r.baseline + r.inkBelow; }

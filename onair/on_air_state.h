@@ -11,6 +11,16 @@ inline constexpr int32_t kAirPrepared = 1;  // the next page is read and compose
 inline constexpr int32_t kAirStarted = 2;   // on air, nothing prepared yet
 
 inline constexpr int32_t kKeyLevelFull = 32640;  // level 255 x 128
+
+// The keys of the poll's key step: a key code above 0x4000 or with a low byte
+// below 32 names its action in its high byte, any other in its low byte.
+inline constexpr uint16_t kAirActionPause = 0x20;  // blank
+inline constexpr uint16_t kAirActionEscape = 1;
+inline constexpr uint16_t kAirActionFaster = 72;  // cursor up
+inline constexpr uint16_t kAirActionSlower = 80;  // cursor down
+// The speeds of rolls and crawls, in pixels a tick.
+inline constexpr int16_t kSlowestSpeed = 1;
+inline constexpr int16_t kFastestSpeed = 99;
 inline constexpr int32_t kDefaultFadeFrames = 10;
 
 struct OnAirControl {

@@ -38,13 +38,6 @@ constexpr int32_t kComposeInFullPeriod = 10000;
 // scheduler from hanging the sequence.
 constexpr int32_t kMostComposeSteps = 1 << 22;
 
-constexpr uint16_t kKeyBlank = 0x20;
-constexpr uint16_t kKeyEscape = 1;
-constexpr uint16_t kKeyUp = 72;
-constexpr uint16_t kKeyDown = 80;
-constexpr int16_t kSlowestSpeed = 1;
-constexpr int16_t kFastestSpeed = 99;
-
 // The cue name as the host left it, never longer than its buffer.
 std::string CueName() {
   const char* cue = StartupRecord().cueName;
@@ -229,16 +222,16 @@ void KeyStep(OnAirControl& air) {
   if (key != 0) {
     const uint16_t low = key & 0xFF;
     const uint16_t action = (key > 0x4000 || low < 32) ? static_cast<uint16_t>(key >> 8) : low;
-    if (action == kKeyBlank) {
+    if (action == kAirActionPause) {
       SetStatus(ST_AIR_PAUSE, StatusValue(ST_AIR_PAUSE) != 0 ? 0 : -1);
-    } else if (action == kKeyEscape) {
+    } else if (action == kAirActionEscape) {
       air.transitionRunning = 0;
       air.abort = -1;
       air.keyLevel = 0;
       air.fadeRate = 0;
-    } else if (action == kKeyUp || action == kKeyDown) {
+    } else if (action == kAirActionFaster || action == kAirActionSlower) {
       const int16_t step = CallBack(CB_STEP_QUERY, 0, nullptr) != 0 ? 10 : 1;
-      const int32_t next = air.speed + (action == kKeyUp ? step : -step);
+      const int32_t next = air.speed + (action == kAirActionFaster ? step : -step);
       air.speed = static_cast<int16_t>(std::clamp<int32_t>(next, kSlowestSpeed, kFastestSpeed));
       air.speedChanged = true;
     }
