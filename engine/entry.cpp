@@ -16,10 +16,6 @@ namespace {
 
 using GroupHandler = int32_t (*)(int32_t code, int32_t value, void* data);
 
-// A group whose commands are not built into this engine yet: every code
-// answers 0 and changes nothing.
-int32_t UnbuiltGroup(int32_t, int32_t, void*) { return 0; }
-
 constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
     SystemCommand,      // 0 system
     KeyCommand,         // 1 keyboard and cursor
@@ -30,7 +26,7 @@ constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
     TextEffectCommand,  // 6 text effects (reserved)
     UndoClipCommand,    // 7 undo and clipboard
     OnAirCommand,       // 8 on-air display
-    UnbuiltGroup,       // 9 logos and background pictures
+    PictureCommand,     // 9 logos and background pictures
     SettingsCommand,    // 10 project, settings, typeface files, margins
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "files/command_groups.h"
+#include "images/picture_commands.h"
 #include "onair/on_air_state.h"
 #include "page/command_groups.h"
 
