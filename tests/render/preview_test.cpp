@@ -3,11 +3,13 @@
 #include "render/preview_picture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "render/render_support.h"
 #include "typeface/truetype_converter.h"
@@ -54,7 +56,9 @@ TEST(PreviewPicture, DrawsTheNameAtItsPlace) {
 TEST(PreviewPicture, ConvertWritesTheDrawnPictureEveryTime) {
   const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const auto dir = std::filesystem::temp_directory_path();
-  const auto a = dir / "quillion-preview-a.FAC", b = dir / "quillion-preview-b.FAC";
+  // Named by the process, so that checkouts tested at the same time keep apart.
+  const std::string pid = std::to_string(static_cast<long>(getpid()));
+  const auto a = dir / ("quillion-preview-a-" + pid + ".FAC"), b = dir / ("quillion-preview-b-" + pid + ".FAC");
   ASSERT_EQ(Convert(font.c_str(), a.c_str(), "DejaVuSans", StorePreviewPicture), nullptr);
   ASSERT_EQ(Convert(font.c_str(), b.c_str(), "DejaVuSans", StorePreviewPicture), nullptr);
   auto read = [](const std::filesystem::path& p) {

@@ -1,6 +1,7 @@
 #include "typeface/truetype_converter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -123,7 +124,8 @@ TEST(Converter, SameFontGivesTheSameBytesThroughMemoryAndFile) {
   ASSERT_EQ(a.error, nullptr);
   EXPECT_EQ(a.bytes, b.bytes);
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillion-converter-test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("quillion-converter-test-" + std::to_string(static_cast<long>(getpid())));
   std::filesystem::create_directories(dir);
   const std::string source = (dir / "sample.ttf").string();
   const std::string target = (dir / "SAMPLE.FAC").string();
@@ -457,7 +459,8 @@ TEST(Converter, DamagedFontsEndInAMessage) {
 
 TEST(Converter, FixtureFilesConvertOrFailWithTheirMessage) {
   const std::string data = std::string(QUILLION_TEST_DATA) + "/typeface/";
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "quillion-fixture.FAC";
+  const std::filesystem::path out = std::filesystem::temp_directory_path() /
+                                    ("quillion-fixture-" + std::to_string(static_cast<long>(getpid())) + ".FAC");
   EXPECT_EQ(Convert((data + "sample.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
   EXPECT_EQ(Convert((data + "symbol.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
   EXPECT_STREQ(Convert((data + "truncated.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), "File Read Error");
