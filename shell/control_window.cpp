@@ -23,6 +23,8 @@ constexpr Route kRoutes[] = {
     {ST_TYPEFACE_SLOT, ST_TYPEFACE_SLOT, ControlTab::Text},  // the typeface list
     {ST_FIRST_COLOUR, ST_LAST_COLOUR, ControlTab::Colors},
     {ST_TYPEFACE_SLOT, ST_TYPEFACE_SLOT, ControlTab::Colors},
+    {ST_BACKGROUND_FILE, ST_BACKGROUND_Y, ControlTab::BackgroundImage},
+    {ST_PICTURE_SIZE_1, ST_PICTURE_NAME, ControlTab::Logos},
     {ST_DURATION, ST_DISPLAY_TYPE, ControlTab::PageTransitions},
 };
 

@@ -22,9 +22,11 @@
 #include "host/attribute_bridges.h"
 #include "page/undo_buffer.h"
 #include "shell/auto_sequence.h"
+#include "shell/background_tab.h"
 #include "shell/colors_tab.h"
 #include "shell/editing_view.h"
 #include "shell/full_size_window.h"
+#include "shell/logos_tab.h"
 #include "shell/menu_tables.h"
 #include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
@@ -236,6 +238,7 @@ void MainWindow::CreateControlWindow() {
   context.scope = [this] { return static_cast<int32_t>(scopeList_->currentIndex()); };
   context.returnFocus = [this] { view_->setFocus(Qt::OtherFocusReason); };
   context.showMessage = [this](const QString& message) { statusBar()->showMessage(message, kPassingMessageMs); };
+  context.session = &session_;
   control_ = new ControlWindow(context, this);
   control_->onCommand = [this] {
     if (onCommand) onCommand();
@@ -250,6 +253,8 @@ void MainWindow::CreateControlWindow() {
   colors->locatePage = [this](QPoint global, QPoint& page) { return view_->PagePointAt(global, page); };
   control_->AddTab<PositioningTab>(ControlTab::Positioning, "Positioning");
   control_->AddTab<RowSpacingTab>(ControlTab::RowSpacing, "Row Spacing");
+  control_->AddTab<LogosTab>(ControlTab::Logos, "Logos");
+  control_->AddTab<BackgroundTab>(ControlTab::BackgroundImage, "Background - Image");
   control_->AddTab<TransitionsTab>(ControlTab::PageTransitions, "Page Transitions");
   // Full width: the bottom corners belong to the dock.
   setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);

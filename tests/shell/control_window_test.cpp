@@ -92,12 +92,13 @@ class ControlWindowTest : public ShellTest {
     QCOMPARE(Window().dockWidgetArea(&Control()), Qt::BottomDockWidgetArea);
     QVERIFY(Control().features() & QDockWidget::DockWidgetFloatable);
     const auto* tabs = Control().findChild<QTabWidget*>("ControlTabs");
-    QCOMPARE(tabs->count(), 5);
-    QCOMPARE(tabs->tabText(0), QString("Text"));
-    QCOMPARE(tabs->tabText(1), QString("Colors"));
-    QCOMPARE(tabs->tabText(2), QString("Positioning"));
-    QCOMPARE(tabs->tabText(3), QString("Row Spacing"));
-    QCOMPARE(tabs->tabText(4), QString("Page Transitions"));
+    const QStringList titles{
+        "Text", "Colors", "Positioning", "Row Spacing", "Logos", "Background - Image", "Page Transitions"};
+    QCOMPARE(tabs->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i) {
+      QCOMPARE(tabs->tabText(i), titles[i]);
+      QCOMPARE(tabs->widget(i), Control().Tab(static_cast<ControlTab>(i)));
+    }
 
     Trigger(ID_VIEW_CONTROL);
     QVERIFY(!Control().isVisible());

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,20 +56,23 @@ struct Sent {
   ColourRecord colour{};  // the record of a colour or palette command
 };
 
-// Records every command the window sends, then lets the engine run it.
+// Records every command the window sends, then lets the engine run it, or
+// answers it from the script without running it.
 class RecordingCommands final : public CommandSink {
  public:
   std::vector<Sent> sent;
+  std::map<FunctionCode, int32_t> answers;
   int32_t Command(FunctionCode code, int32_t value, void* data) override {
     Sent s{code, value, {0, 0}, {}, {}};
     if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
       std::memcpy(s.point, data, sizeof s.point);
     } else if (data != nullptr && (code == ATTR_SET_COLOUR || code == ATTR_SET_PALETTE_ENTRY)) {
       std::memcpy(&s.colour, data, sizeof s.colour);
-    } else if (data != nullptr && ((code >> 8) == 3 || (code >> 8) == 0xA)) {
+    } else if (data != nullptr && ((code >> 8) == 3 || (code >> 8) == 9 || (code >> 8) == 0xA)) {
       s.text = static_cast<const char*>(data);
     }
     sent.push_back(s);
+    if (const auto scripted = answers.find(code); scripted != answers.end()) return scripted->second;
     return CommandSink::Command(code, value, data);
   }
   std::vector<FunctionCode> Codes() const {
@@ -80,7 +84,8 @@ class RecordingCommands final : public CommandSink {
   }
 };
 
-// Answers boxes from a queue (then No or Cancel) and file dialogs with a set name.
+// Answers boxes from a queue (then No or Cancel) and file dialogs with a set
+// name, noting how each open dialog was asked for.
 class ScriptedPrompts final : public Prompter {
  public:
   struct Box {
@@ -92,6 +97,12 @@ class ScriptedPrompts final : public Prompter {
   std::vector<Box> boxes;
   std::deque<Answer> answers;
   QString fileName;
+  struct Dialog {
+    QString title;
+    QString directory;
+    QStringList filters;
+  };
+  std::vector<Dialog> opened;
   Answer Ask(MessageIcon icon, const QString& title, const QString& text, Buttons buttons) override {
     boxes.push_back({title, text, icon});
     if (!answers.empty()) {
@@ -105,7 +116,10 @@ class ScriptedPrompts final : public Prompter {
   void Warn(const QString& title, const QString& text) override {
     boxes.push_back({title, text, MessageIcon::Information, true});
   }
-  QString OpenFileName(const QString&, const QString&, const QStringList&) override { return fileName; }
+  QString OpenFileName(const QString& title, const QString& directory, const QStringList& filters) override {
+    opened.push_back({title, directory, filters});
+    return fileName;
+  }
   QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
 };
 
@@ -169,6 +183,7 @@ class ShellTest : public QObject {
     ResetEngine();
     InstallPrompter(&prompts_);
     commands_.sent.clear();
+    commands_.answers.clear();
     prompts_ = ScriptedPrompts{};
   }
   void LeaveScratchDirectory() {
