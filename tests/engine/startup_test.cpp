@@ -95,13 +95,15 @@ TEST_F(StartupTest, NoCellStoreEndsStartUpAndReturnsThePool) {
   EXPECT_TRUE(allocator.live.empty());
 }
 
-TEST_F(StartupTest, WithoutTheFrameBufferOrTheDisplayPictureStartUpFails) {
+TEST_F(StartupTest, WithoutTheFrameBufferTheDisplayOrTheBackgroundPictureStartUpFails) {
   const struct {
     size_t refused;
     const char* message;
   } cases[] = {
       {4194304, "FatalError\n\nUnable to allocate memory\nfor the Virtual Frame Buffer"},
       {640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the BitMap"},
+      // The background picture: its 40-byte header and its rows in one block.
+      {40 + 640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the Background Image"},
   };
   for (const auto& c : cases) {
     ResetEngine();
@@ -120,8 +122,8 @@ TEST_F(StartupTest, ShutdownFreesEveryBlock) {
   UseAllocator();
   ASSERT_GE(Start(), 0);
   // Typeface pool, cell store, undo block, frame buffer, display picture, the
-  // on-air picture and the scaled twin.
-  EXPECT_EQ(allocator.live.size(), 7u);
+  // on-air picture, the scaled twin, the background picture and its scratch.
+  EXPECT_EQ(allocator.live.size(), 9u);
   UI_Command(SYS_SHUTDOWN, 0, nullptr);
   EXPECT_TRUE(allocator.live.empty());
 }
