@@ -61,7 +61,7 @@ void LoadBackgroundPicture(const char* path, int32_t mode) {
   // The caller's text may be entry 48 itself, which a success rewrites.
   const std::string name = path;
   BackgroundState& backgrounds = Backgrounds();
-  BackgroundPicture& scratch = backgrounds.scratch;
+  BackgroundPicture& scratch = backgrounds.scratch();
   if (!scratch.exists()) return;
   BackgroundTarget target(scratch);
   const PictureResult result = ReadPicture(name.c_str(), target, mode);
@@ -81,16 +81,16 @@ void LoadBackgroundPicture(const char* path, int32_t mode) {
   scratch.placement = outcome.placement;
   scratch.offsetX = scratch.offsetY = 0;
   scratch.shown = true;
-  backgrounds.picture.SwapWith(scratch);
-  scratch.shown = false;
+  backgrounds.picture().shown = false;
+  backgrounds.TakeScratch();
   SetStatusText(ST_BACKGROUND_FILE, name.c_str());
-  SetStatus(ST_BACKGROUND_OPTION, backgrounds.picture.placement);
+  SetStatus(ST_BACKGROUND_OPTION, backgrounds.picture().placement);
 }
 
 void RemoveBackgroundPicture() {
   RedrawRaster();
   SetStatusText(ST_BACKGROUND_FILE, "");
-  Backgrounds().picture.shown = false;
+  Backgrounds().picture().shown = false;
 }
 
 // What undo needs to bring the background back as it is now.

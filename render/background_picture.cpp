@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "platform/assert.h"
 #include "platform/memory.h"
@@ -74,30 +73,18 @@ BackgroundRow BackgroundPicture::rowAt(int32_t y) const {
   return row;
 }
 
-void BackgroundPicture::SwapWith(BackgroundPicture& other) {
-  std::swap(width_, other.width_);
-  std::swap(height_, other.height_);
-  std::swap(header_, other.header_);
-  std::swap(rows_, other.rows_);
-  std::swap(block_, other.block_);
-  std::swap(pictureWidth, other.pictureWidth);
-  std::swap(pictureHeight, other.pictureHeight);
-  std::swap(keyColour, other.keyColour);
-  std::swap(shown, other.shown);
-  std::swap(offsetX, other.offsetX);
-  std::swap(offsetY, other.offsetY);
-  std::swap(placement, other.placement);
-}
-
 bool CreateBackgrounds(BackgroundState& state, BlockAllocator& memory, int32_t width, int32_t height) {
-  if (state.picture.Create(memory, width, height) && state.scratch.Create(memory, width, height)) return true;
-  DestroyBackgrounds(state, memory);
-  return false;
+  for (BackgroundPicture& p : state.both()) {
+    if (!p.Create(memory, width, height)) {
+      DestroyBackgrounds(state, memory);
+      return false;
+    }
+  }
+  return true;
 }
 
 void DestroyBackgrounds(BackgroundState& state, BlockAllocator& memory) {
-  state.picture.Destroy(memory);
-  state.scratch.Destroy(memory);
+  for (BackgroundPicture& p : state.both()) p.Destroy(memory);
 }
 
 void FillBackgroundLine(const BackgroundPicture& background, uint8_t* line, int32_t y) {

@@ -14,6 +14,8 @@
 // read never spoils the one on the page (images/background_commands.cpp).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "render/display_bitmap.h"
@@ -44,9 +46,6 @@ class BackgroundPicture final : public PictureBuffer {
   // and y lies within its rows, else no row, offset 0 and the buffer's width.
   [[nodiscard]] BackgroundRow rowAt(int32_t y) const;
 
-  // The two pictures trade their buffers and everything known of them.
-  void SwapWith(BackgroundPicture& other);
-
   // What the last read left, and whether composition shows it.
   int32_t pictureWidth = 0;
   int32_t pictureHeight = 0;
@@ -60,10 +59,20 @@ class BackgroundPicture final : public PictureBuffer {
   void* block_ = nullptr;  // the header, then the rows
 };
 
-// The engine's background picture and the scratch picture loads read into.
-struct BackgroundState {
-  BackgroundPicture picture;
-  BackgroundPicture scratch;
+// The engine's background picture and the scratch picture loads read into:
+// two pictures of one size that trade places when a load succeeds.
+class BackgroundState {
+ public:
+  BackgroundPicture& picture() { return pictures_[shown_]; }
+  const BackgroundPicture& picture() const { return pictures_[shown_]; }
+  BackgroundPicture& scratch() { return pictures_[1 - shown_]; }
+  // The scratch becomes the page's picture, and the page's picture the scratch.
+  void TakeScratch() { shown_ = 1 - shown_; }
+  std::array<BackgroundPicture, 2>& both() { return pictures_; }
+
+ private:
+  std::array<BackgroundPicture, 2> pictures_;
+  size_t shown_ = 0;
 };
 
 // The engine's one background state.

@@ -250,7 +250,7 @@ void DisplayBitmap::RefreshDisplayStep(FrameBuffer& fb) {
     if (e & kLineMoved) {
       // Moved pixels are right unless a shown background lies under them:
       // they then carry the picture's row of the scanline they came from.
-      if (!(e & kLineInvalid) && (e & kLineNumberMask) != 0 && Backgrounds().picture.rowAt(y).pixels != nullptr) {
+      if (!(e & kLineInvalid) && (e & kLineNumberMask) != 0 && Backgrounds().picture().rowAt(y).pixels != nullptr) {
         e |= kLineInvalid;
       } else {
         e |= kLineDrawn;

@@ -122,7 +122,7 @@ void MoveScanlines(FrameBuffer& fb, int32_t first, int32_t last, int32_t n) {
   }
 }
 
-void FillBackground(uint8_t* line, int32_t y) { FillBackgroundLine(Backgrounds().picture, line, y); }
+void FillBackground(uint8_t* line, int32_t y) { FillBackgroundLine(Backgrounds().picture(), line, y); }
 
 LineSpan LinePointer(FrameBuffer& fb, int32_t y, int32_t x, int32_t count) {
   LineSpan span;

@@ -34,7 +34,8 @@ uint32_t Stripe(int32_t y) { return 0xFF000000 | static_cast<uint32_t>(y * 2 % 2
 class BackgroundTest : public testing::ComposeTest {
  protected:
   // A 24-bit BMP of width x height whose pixel (x, y) is colour(x, y) (0xRRGGBB).
-  std::string Bmp(const std::string& name, int32_t width, int32_t height, std::function<uint32_t(int32_t, int32_t)> colour) {
+  std::string Bmp(const std::string& name, int32_t width, int32_t height,
+                  std::function<uint32_t(int32_t, int32_t)> colour) {
     BmpSpec spec;
     spec.width = width;
     spec.height = height;
@@ -51,8 +52,7 @@ class BackgroundTest : public testing::ComposeTest {
     return result;
   }
   int16_t Run(FunctionCode code, const std::string& path = "") {
-    const int16_t result =
-        SignedResult(UI_Command(code, 0, path.empty() ? nullptr : const_cast<char*>(path.c_str())));
+    const int16_t result = SignedResult(UI_Command(code, 0, path.empty() ? nullptr : const_cast<char*>(path.c_str())));
     IdleUntilDone();
     return result;
   }
@@ -72,7 +72,8 @@ TEST_F(BackgroundTest, ALoadedPictureLiesCentredUnderTheText) {
   IdleUntilDone();
   const std::vector<uint32_t> text = Picture();
   // Left half red, right half blue, so that a picture shifted or mirrored shows.
-  const std::string path = Bmp("HALVES.BMP", 200, 100, [](int32_t x, int32_t) { return x < 100 ? 0xC01010u : 0x1020C0u; });
+  const std::string path =
+      Bmp("HALVES.BMP", 200, 100, [](int32_t x, int32_t) { return x < 100 ? 0xC01010u : 0x1020C0u; });
   ASSERT_EQ(Load(path), 0);
   EXPECT_EQ(Entry(ST_BACKGROUND_FILE), path);
 
@@ -183,7 +184,7 @@ TEST_F(BackgroundTest, TheCommandAlwaysPlacesWithCodeZero) {
     Status(ST_BACKGROUND_OPTION) = 7;
     ASSERT_EQ(Load(a, value), 0);
     EXPECT_EQ(StatusValue(ST_BACKGROUND_OPTION), 0);
-    EXPECT_EQ(Backgrounds().picture.placement, 0);
+    EXPECT_EQ(Backgrounds().picture().placement, 0);
     EXPECT_EQ(Centre(), kRed);
   }
 }
@@ -234,7 +235,8 @@ TEST_F(BackgroundTest, RowsMovedOverThePictureAreComposedAgain) {
     const char* name;
     std::function<void()> move;
   } moves[] = {
-      {"insert a row", [&] {
+      {"insert a row",
+       [&] {
          MoveTo(1, 0);
          Key(EDIT_INSERT_ROW);
        }},
