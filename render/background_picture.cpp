@@ -27,10 +27,6 @@ BitmapInfoHeader PictureHeader(int32_t width, int32_t height) {
 
 }  // namespace
 
-size_t BackgroundPicture::RowBytes() const {
-  return static_cast<size_t>(width_) * static_cast<size_t>(height_) * kPixelBytes;
-}
-
 bool BackgroundPicture::Create(BlockAllocator& memory, int32_t width, int32_t height) {
   QUILLION_ASSERT(block_ == nullptr && width > 0 && height > 0);
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kPixelBytes;

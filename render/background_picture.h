@@ -39,8 +39,6 @@ class BackgroundPicture final : public PictureBuffer {
   [[nodiscard]] bool Create(BlockAllocator& memory, int32_t width, int32_t height);
   void Destroy(BlockAllocator& memory);
   bool exists() const { return rows_ != nullptr; }
-  // Bytes of the pixel rows (width x height x 4).
-  [[nodiscard]] size_t RowBytes() const;
 
   // The scanline y from the top: the picture's pixel row while it is shown
   // and y lies within its rows, else no row, offset 0 and the buffer's width.

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/exec_runner.h"
 #include "engine/engine.h"
@@ -40,27 +41,27 @@ TEST(BackgroundSnapshot, TheSnapshotShowsThePictureCentredUnderTheTitle) {
   const std::string picture = (dir.path() / "HALVES.BMP").string();
   const std::string page = (dir.path() / "page.png").string();
   const std::string air = (dir.path() / "air.png").string();
-  std::istringstream script("start\n"
-                            "load-typeface 1 \"" QUILLION_TEST_TYPEFACE "\"\n"
-                            "SET_DEFAULT_MARGINS\n"
-                            "set-status 6 1\n"
-                            "set-status 0 40\n"
-                            "type \"MID\"\n"
-                            "POS_CENTER_PAGE\n"
-                            "IMG_LOAD_BACKGROUND 3 \"" +
-                            picture +
-                            "\"\n"
-                            "status 48\n"
-                            "status 49\n"
-                            "snapshot \"" +
-                            page +
-                            "\"\n"
-                            "transition 0 1\n"
-                            "tick 2\n"
-                            "air-snapshot \"" +
-                            air +
-                            "\"\n"
-                            "quit\n");
+  const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+  const std::vector<std::string> lines = {
+      "start",
+      "load-typeface 1 " + quoted(QUILLION_TEST_TYPEFACE),
+      "SET_DEFAULT_MARGINS",
+      "set-status 6 1",
+      "set-status 0 40",
+      "type \"MID\"",
+      "POS_CENTER_PAGE",
+      "IMG_LOAD_BACKGROUND 3 " + quoted(picture),
+      "status 48",
+      "status 49",
+      "snapshot " + quoted(page),
+      "transition 0 1",
+      "tick 2",
+      "air-snapshot " + quoted(air),
+      "quit",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  std::istringstream script(text);
   std::ostringstream printed, errors;
   ExecOptions options;
   options.settingsPath = (dir.path() / "no-such-settings.ini").string();
