@@ -19,13 +19,14 @@ using testing::EngineTest;
 class LimitedAllocator final : public BlockAllocator {
  public:
   size_t limit = SIZE_MAX;
-  size_t refused = 0;  // a block of exactly this size is refused too
+  size_t refused = 0;        // a block of exactly this size is refused too
+  int32_t grantedFirst = 0;  // ... after this many of them were granted
   std::vector<size_t> requests;
   std::set<void*> live;
 
   void* Allocate(size_t size) override {
     requests.push_back(size);
-    if (size > limit || size == refused) return nullptr;
+    if (size > limit || (size == refused && grantedFirst-- <= 0)) return nullptr;
     void* block = SystemBlockAllocator().Allocate(size);
     live.insert(block);
     return block;
@@ -99,11 +100,14 @@ TEST_F(StartupTest, WithoutTheFrameBufferTheDisplayOrTheBackgroundPictureStartUp
   const struct {
     size_t refused;
     const char* message;
+    int32_t grantedFirst = 0;
   } cases[] = {
       {4194304, "FatalError\n\nUnable to allocate memory\nfor the Virtual Frame Buffer"},
       {640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the BitMap"},
       // The background picture: its 40-byte header and its rows in one block.
       {40 + 640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the Background Image"},
+      // ... and the scratch picture beside it, of the same size.
+      {40 + 640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the Background Image", 1},
   };
   for (const auto& c : cases) {
     ResetEngine();
@@ -111,6 +115,7 @@ TEST_F(StartupTest, WithoutTheFrameBufferTheDisplayOrTheBackgroundPictureStartUp
     host.Install();
     UseAllocator();
     allocator.refused = c.refused;
+    allocator.grantedFirst = c.grantedFirst;
     EXPECT_EQ(Start(), -1);
     EXPECT_EQ(host.ErrorTexts(), std::vector<std::string>{c.message});
     EXPECT_FALSE(EngineStarted());
