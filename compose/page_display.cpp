@@ -7,10 +7,7 @@
 
 namespace quillion::page_link {
 
-// Background pictures are not built yet: there is none to load or remove,
-// and no picture slot answers.
-void LoadBackground(const char*, int32_t) {}
-void RemoveBackground() {}
+// No picture slot answers yet.
 bool PictureInfo(int32_t, const char*&, int32_t&, int32_t&) { return false; }
 
 void DrawTypedCharacter(int32_t row, int32_t col) { quillion::DrawTypedCharacter(row, col); }

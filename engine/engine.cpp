@@ -23,6 +23,7 @@ AttributeState& PageAttributes() { return g_engine.attributes; }
 UndoBuffer& PageUndo() { return g_engine.undo; }
 PositioningState& Positioning() { return g_engine.positioning; }
 ComposeState& Composition() { return g_engine.compose; }
+BackgroundState& Backgrounds() { return g_engine.background; }
 FilesState& FileBuffers() { return g_engine.files; }
 OnAirControl& AirControl() { return g_engine.air; }
 
@@ -31,6 +32,7 @@ void ResetEngine() {
   if (g_engine.typefaceMemory.pool != nullptr) memory.Free(g_engine.typefaceMemory.pool);
   if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
   g_engine.undo.Destroy(memory);
+  DestroyBackgrounds(g_engine.background, memory);
   ReleaseDisplay();
   std::destroy_at(&g_engine);
   std::construct_at(&g_engine);

@@ -23,6 +23,7 @@
 #include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "page/undo_buffer.h"
+#include "render/background_picture.h"
 #include "render/render_state.h"
 #include "typeface/typeface_memory.h"
 
@@ -36,8 +37,9 @@ struct Engine {
   StartupParams params;
   EngineState state;
   TypefaceMemory typefaceMemory;
-  RenderState render;    // the rasteriser's work buffers
-  ComposeState compose;  // frame buffer, row scheduler, display picture
+  RenderState render;          // the rasteriser's work buffers
+  ComposeState compose;        // frame buffer, row scheduler, display picture
+  BackgroundState background;  // the page's background picture and the scratch loads read into
   std::byte* cellStore = nullptr;
   TextBuffer text;            // the page's rows and cells, over the cell store
   KeyboardState keys;         // saved anchor and the cursor overlay

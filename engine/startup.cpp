@@ -2,9 +2,9 @@
 //
 // SYS_START runs once: it keeps the shell's tables, allocates the two large
 // memories that live as long as the engine (the typeface pool and the cell
-// store), initialises every subsystem, starts an empty page, loads the
-// project settings and starts an empty page again so that their defaults
-// apply. Nothing here is ever resized; SYS_SHUTDOWN frees it all at the end.
+// store), initialises every subsystem, sets up the display and the background
+// picture, starts an empty page, loads the project settings and starts an
+// empty page again so that their defaults apply. Nothing here is ever resized; SYS_SHUTDOWN frees it all at the end.
 #include "engine/startup.h"
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "page/text_buffer.h"
 #include "page/typeface_link.h"
 #include "platform/platform.h"
+#include "render/background_picture.h"
 #include "render/render_state.h"
 #include "typeface/typeface_memory.h"
 
@@ -46,6 +47,14 @@ bool AllocatePool(BlockAllocator& memory) {
   // All slots and the render cache start empty.
   InitTypefaceMemory(tm, tm.pool, size);
   return true;
+}
+
+// A start that cannot go on returns the two large memories.
+void FreeStoreAndPool(BlockAllocator& memory) {
+  memory.Free(g_engine.cellStore);
+  g_engine.cellStore = nullptr;
+  memory.Free(g_engine.typefaceMemory.pool);
+  g_engine.typefaceMemory = {};
 }
 
 }  // namespace
@@ -77,10 +86,16 @@ int32_t EngineStart(const StartupParams* params) {
   LayoutRows(0, 0);
   FillPresets();
   if (!SetUpDisplay()) {
-    memory.Free(g_engine.cellStore);
-    g_engine.cellStore = nullptr;
-    memory.Free(g_engine.typefaceMemory.pool);
-    g_engine.typefaceMemory = {};
+    FreeStoreAndPool(memory);
+    return -1;
+  }
+  // The background picture and the scratch its loads read into take the
+  // display picture's size.
+  const FrameDescription frame = g_engine.compose.display.Describe();
+  if (!CreateBackgrounds(g_engine.background, memory, frame.width, frame.height)) {
+    ShowError(kBackgroundFailedMessage);
+    ReleaseDisplay();
+    FreeStoreAndPool(memory);
     return -1;
   }
   g_engine.compose.display.SetTransitionFactory(MakeTransitionEffect);
@@ -104,6 +119,7 @@ void EngineShutdown() {
   if (g_engine.cellStore != nullptr) memory.Free(g_engine.cellStore);
   g_engine.cellStore = nullptr;
   g_engine.undo.Destroy(memory);
+  DestroyBackgrounds(g_engine.background, memory);
   ReleaseDisplay();
   g_engine.state.engineStarted = false;
   g_engine.shutDown = true;

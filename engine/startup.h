@@ -16,6 +16,8 @@ inline constexpr const char* kPoolRetryMessage =
     "Unable to Allocated font memory\nWill attemp to allocate smaller amount";
 inline constexpr const char* kPoolFailedMessage = "Can not Allocated font memory\n";
 inline constexpr const char* kCellStoreFailedMessage = "FatalError\n\nUnable to allocate memory\nfor the Text Buffer";
+inline constexpr const char* kBackgroundFailedMessage =
+    "FatalError\n\nUnable to allocate memory\nfor the Background Image";
 inline constexpr const char* kUndoFailedMessage = "Error\nUnable to allocate memory\nfor the Undo Buffer";
 
 }  // namespace quillion

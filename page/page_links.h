@@ -4,8 +4,10 @@
 // scanlines moved, and the page's background picture to be loaded or removed.
 // Composition sits above the page model (it reads the text buffer), so the
 // page model cannot call it; these declarations are the one narrow way up,
-// defined by composition (compose/page_display.cpp). Everything else the page
-// model needs lies below it and is called directly.
+// defined by composition (compose/page_display.cpp), apart from loading and
+// removing the background picture, which need the picture readers and are
+// defined beside them (images/background_commands.cpp). Everything else the
+// page model needs lies below it and is called directly.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/memory.h"
+#include "render/background_picture.h"
 
 namespace quillion {
 namespace {
@@ -247,8 +248,13 @@ void DisplayBitmap::RefreshDisplayStep(FrameBuffer& fb) {
     uint32_t& e = fb.map[static_cast<size_t>(y)];
     uint32_t& copy = copied_[static_cast<size_t>(y)];
     if (e & kLineMoved) {
-      // No background picture can be shown yet, so moved pixels are right.
-      e |= kLineDrawn;
+      // Moved pixels are right unless a shown background lies under them:
+      // they then carry the picture's row of the scanline they came from.
+      if (!(e & kLineInvalid) && (e & kLineNumberMask) != 0 && Backgrounds().picture().rowAt(y).pixels != nullptr) {
+        e |= kLineInvalid;
+      } else {
+        e |= kLineDrawn;
+      }
     }
     if (e & (kLineInvalid | kLineLookAgain)) {
       copy &= ~kCopyPending;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "render/background_picture.h"
+
 namespace quillion {
 namespace {
 
@@ -120,10 +122,7 @@ void MoveScanlines(FrameBuffer& fb, int32_t first, int32_t last, int32_t n) {
   }
 }
 
-// The page has no background picture yet: every scanline starts from zero.
-// A shown background fills the line here from its row for y (key colour up
-// to its horizontal offset, the picture's pixels, key colour to the end).
-void FillBackground(uint8_t* line, int32_t /*y*/) { std::memset(line, 0, kLineBytes); }
+void FillBackground(uint8_t* line, int32_t y) { FillBackgroundLine(Backgrounds().picture(), line, y); }
 
 LineSpan LinePointer(FrameBuffer& fb, int32_t y, int32_t x, int32_t count) {
   LineSpan span;

@@ -82,7 +82,8 @@ int32_t ClearPendingBuffers(FrameBuffer& fb, int32_t count);
 // are marked moved.
 void MoveScanlines(FrameBuffer& fb, int32_t first, int32_t last, int32_t n);
 
-// Fills one LineBuffer with the scanline's background.
+// Fills one LineBuffer with the scanline's background: the engine's
+// background picture where it is shown, else zero (render/background_picture.h).
 void FillBackground(uint8_t* line, int32_t y);
 
 // Composed pixels of scanline y from x on: at most count of them, cut at the

@@ -19,13 +19,14 @@ using testing::EngineTest;
 class LimitedAllocator final : public BlockAllocator {
  public:
   size_t limit = SIZE_MAX;
-  size_t refused = 0;  // a block of exactly this size is refused too
+  size_t refused = 0;        // a block of exactly this size is refused too
+  int32_t grantedFirst = 0;  // ... after this many of them were granted
   std::vector<size_t> requests;
   std::set<void*> live;
 
   void* Allocate(size_t size) override {
     requests.push_back(size);
-    if (size > limit || size == refused) return nullptr;
+    if (size > limit || (size == refused && grantedFirst-- <= 0)) return nullptr;
     void* block = SystemBlockAllocator().Allocate(size);
     live.insert(block);
     return block;
@@ -95,13 +96,18 @@ TEST_F(StartupTest, NoCellStoreEndsStartUpAndReturnsThePool) {
   EXPECT_TRUE(allocator.live.empty());
 }
 
-TEST_F(StartupTest, WithoutTheFrameBufferOrTheDisplayPictureStartUpFails) {
+TEST_F(StartupTest, WithoutTheFrameBufferTheDisplayOrTheBackgroundPictureStartUpFails) {
   const struct {
     size_t refused;
     const char* message;
+    int32_t grantedFirst = 0;
   } cases[] = {
       {4194304, "FatalError\n\nUnable to allocate memory\nfor the Virtual Frame Buffer"},
       {640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the BitMap"},
+      // The background picture: its 40-byte header and its rows in one block.
+      {40 + 640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the Background Image"},
+      // ... and the scratch picture beside it, of the same size.
+      {40 + 640 * 480 * 4, "FatalError\n\nUnable to allocate memory\nfor the Background Image", 1},
   };
   for (const auto& c : cases) {
     ResetEngine();
@@ -109,6 +115,7 @@ TEST_F(StartupTest, WithoutTheFrameBufferOrTheDisplayPictureStartUpFails) {
     host.Install();
     UseAllocator();
     allocator.refused = c.refused;
+    allocator.grantedFirst = c.grantedFirst;
     EXPECT_EQ(Start(), -1);
     EXPECT_EQ(host.ErrorTexts(), std::vector<std::string>{c.message});
     EXPECT_FALSE(EngineStarted());
@@ -120,8 +127,8 @@ TEST_F(StartupTest, ShutdownFreesEveryBlock) {
   UseAllocator();
   ASSERT_GE(Start(), 0);
   // Typeface pool, cell store, undo block, frame buffer, display picture, the
-  // on-air picture and the scaled twin.
-  EXPECT_EQ(allocator.live.size(), 7u);
+  // on-air picture, the scaled twin, the background picture and its scratch.
+  EXPECT_EQ(allocator.live.size(), 9u);
   UI_Command(SYS_SHUTDOWN, 0, nullptr);
   EXPECT_TRUE(allocator.live.empty());
 }

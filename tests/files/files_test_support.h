@@ -56,6 +56,13 @@ class FilesTest : public EngineTest {
     for (const RecordedCallback& c : host.callbacks) n += c.code == CB_FILE_ERROR;
     return n;
   }
+  std::vector<std::string> FileErrorTexts() const {
+    std::vector<std::string> texts;
+    for (const RecordedCallback& c : host.callbacks) {
+      if (c.code == CB_FILE_ERROR) texts.push_back(c.text);
+    }
+    return texts;
+  }
 
   ScratchDirectory scratch;
 };

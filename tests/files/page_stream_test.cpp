@@ -407,15 +407,16 @@ TEST_F(PageStreamTest, ForeignFormatScalesAndConvertsLumaColours) {
 struct HostileCase {
   const char* fixture;
   std::vector<std::string> rows;
+  std::vector<std::string> fileErrors;  // a background name read is looked for
 };
 
 // Files cut short or built to mislead end on the stream's end with the page
 // holding what was read before; nothing reads past a record or the file.
 TEST_F(PageStreamTest, TruncatedAndHostileFilesStillLoad) {
   const HostileCase cases[] = {
-      {"no_end_mark.PAG", {"abc", "def"}},
-      {"truncated_string.PAG", {"Hi"}},
-      {"huge_lengths.PAG", {"ok"}},
+      {"no_end_mark.PAG", {"abc", "def"}, {}},
+      {"truncated_string.PAG", {"Hi"}, {"Can not read background image\nBACKGROUND-WITHOUT-LF"}},
+      {"huge_lengths.PAG", {"ok"}, {}},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -426,7 +427,7 @@ TEST_F(PageStreamTest, TruncatedAndHostileFilesStillLoad) {
       if (std::string(c.fixture) == "huge_lengths.PAG") text = text.substr(0, 2);
       EXPECT_EQ(text, c.rows[i]);
     }
-    EXPECT_EQ(FileErrors(), 0);
+    EXPECT_EQ(FileErrorTexts(), c.fileErrors);
   }
   ASSERT_EQ(Command(PAGE_OPEN, 0, Fixture("hostile_records.PAG")), 0);
   EXPECT_EQ(RowText(kRowCount - 1).substr(0, 4), "last");

@@ -93,7 +93,9 @@ TEST_F(ProjectTest, SettingsSurviveASaveAndALoadByteForByte) {
   SetStatusText(ST_PROJECT_NAME, "NEWS");
   host.callbacks.clear();
   ASSERT_EQ(Command(SET_LOAD_PROJECT), 0);
-  EXPECT_EQ(FileErrors(), 0);
+  // The settings name a background picture that is not there: it is
+  // reported, and its name stays to be saved again.
+  EXPECT_EQ(FileErrorTexts(), std::vector<std::string>{"Can not read background image\nBACK7.TGA"});
 
   EngineState& s = g_engine.state;
   const CharCell& p = g_engine.attributes.presets[12];
