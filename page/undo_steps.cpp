@@ -643,11 +643,13 @@ void UndoBuffer::ReplayBackground(StepReader& in) {
   const auto step = in.Record<BackgroundStep>();
   char name[kBackgroundNameSize + 1] = {};
   std::memcpy(name, step.name, kBackgroundNameSize);
+  // A picture read again names itself in entries 48 and 49; one that can no
+  // longer be read is reported and leaves the picture shown now, with its name.
   if (name[0] != '\0') {
     page_link::LoadBackground(name, step.placement);
-  } else {
-    page_link::RemoveBackground();
+    return;
   }
+  page_link::RemoveBackground();
   SetStatus(ST_BACKGROUND_OPTION, step.placement);
   SetStatusText(ST_BACKGROUND_FILE, name);
 }

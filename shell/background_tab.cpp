@@ -72,12 +72,15 @@ void BackgroundTab::SelectPicture() {
   const std::string current = CurrentName();
   const std::string start = PictureFolder(current).empty() ? LastImageFolder(context_) : current;
   const std::string path = ChoosePicture(context_, kDialogTitle, start);
-  // A picture the engine could not read it reports itself; the name and the
-  // folder are kept only for a load it answered with 0.
-  if (!path.empty() && SendPicturePath(context_, IMG_LOAD_BACKGROUND, path) == 0) {
-    if (context_.session != nullptr) context_.session->host.SetStatusText(ST_BACKGROUND_FILE, path);
-    KeepPictureFolder(context_, path);
+  if (path.empty()) {
+    ShowPicture();
+    return;
   }
+  // The engine names a picture it has read in entry 48 and reports one it
+  // could not read, keeping the picture and the name shown before; the
+  // folder is kept only when the picture was taken.
+  SendPicturePath(context_, IMG_LOAD_BACKGROUND, path);
+  if (CurrentName() == path) KeepPictureFolder(context_, path);
   ShowPicture();
 }
 

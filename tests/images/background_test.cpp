@@ -134,6 +134,14 @@ TEST_F(BackgroundTest, UndoBringsBackThePictureShownBefore) {
   EXPECT_EQ(Centre(), kRed);
   EXPECT_EQ(Entry(ST_BACKGROUND_FILE), a);
   EXPECT_TRUE(host_.errors.empty());
+  // A picture that has gone since cannot come back: the one shown keeps
+  // its name.
+  ASSERT_EQ(Load(b), 0);
+  std::filesystem::remove(a);
+  Run(CLIP_UNDO);
+  EXPECT_EQ(Centre(), kBlue);
+  EXPECT_EQ(Entry(ST_BACKGROUND_FILE), b);
+  ASSERT_EQ(host_.errors.size(), 1u);
 }
 
 TEST_F(BackgroundTest, AFailedLoadKeepsThePictureAndTheNameShownBefore) {

@@ -431,10 +431,20 @@ TEST(UndoStepReader, ReadsItsStepAndNothingAfterIt) {
 }
 
 TEST_F(UndoTest, ABackgroundStepPutsTheNameAndPlacementBack) {
-  Undo().SaveBackground(3, "SKY.BMP");
+  // A step without a picture takes the page back to none.
+  Undo().SaveBackground(3, "");
   SetStatusValue(ST_BACKGROUND_OPTION, 1);
+  SetStatusText(ST_BACKGROUND_FILE, "SKY.BMP");
   Cmd(CLIP_UNDO);
   EXPECT_EQ(StatusValue(ST_BACKGROUND_OPTION), 3);
+  EXPECT_STREQ(StatusText(ST_BACKGROUND_FILE), "");
+  // A picture that can no longer be read names nothing in its place: the
+  // entries keep naming the picture shown.
+  Undo().SaveBackground(3, "GONE.BMP");
+  SetStatusValue(ST_BACKGROUND_OPTION, 1);
+  SetStatusText(ST_BACKGROUND_FILE, "SKY.BMP");
+  Cmd(CLIP_UNDO);
+  EXPECT_EQ(StatusValue(ST_BACKGROUND_OPTION), 1);
   EXPECT_STREQ(StatusText(ST_BACKGROUND_FILE), "SKY.BMP");
 }
 

@@ -6,12 +6,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "platform/ini_file.h"
@@ -19,6 +22,7 @@
 #include "shell/logos_tab.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "tests/images/bmp_builder.h"
 
 using namespace quillion;
 using namespace quillion::testing;
@@ -258,14 +262,20 @@ class PictureTabsTest : public ShellTest {
 
   void selectNewBackgroundLoadsTheChosenPicture() {
     StartAt(ControlTab::BackgroundImage);
-    prompts_.fileName = kBackgroundPath;
+    // A real picture: the engine reads it and names it in entry 48.
+    QVERIFY(QDir(dir_.path()).mkpath("backs"));
+    const std::string folder = dir_.filePath("backs").toStdString();
+    const std::string sky = folder + "/SKY.BMP";
+    const std::vector<uint8_t> bmp = BuildBmp({});
+    std::ofstream(sky, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), bmp.size());
+    prompts_.fileName = QString::fromStdString(sky);
     Click("SelectNewBackground");
     QCOMPARE(prompts_.opened.at(0).title, QString("Select Background Graphic"));
     QCOMPARE(prompts_.opened.at(0).directory, QString(kStartFolder));
-    QCOMPARE(PictureCommands(), (PictureSent{{IMG_LOAD_BACKGROUND, kBackgroundPath}}));
-    QCOMPARE(Text(ST_BACKGROUND_FILE), std::string(kBackgroundPath));
-    QCOMPARE(KeptFolder(), std::string("/media/titles/backs"));
-    QCOMPARE(Find<QLineEdit>("CurrentBackground")->text(), QString(kBackgroundPath));
+    QCOMPARE(PictureCommands(), (PictureSent{{IMG_LOAD_BACKGROUND, sky}}));
+    QCOMPARE(Text(ST_BACKGROUND_FILE), sky);
+    QCOMPARE(KeptFolder(), folder);
+    QCOMPARE(Find<QLineEdit>("CurrentBackground")->text(), QString::fromStdString(sky));
     QVERIFY(Find<QRadioButton>("SelectNewBackground")->isChecked());
     QVERIFY(QApplication::overrideCursor() == nullptr);
 
@@ -273,18 +283,22 @@ class PictureTabsTest : public ShellTest {
     commands_.sent.clear();
     prompts_.fileName.clear();
     Click("SelectNewBackground");
-    QCOMPARE(prompts_.opened.at(1).directory, QString(kBackgroundPath));
+    QCOMPARE(prompts_.opened.at(1).directory, QString::fromStdString(sky));
     QVERIFY(PictureCommands().empty());
-    QCOMPARE(Text(ST_BACKGROUND_FILE), std::string(kBackgroundPath));
+    QCOMPARE(Text(ST_BACKGROUND_FILE), sky);
     QVERIFY(Find<QRadioButton>("SelectNewBackground")->isChecked());
 
-    // A load the engine refuses keeps the picture named before.
-    commands_.answers[IMG_LOAD_BACKGROUND] = -1;
+    // A picture the engine cannot read is reported, and the picture named
+    // before stays named, its folder kept.
+    prompts_.boxes.clear();
     prompts_.fileName = "/media/other/BROKEN.TGA";
     Click("SelectNewBackground");
     QCOMPARE(PictureCommands(), (PictureSent{{IMG_LOAD_BACKGROUND, "/media/other/BROKEN.TGA"}}));
-    QCOMPARE(Text(ST_BACKGROUND_FILE), std::string(kBackgroundPath));
-    QCOMPARE(KeptFolder(), std::string("/media/titles/backs"));
+    QCOMPARE(Text(ST_BACKGROUND_FILE), sky);
+    QCOMPARE(KeptFolder(), folder);
+    QCOMPARE(Find<QLineEdit>("CurrentBackground")->text(), QString::fromStdString(sky));
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QVERIFY(prompts_.boxes[0].text.contains("Can not read background image\n/media/other/BROKEN.TGA"));
   }
 };
 
