@@ -118,8 +118,7 @@ int32_t AddLogo(const char* path) {
   }
 
   LogoFrame frame;
-  std::string opened;
-  const PictureResult read = ReadPicture(path, frame, kLogoReadMode, &opened);
+  const PictureResult read = ReadPicture(path, frame, kLogoReadMode);
   if (read != PICTURE_OK || frame.outcome.placed.width < 1 || frame.outcome.placed.height < 1) {
     std::string message = std::string(kUnreadableLogo) + path;
     CallBack(CB_FILE_ERROR, 0, message.data());
@@ -129,7 +128,7 @@ int32_t AddLogo(const char* path) {
   if (words == 0) return 0;
 
   TypefaceSlot& s = tm.slots[static_cast<size_t>(slot)];
-  std::snprintf(s.path, sizeof s.path, "%s", opened.empty() ? path : opened.c_str());
+  std::snprintf(s.path, sizeof s.path, "%s", path);
   NamePictureSlot(s);
   s.data = tm.freePointer;
   s.size = words;

@@ -38,8 +38,8 @@ struct PictureBlockHead {
   LeI32 lengthWords;  // the whole block, in 16-bit words
   LeI16 height;       // picture rows
   uint8_t zero2[24];
-  uint8_t one;      // kPictureBlockOne
-  uint8_t percent;  // kPictureBlockPercent
+  uint8_t one;             // kPictureBlockOne
+  uint8_t percent;         // kPictureBlockPercent
   RenderedBlockHead cell;  // the picture at its own size: advance, width, rows above and ascent
 };
 static_assert(sizeof(PictureBlockHead) == 68);
