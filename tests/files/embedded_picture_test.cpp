@@ -88,7 +88,7 @@ TEST_F(EmbeddedPictureTest, HostileRecordsArePassedOverAndTheRestOfThePageIsRead
   std::memcpy(&head, longer.data(), sizeof head);
   head.lengthWords.set(head.lengthWords.get() + 1);
   std::memcpy(longer.data(), &head, sizeof head);
-  std::string shorter = block.substr(0, block.size() - 2);  // the field says one word less
+  std::string shorter = block.substr(0, block.size() - 2);      // the field says one word less
   const std::string hugeLength = Embedded(1, block, 0xFFFFFF);  // far more than the pool holds
   const struct {
     const char* name;
@@ -97,7 +97,8 @@ TEST_F(EmbeddedPictureTest, HostileRecordsArePassedOverAndTheRestOfThePageIsRead
       {"length field too long", SlotName(1, "A.BMP") + Embedded(1, longer)},
       {"length field too short", SlotName(1, "A.BMP") + Embedded(1, shorter)},
       {"only a head", SlotName(1, "A.BMP") + Embedded(1, block.substr(0, sizeof(PictureBlockHead)))},
-      {"no picture number", SlotName(1, "A.BMP") + "\r" + Escape(PageRecord::EmbeddedPicture) + Bytes({0, 0, 1, 'x'}) + "\n"},
+      {"no picture number",
+       SlotName(1, "A.BMP") + "\r" + Escape(PageRecord::EmbeddedPicture) + Bytes({0, 0, 1, 'x'}) + "\n"},
       {"picture number 5", SlotName(1, "A.BMP") + Embedded(5, block)},
       {"picture number 0", SlotName(1, "A.BMP") + Embedded(0, block)},
   };

@@ -11,6 +11,7 @@
 
 #include "bmp_builder.h"
 #include "page/positioning.h"
+#include "page/undo_buffer.h"
 #include "render/compose_fixture.h"
 #include "render/picture_block.h"
 #include "render/rasteriser.h"
@@ -219,6 +220,28 @@ TEST_F(LogoTest, UnreadableLogoIsReportedAndPlacesNothing) {
     EXPECT_TRUE(CellAt(0, 0) == nullptr || IsEmptyCell(*CellAt(0, 0)));
     EXPECT_EQ(Typefaces().slots[10].data, nullptr);
   }
+}
+
+TEST_F(LogoTest, LogoWithoutACellForItReleasesItsSlot) {
+  const std::string logo = WriteLogo("A.BMP", 20, 10);
+  // Every block of the cell store holds text of rows 1 and on; none is left
+  // for row 300.
+  bool taken = true;
+  for (int32_t row = 1; row < kRowCount && taken; ++row) {
+    for (int32_t col = 0; col < kRowColumns && taken; ++col) {
+      CharCell* cell = CellForWrite(row, col);
+      taken = cell != nullptr;
+      if (taken) cell->code = 'a';
+    }
+  }
+  const std::byte* freePointer = Typefaces().freePointer;
+  const bool hadSteps = PageUndo().HasSteps();
+  MoveTo(300, 0);
+  EXPECT_EQ(AddLogo(logo), 0);
+  EXPECT_TRUE(HasError("TEXT BUFFER FULL"));
+  EXPECT_EQ(Typefaces().slots[10].data, nullptr);
+  EXPECT_EQ(Typefaces().freePointer, freePointer);
+  EXPECT_EQ(PageUndo().HasSteps(), hadSteps);
 }
 
 TEST_F(LogoTest, PageWithTwoLogosRoundTripsByteForByteWithoutTheirFiles) {

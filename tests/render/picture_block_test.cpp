@@ -53,10 +53,42 @@ TEST_F(PictureBlockTest, OpaqueRowsAreThreeBytePixelsAndATransparentRowSwitchesF
   const std::span<const uint8_t> block = Make(picture);
 
   const std::vector<uint8_t> rows = {
-      kLongLiterals,      2, 0, 0,  100, 200, 1,  100, 201, kRowEnd,                          // opaque: 3 bytes
-      kFourBytePixelsToo, kLongLiterals, 2, 0, 10, 101, 200, 255, 0, 0, 0, 0, kRowEnd,        // 4 bytes
-      kThreeBytePixels,   kLongLiterals, 2, 0, 20, 102, 200, 21, 102, 201, kRowEnd,           // back
-      kBlockEnd,          kBlockEnd,                                                          //
+      kLongLiterals,
+      2,
+      0,
+      0,
+      100,
+      200,
+      1,
+      100,
+      201,
+      kRowEnd,  // opaque: 3 bytes
+      kFourBytePixelsToo,
+      kLongLiterals,
+      2,
+      0,
+      10,
+      101,
+      200,
+      255,
+      0,
+      0,
+      0,
+      0,
+      kRowEnd,  // 4 bytes
+      kThreeBytePixels,
+      kLongLiterals,
+      2,
+      0,
+      20,
+      102,
+      200,
+      21,
+      102,
+      201,
+      kRowEnd,  // back
+      kBlockEnd,
+      kBlockEnd,  //
   };
   ASSERT_EQ(block.size(), sizeof(PictureBlockHead) + rows.size());
   EXPECT_TRUE(std::equal(rows.begin(), rows.end(), block.begin() + sizeof(PictureBlockHead)));
@@ -77,9 +109,11 @@ TEST_F(PictureBlockTest, OpaqueRowsAreThreeBytePixelsAndATransparentRowSwitchesF
   PictureRowCursor cursor(block.subspan(sizeof(PictureBlockHead)));
   std::vector<uint8_t> pixels(4 * kMaxDecodedPixels);
   ASSERT_EQ(DecodePictureRow(cursor, pixels.data()), 2);
-  EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8), (std::vector<uint8_t>{0, 100, 200, 255, 1, 100, 201, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8),
+            (std::vector<uint8_t>{0, 100, 200, 255, 1, 100, 201, 255}));
   ASSERT_EQ(DecodePictureRow(cursor, pixels.data()), 2);
-  EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8), (std::vector<uint8_t>{10, 101, 200, 255, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8),
+            (std::vector<uint8_t>{10, 101, 200, 255, 0, 0, 0, 0}));
   ASSERT_EQ(DecodePictureRow(cursor, pixels.data()), 2);
   EXPECT_EQ(pixels[0], 20);
   EXPECT_EQ(DecodePictureRow(cursor, pixels.data()), -1);
@@ -114,14 +148,14 @@ TEST_F(PictureBlockTest, APictureWiderThanADecodedRowLosesItsLastColumns) {
 // caught by the address checks.
 TEST(PictureRowDecodingTest, MalformedRowsStopAtTheEndOfTheirBytes) {
   const std::vector<std::vector<uint8_t>> cases = {
-      {kLongLiterals, 0xFF, 0x7F, 1, 2, 3},         // a count far past the bytes
-      {kLongLiterals, 0x00, 0x80},                  // a negative count
-      {kLongLiterals, 0x02},                        // the count itself cut off
+      {kLongLiterals, 0xFF, 0x7F, 1, 2, 3},  // a count far past the bytes
+      {kLongLiterals, 0x00, 0x80},           // a negative count
+      {kLongLiterals, 0x02},                 // the count itself cut off
       {kFourBytePixelsToo, kPixelLiterals + 2, 1, 2, 3, 4, 5},
-      {kPictureColourAlpha, 1, 2},                  // a colour cut off
-      {kRepeatRun},                                 // a run's count byte missing
+      {kPictureColourAlpha, 1, 2},                     // a colour cut off
+      {kRepeatRun},                                    // a run's count byte missing
       {kLongFull, 0xFF, 0x7F, kLongFull, 0xFF, 0x7F},  // runs far past a row
-      {kStretchStart, 0, 0, kRowEnd},               // codes no picture row holds
+      {kStretchStart, 0, 0, kRowEnd},                  // codes no picture row holds
       {},
   };
   for (const std::vector<uint8_t>& code : cases) {
@@ -158,11 +192,17 @@ TEST(PictureCellSizeTest, HeightAndWidthScaleThePictureButNeverEnlargeIt) {
     PictureSize picture;
     int32_t drawnWidth, drawnHeight;
   } cases[] = {
-      {50, 100, {200, 100}, 100, 50},  {50, 200, {200, 100}, 200, 50},   {150, 100, {200, 100}, 200, 100},
-      {1, 1, {200, 100}, 0, 0},        {0, 100, {200, 100}, 0, 0},       {-5, 100, {200, 100}, 0, 0},
-      {50, 100, {0, 100}, 0, 0},       {50, 100, {200, 0}, 0, 0},
+      {50, 100, {200, 100}, 100, 50},
+      {50, 200, {200, 100}, 200, 50},
+      {150, 100, {200, 100}, 200, 100},
+      {1, 1, {200, 100}, 0, 0},
+      {0, 100, {200, 100}, 0, 0},
+      {-5, 100, {200, 100}, 0, 0},
+      {50, 100, {0, 100}, 0, 0},
+      {50, 100, {200, 0}, 0, 0},
       // Products beyond 32 bits, and sizes beyond the resampler's reach.
-      {32767, 65535, {1024, 1}, 1024, 1}, {32767, 100, {1024, 2000}, 1024, 768},
+      {32767, 65535, {1024, 1}, 1024, 1},
+      {32767, 100, {1024, 2000}, 1024, 768},
   };
   for (const auto& c : cases) {
     CharCell cell{};
