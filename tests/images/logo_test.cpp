@@ -175,6 +175,24 @@ TEST_F(LogoTest, FifthLogoIsRefusedAndADeletedOnesSlotIsTakenAgain) {
   EXPECT_EQ(std::string(Typefaces().slots[11].name), "B");
 }
 
+// Texture n of a colour is the picture of typeface 10 + n: a slot a colour
+// names is in use though no cell shows it as a logo.
+TEST_F(LogoTest, ASlotAColourNamesAsItsTextureIsNotTaken) {
+  const std::string logo = WriteLogo("A.BMP", 20, 10);
+  ASSERT_EQ(AddLogo(logo), 11);
+  MoveTo(0, 1);
+  ASSERT_EQ(AddLogo(logo), 12);
+  MoveTo(0, 2);
+  Key(KEY_BACKSPACE);  // no cell shows picture 12 now
+  AllocatedCell(0, 0)->edge1Bottom.texture = 2;
+  MoveTo(0, 1);
+  EXPECT_EQ(AddLogo(logo), 13);
+  EXPECT_NE(Typefaces().slots[11].data, nullptr);
+  AllocatedCell(0, 0)->edge1Bottom.texture = 0;
+  MoveTo(0, 2);
+  EXPECT_EQ(AddLogo(logo), 12);
+}
+
 TEST_F(LogoTest, DeletingOneOfTwoCopiesKeepsTheOtherDrawn) {
   Status(ATTR_HEIGHT) = 40;
   ASSERT_EQ(AddLogo(WriteLogo("A.BMP", 40, 40)), 11);
