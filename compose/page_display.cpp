@@ -4,11 +4,22 @@
 
 #include "compose/compose.h"
 #include "compose/style_sample.h"
+#include "render/picture_block.h"
+#include "typeface/glyph_lookup.h"
 
 namespace quillion::page_link {
 
-// No picture slot answers yet.
-bool PictureInfo(int32_t, const char*&, int32_t&, int32_t&) { return false; }
+// A logo's name and its picture's height and width, from its slot's block.
+bool PictureInfo(int32_t slotIndex, const char*& name, int32_t& size1, int32_t& size2) {
+  if (slotIndex < kFirstPictureSlot || slotIndex >= kSlotCount) return false;
+  const TypefaceSlot& slot = Typefaces().slots[static_cast<size_t>(slotIndex)];
+  const PictureSize size = PictureBlockSize(SlotBytes(slot));
+  if (size.width < 1) return false;
+  name = slot.name;
+  size1 = size.height;
+  size2 = size.width;
+  return true;
+}
 
 void DrawTypedCharacter(int32_t row, int32_t col) { quillion::DrawTypedCharacter(row, col); }
 void ScrollScanlines(int32_t first, int32_t dy) { MoveScanlines(Composition().frame, first, kScanlineCount - 1, dy); }

@@ -17,9 +17,11 @@
 #include "page/editing.h"
 #include "page/margins.h"
 #include "page/page_links.h"
+#include "page/picture_slots.h"
 #include "page/positioning.h"
 #include "page/text_buffer.h"
 #include "page/undo_buffer.h"
+#include "render/picture_block.h"
 #include "typeface/typeface_memory.h"
 
 namespace quillion {
@@ -64,6 +66,18 @@ class StreamSource {
       if (n + 1 < capacity) out[n++] = static_cast<char>(b);
     }
     std::memset(out + n, 0, capacity - n);
+  }
+  // count bytes into out; false when the stream stopped first.
+  bool Read(uint8_t* out, uint32_t count) {
+    while (count > 0) {
+      if (pos_ == length_ && !Refill()) return false;
+      const uint32_t step = std::min<uint32_t>(count, static_cast<uint32_t>(length_ - pos_));
+      std::memcpy(out, buffer_.data() + pos_, step);
+      pos_ += step;
+      out += step;
+      count -= step;
+    }
+    return true;
   }
   void SkipString() {
     while (Byte() != '\n' && !Stopped()) {
@@ -278,13 +292,42 @@ class StreamReader {
       case RecordForm::LongLength: {
         const uint32_t high = in_.Byte();
         const uint32_t length = high << 16 | static_cast<uint16_t>(in_.Word());
-        // Embedded pictures are passed over: this reader keeps the picture
-        // slots' names but not pictures carried inside the page.
+        if (code == PageRecord::EmbeddedPicture) {
+          EmbeddedPicture(length);
+          break;
+        }
         if (code == PageRecord::PageMarker) FileBuffers().pageMarker = true;
         in_.Skip(length);
         break;
       }
     }
+  }
+
+  // A logo's picture carried in the page: word n (the slot of typeface
+  // 10 + n), then its PictureBlock. The block is taken when it fits with the
+  // typeface memory's reserve left over and its length field matches its
+  // bytes; otherwise it is passed over. The slot's path came before it.
+  void EmbeddedPicture(uint32_t length) {
+    if (length < 2) {
+      in_.Skip(length);
+      return;
+    }
+    const int32_t n = in_.Word();
+    const uint32_t bytes = length - 2;
+    TypefaceMemory& tm = Typefaces();
+    const bool room = tm.freePointer != nullptr && int64_t{bytes} + kLoadReserve <= int64_t{tm.freeSize};
+    if (n < 1 || n > kLastPictureTypeface - kTypefaceSlotCount || !room) {
+      in_.Skip(bytes);
+      return;
+    }
+    auto* at = reinterpret_cast<uint8_t*>(tm.freePointer);
+    if (!in_.Read(at, bytes) || !PictureBlockFits({at, bytes})) return;
+    TypefaceSlot& slot = tm.slots[static_cast<size_t>(kFirstPictureSlot - 1 + n)];
+    slot.data = tm.freePointer;
+    slot.size = static_cast<int32_t>(bytes / 2);
+    slot.capHeight = 0;
+    NamePictureSlot(slot);
+    (void)TakeFreeBytes(tm, bytes);
   }
 
   void Sized(PageRecord code, uint32_t length) {
@@ -565,7 +608,7 @@ class StreamReader {
   void Finish() {
     EngineState& s = Shared();
     TypefaceMemory& tm = Typefaces();
-    CompactMemory(tm, CompactMode::Full);
+    ReleaseUnusedPictureSlots();  // and compacts
     // On a page whose rows all belong to other layers the text layer has no
     // first row: the cursor goes to the first row there is.
     PlaceCursor(CursorRowForLayer(0), 0);

@@ -194,7 +194,6 @@ void CursorLeft() {
 }
 
 void SetCellChar(uint16_t code, CharCell& cell) {
-  if (IsPictureCell(cell)) ClearPictureSlot(Typefaces(), cell.typeface - 1);
   if (TakesCurrentAttributes(cell)) ApplyCurrentAttributes(cell);
   if (cell.cacheKey != 0) ReleaseCacheKey(Typefaces(), cell.cacheKey);
   cell.cacheKey = 0;

@@ -16,11 +16,14 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 
-// The pen advance of a cell that has a glyph; false when it has none.
+// The pen advance of a cell that has a glyph or a logo's picture (the width
+// it is drawn at); false when it has neither.
 bool GlyphAdvance(const CharCell& cell, int32_t& advance) {
   const TypefaceMemory& tm = Typefaces();
   GlyphView glyph;
-  if (cell.typeface > kTypefaceSlotCount || !FindGlyph(tm, cell.typeface, cell.code, glyph)) return false;
+  if (!IsPictureCell(cell) && (cell.typeface > kTypefaceSlotCount || !FindGlyph(tm, cell.typeface, cell.code, glyph))) {
+    return false;
+  }
   int32_t dy = 0;
   advance = Advance(tm, RenderBuffers(), cell, 0, dy);
   return true;

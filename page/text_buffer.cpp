@@ -56,11 +56,12 @@ uint16_t AllocateBlock(int32_t& wraps, bool& swept) {
   }
 }
 
-// Releases what a cell holds outside the buffer: its rendered images and,
-// for a picture cell, the picture's slot.
+// Releases what a cell holds outside the buffer: its rendered images. A
+// logo's picture slot stays: another cell may show the same logo, and undo
+// may bring this one back; slots no cell uses are released when a logo is
+// added and when a page is read.
 void ReleaseCellResources(const CharCell& cell) {
   if (cell.cacheKey != 0) ReleaseCacheKey(Typefaces(), cell.cacheKey);
-  if (IsPictureCell(cell)) ClearPictureSlot(Typefaces(), cell.typeface - 1);
 }
 
 // A row holds only numbers that AllocateBlock gave out and that are still in
@@ -200,13 +201,13 @@ bool RefuseFullRow(int32_t row, int32_t col) {
   return true;
 }
 
-void InsertCell(uint16_t code) {
+bool InsertCell(uint16_t code) {
   const EngineState& s = Shared();
-  if (RefuseFullRow(s.cursorRow, s.cursorCol)) return;
+  if (RefuseFullRow(s.cursorRow, s.cursorCol)) return false;
   CharCell* at = CellForWrite(s.cursorRow, s.cursorCol);
   if (at == nullptr) {
     ShowError(kBufferFullMessage);
-    return;
+    return false;
   }
   CharCell carried = *at;
   if (TakesCurrentAttributes(carried)) ApplyCurrentAttributes(carried);
@@ -237,6 +238,7 @@ void InsertCell(uint16_t code) {
     pushed->fineY = 0;
     pushed->reserved = 0;
   }
+  return true;
 }
 
 void DeleteCell(int32_t row, int32_t col) {

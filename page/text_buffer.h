@@ -121,8 +121,9 @@ void ReportRowFull();
 // When the row has no room at (row, col), shows "ROW FULL" and answers true.
 [[nodiscard]] bool RefuseFullRow(int32_t row, int32_t col);
 // At the cursor; the cursor does not move. Refused with "ROW FULL" when the
-// row has no room there, so that nothing is pushed off the row's end.
-void InsertCell(uint16_t code);
+// row has no room there, so that nothing is pushed off the row's end, and
+// with "TEXT BUFFER FULL" when no cell can be had. True when it was inserted.
+bool InsertCell(uint16_t code);
 void DeleteCell(int32_t row, int32_t col);
 void MoveCell(CharCell& from, CharCell& to);
 void ClearCell(CharCell& cell);

@@ -8,6 +8,7 @@
 #include "render/coverage.h"
 #include "render/crossing_list.h"
 #include "render/face_sweep.h"
+#include "render/picture_block.h"
 #include "render/rendered_block.h"
 #include "typeface/render_cache.h"
 #include "typeface/typeface_memory.h"
@@ -154,6 +155,7 @@ std::byte* BuildAndCommit(TypefaceMemory& tm, RenderState& rs, const GlyphJob& j
 
 std::byte* FaceImage(TypefaceMemory& tm, RenderState& rs, CharCell& cell, bool mayDropCache) {
   if (std::byte* cached = CachedBlock(tm.cache, cell.cacheKey, 0)) return cached;
+  if (IsPictureCell(cell)) return PictureCellImage(tm, rs.pictures, cell);
   GlyphJob job;
   if (!PrepareGlyphJob(tm, rs, cell, job) || !PrepareFace(rs, job)) return nullptr;
   return BuildAndCommit(tm, rs, job, cell, 0, mayDropCache, AccumulateFace);
@@ -171,10 +173,10 @@ int32_t Advance(const TypefaceMemory& tm, const RenderState& rs, const CharCell&
       return BlockHead(block).advanceX.get();
     }
   }
+  // A logo advances by the width it will be drawn at, before it is drawn.
+  if (IsPictureCell(cell)) return PictureCellSize(tm, cell).width;
   GlyphView glyph;
   GlyphTransform t;
-  // Pictures are measured from their picture blocks, which this engine does
-  // not build yet; they advance as a cell without a glyph.
   if (cell.typeface > kTypefaceSlotCount || !FindGlyph(tm, cell.typeface, cell.code, glyph) ||
       !SetUpTransform(rs.sine, tm, cell, t)) {
     return kDefaultAdvance;
@@ -217,8 +219,9 @@ void CellExtents(const TypefaceMemory& tm, const RenderState& rs, const CharCell
     descent = h.descent.get();
     inkAbove = h.rowsAbove.get();
     inkBelow = h.inkBelow.get();
-  } else if (cell.typeface >= kFirstPictureTypeface) {
-    ascent = inkAbove = cell.height;
+  } else if (IsPictureCell(cell)) {
+    // A logo stands on the baseline and rises as high as it will be drawn.
+    ascent = inkAbove = PictureCellSize(tm, cell).height;
   } else {
     GlyphView glyph;
     if (transform && FindGlyph(tm, cell.typeface, cell.code, glyph)) {

@@ -10,6 +10,7 @@
 #include "render/blur_profile.h"
 #include "render/column_sums.h"
 #include "render/glyph_transform.h"
+#include "render/resampler.h"
 
 namespace quillion {
 
@@ -140,6 +141,10 @@ struct RenderState {
   // Edge sweep: a winding count per x position and the positions in use.
   std::array<int16_t, kEdgePositions> winding{};
   SortedSet<kEdgePositions> positions;
+
+  // Logo cells are resized with the engine's own resampler (the hosts'
+  // views keep theirs).
+  Resampler pictures;
 };
 
 // The rasteriser's work buffers the engine renders with.

@@ -116,10 +116,9 @@ void LoadSlotFile(TypefaceMemory& tm, int32_t index, const char* extension) {
   // the extension is replaced from that same ".". Only the name part counts,
   // so a "." in a directory name does not cut the path.
   std::string path = slot.path;
-  const size_t nameStart = NameStart(path);
-  const size_t dot = path.find('.', nameStart);
-  const size_t nameEnd = dot == std::string::npos ? path.size() : dot;
-  const std::string base = path.substr(nameStart, std::min(nameEnd - nameStart, kBaseNameLimit));
+  const std::string_view baseName = PathBaseName(path);
+  const size_t nameEnd = static_cast<size_t>(baseName.data() - path.data()) + baseName.size();
+  const std::string base(baseName.substr(0, kBaseNameLimit));
   const std::string ext(extension, std::min(std::strlen(extension), kExtensionLimit));
   path = path.substr(0, nameEnd) + ext;
   CopyTruncated(slot.path, sizeof slot.path, path);
@@ -177,6 +176,13 @@ void LoadSlotFile(TypefaceMemory& tm, int32_t index, const char* extension) {
   MarkAllRows(tm);
   if (index < kTypefaceSlotCount) CallBack(CB_STYLES_TYPEFACE, index + 1, nullptr);
 }
+
+std::string_view PathBaseName(std::string_view path) {
+  const std::string_view name = path.substr(NameStart(path));
+  return name.substr(0, name.find('.'));
+}
+
+void NamePictureSlot(TypefaceSlot& slot) { CopyTruncated(slot.name, sizeof slot.name, PathBaseName(slot.path)); }
 
 void ClearPictureSlot(TypefaceMemory& tm, int32_t slot) {
   if (slot < 10 || slot >= kSlotCount) return;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "typeface/render_cache.h"
 
@@ -100,9 +101,14 @@ void LoadSlotFile(TypefaceMemory& tm, int32_t slot, const char* extension);
 // removing both drop the images of the cells that draw from the slot and
 // mark their rows for redraw, so the page shows the slot's new content.
 void RemoveSlot(TypefaceMemory& tm, int32_t slot);
-// Forgets the picture of a picture slot (10..13) without freeing it: the cell
-// that held it is gone. Other slot numbers change nothing.
+// Forgets the picture of a picture slot (10..13) without freeing it: the page
+// that used it is being replaced. Other slot numbers change nothing.
 void ClearPictureSlot(TypefaceMemory& tm, int32_t slot);
+// The base name of a path: after its last separator ("\\" or "/"), up to the
+// first "." of that part.
+[[nodiscard]] std::string_view PathBaseName(std::string_view path);
+// A picture slot's name is the base name of its path, at most 16 characters.
+void NamePictureSlot(TypefaceSlot& slot);
 // Empties slots 13 down to 0 without compacting; the pool is about to go.
 void ReleaseSlots(TypefaceMemory& tm);
 // Before a page is read: the whole cache and the picture slots are emptied

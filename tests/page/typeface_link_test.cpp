@@ -33,7 +33,9 @@ TEST_F(TypefaceLinkTest, KeyCollectionReachesEveryCell) {
   EXPECT_EQ(b->cacheKey, 0);
 }
 
-TEST_F(TypefaceLinkTest, DeletingAPictureCellEmptiesItsSlot) {
+// Another cell may show the same logo, and undo may bring the deleted one
+// back: the slot keeps its picture until a scan finds no cell using it.
+TEST_F(TypefaceLinkTest, DeletingAPictureCellKeepsItsSlot) {
   Type("x");
   CharCell* cell = AllocatedCell(0, 0);
   ASSERT_NE(cell, nullptr);
@@ -42,10 +44,11 @@ TEST_F(TypefaceLinkTest, DeletingAPictureCellEmptiesItsSlot) {
   g_engine.typefaceMemory.slots[11].data = picture;
   g_engine.typefaceMemory.slots[1].data = picture;  // a typeface slot is never touched
   Key(KEY_BACKSPACE);
-  EXPECT_EQ(g_engine.typefaceMemory.slots[11].data, nullptr);
+  EXPECT_EQ(g_engine.typefaceMemory.slots[11].data, picture);
   ClearPictureSlot(Typefaces(), 1);
   EXPECT_EQ(g_engine.typefaceMemory.slots[1].data, picture);
   g_engine.typefaceMemory.slots[1].data = nullptr;
+  g_engine.typefaceMemory.slots[11].data = nullptr;
 }
 
 // A page whose first row is in typeface 2 and second row in typeface 1
