@@ -155,6 +155,9 @@ class StreamReader {
     backgroundChanged_ = false;
     PageUndo().Clear(false);
     ResetForPageLoad(Typefaces());
+    // The page's pictures replace the slots' pictures: the status names the
+    // one under the cursor afresh.
+    Keys().lastPictureNumber = -1;
     page_link::RemoveBackground();
     SetStatusText(ST_BACKGROUND_FILE, "");
     SetStatus(ST_BACKGROUND_OPTION, 0);

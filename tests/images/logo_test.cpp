@@ -287,5 +287,24 @@ TEST_F(LogoTest, PageWithTwoLogosRoundTripsByteForByteWithoutTheirFiles) {
   EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
 }
 
+// The picture status names the logo of the page read, even when the page
+// before had another picture under the cursor in the same slot.
+TEST_F(LogoTest, OpeningAPageShowsItsOwnLogoUnderTheCursor) {
+  Status(ATTR_HEIGHT) = 50;
+  ASSERT_EQ(AddLogo(WriteLogo("EAGLE.BMP", 40, 20)), 11);
+  const std::string eagle = (scratch_.path() / "EAGLE.PAG").string();
+  ASSERT_EQ(Command(PAGE_SAVE, eagle), 0);
+  ASSERT_EQ(Key(EDIT_NEW_PAGE), 0);
+  ASSERT_EQ(AddLogo(WriteLogo("HAWK.BMP", 30, 20)), 11);
+  IdleUntilDone();
+  EXPECT_STREQ(host_.tables().status[ST_PICTURE_NAME].text, "HAWK");
+
+  ASSERT_EQ(Command(PAGE_OPEN, eagle), 0);
+  IdleUntilDone();
+  EXPECT_EQ(Shared().cursorCol, 0);
+  EXPECT_STREQ(host_.tables().status[ST_PICTURE_NAME].text, "EAGLE");
+  EXPECT_EQ(host_.tables().status[ST_PICTURE_SIZE_2].value, 40);
+}
+
 }  // namespace
 }  // namespace quillion::testing
