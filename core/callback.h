@@ -24,6 +24,7 @@ enum CallbackCode : int32_t {
   CB_PAGE_LOADED = 16,
   CB_FATAL = 17,
   CB_STYLES_TYPEFACE = 19,  // value: typeface slot 1..10, other values: all
+  CB_EXPORT_PROGRESS = 20,  // value 1: a long export begins, 0: it has ended
 };
 
 inline constexpr int32_t kAnswerYes = 0x59;

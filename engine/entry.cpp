@@ -8,6 +8,7 @@
 #include "compose/compose.h"
 #include "engine/engine.h"
 #include "engine/groups.h"
+#include "images/export_commands.h"
 #include "onair/on_air_state.h"
 #include "page/cursor_overlay.h"
 
@@ -16,18 +17,27 @@ namespace {
 
 using GroupHandler = int32_t (*)(int32_t code, int32_t value, void* data);
 
+// Group 3, with the two codes that write the page as a picture: the picture
+// writers lie above the page files.
+int32_t PageOrExportCommand(int32_t code, int32_t value, void* data) {
+  const char* path = static_cast<const char*>(data);
+  if (code == PAGE_EXPORT) return ExportPage(path);
+  if (code == PAGE_EXPORT_WRITE) return WriteThumbnail(path);
+  return PageCommand(code, value, data);
+}
+
 constexpr std::array<GroupHandler, kGroupCount> kGroupHandlers{
-    SystemCommand,      // 0 system
-    KeyCommand,         // 1 keyboard and cursor
-    EditCommand,        // 2 text editing
-    PageCommand,        // 3 page properties and page files
-    AttributeCommand,   // 4 attributes and preset styles
-    PositionCommand,    // 5 positioning and justification
-    TextEffectCommand,  // 6 text effects (reserved)
-    UndoClipCommand,    // 7 undo and clipboard
-    OnAirCommand,       // 8 on-air display
-    PictureCommand,     // 9 logos and background pictures
-    SettingsCommand,    // 10 project, settings, typeface files, margins
+    SystemCommand,        // 0 system
+    KeyCommand,           // 1 keyboard and cursor
+    EditCommand,          // 2 text editing
+    PageOrExportCommand,  // 3 page properties, page files and exports
+    AttributeCommand,     // 4 attributes and preset styles
+    PositionCommand,      // 5 positioning and justification
+    TextEffectCommand,    // 6 text effects (reserved)
+    UndoClipCommand,      // 7 undo and clipboard
+    OnAirCommand,         // 8 on-air display
+    PictureCommand,       // 9 logos and background pictures
+    SettingsCommand,      // 10 project, settings, typeface files, margins
 };
 
 }  // namespace

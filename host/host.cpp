@@ -28,7 +28,8 @@ std::optional<MessageBox> MessageForCallback(int32_t code, int32_t value, const 
     case CB_SEQUENCE_NEXT:
     case CB_SEQUENCE_START:
     case CB_PAGE_LOADED:
-    case CB_STYLES_TYPEFACE: return std::nullopt;
+    case CB_STYLES_TYPEFACE:
+    case CB_EXPORT_PROGRESS: return std::nullopt;
     default: {
       char buffer[128];
       std::snprintf(buffer, sizeof buffer, "Unknown UI_CallBack code\nFunction Code = %i\nvariable = %i",
@@ -113,6 +114,7 @@ int32_t Host::HandleCallback(int32_t code, int32_t value, void* data) {
       return key.code;
     }
     case CB_SEQUENCE_START: SequenceNotice(); return 0;
+    case CB_EXPORT_PROGRESS: ShowExportProgress(value != 0); return 0;
     case CB_TYPEFACE_LOADED:
     case CB_PAGE_LOADED: return 0;
     default: break;
@@ -173,6 +175,7 @@ void Host::ReportOnAir(const MessageBox& box) {
 void Host::ShowOnAirMessage(const MessageBox&, bool) {}
 int32_t Host::ReadSequenceListAgain() { return SignedResult(UI_Command(SYS_LOAD_SEQUENCE_LIST, 0, nullptr)); }
 void Host::SequenceNotice() {}
+void Host::ShowExportProgress(bool) {}
 
 void Host::ObserveCallback(int32_t, int32_t, const void*) {}
 void Host::RedrawStatusEntry(int32_t) {}

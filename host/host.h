@@ -106,6 +106,9 @@ class Host {
   // Code 14: the engine took a page on air, or the speed keys changed its
   // speed.
   virtual void SequenceNotice();
+  // Code 20: a long export shows the "Exporting Graphic" notice while it
+  // writes (shown true), and takes it away when it has ended.
+  virtual void ShowExportProgress(bool shown);
   // The list read again when it wraps: the entry count, or 0 or less when
   // the list cannot be read. The default reads the current page list.
   virtual int32_t ReadSequenceListAgain();

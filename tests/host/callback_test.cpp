@@ -131,8 +131,8 @@ TEST(HostCallback, MessageCodesShowTheirBoxes) {
 
 TEST(HostCallback, QuietCodesAnswerZeroWithoutABox) {
   TestHost host;
-  for (int32_t code :
-       {CB_STEP_QUERY, CB_KEY_POLL, CB_TYPEFACE_LOADED, CB_SEQUENCE_START, CB_PAGE_LOADED, CB_STYLES_TYPEFACE}) {
+  for (int32_t code : {CB_STEP_QUERY, CB_KEY_POLL, CB_TYPEFACE_LOADED, CB_SEQUENCE_START, CB_PAGE_LOADED,
+                       CB_STYLES_TYPEFACE, CB_EXPORT_PROGRESS}) {
     EXPECT_EQ(host.HandleCallback(code, 7, nullptr), 0) << code;
   }
   EXPECT_TRUE(host.boxes.empty());
@@ -140,7 +140,7 @@ TEST(HostCallback, QuietCodesAnswerZeroWithoutABox) {
 
 TEST(HostCallback, CodesOutsideTheTableShowTheUnknownCodeBox) {
   TestHost host;
-  const int32_t codes[] = {3, 5, 7, 8, 11, 15, 18, 20, 1000, -1};
+  const int32_t codes[] = {3, 5, 7, 8, 11, 15, 18, 21, 1000, -1};
   for (int32_t code : codes) {
     EXPECT_EQ(host.HandleCallback(code, -42, nullptr), 0) << code;
     ASSERT_FALSE(host.boxes.empty());
