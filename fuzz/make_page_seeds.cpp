@@ -33,11 +33,11 @@ std::string Load(const std::string& path) {
 }
 
 void AddLogo(fuzzing::StartedEngine& engine, const char* name, int32_t width, int32_t height) {
-  testing::BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.pixel = [](int32_t x, int32_t y) { return 0x102030u * static_cast<uint32_t>(x + y); };
-  const std::vector<uint8_t> bmp = testing::BuildBmp(spec);
+  testing::BmpSpec layout;
+  layout.width = width;
+  layout.height = height;
+  layout.pixel = [](int32_t x, int32_t y) { return 0x102030u * static_cast<uint32_t>(x + y); };
+  const std::vector<uint8_t> bmp = testing::BuildBmp(layout);
   const std::string path = engine.Write(name, bmp.data(), bmp.size());
   // Named relative to the scratch directory, so that the page names no
   // directory of this run.

@@ -20,11 +20,11 @@ namespace {
 // A 200 x 100 picture, red at the left and blue at the right, so that a
 // picture placed off centre or mirrored shows.
 std::string HalvesBmp() {
-  BmpSpec spec;
-  spec.width = 200;
-  spec.height = 100;
-  spec.pixel = [](int32_t x, int32_t) { return x < 100 ? 0xC01010u : 0x1020C0u; };
-  const std::vector<uint8_t> bytes = BuildBmp(spec);
+  BmpSpec layout;
+  layout.width = 200;
+  layout.height = 100;
+  layout.pixel = [](int32_t x, int32_t) { return x < 100 ? 0xC01010u : 0x1020C0u; };
+  const std::vector<uint8_t> bytes = BuildBmp(layout);
   return std::string(bytes.begin(), bytes.end());
 }
 

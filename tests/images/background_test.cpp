@@ -36,11 +36,11 @@ class BackgroundTest : public testing::ComposeTest {
   // A 24-bit BMP of width x height whose pixel (x, y) is colour(x, y) (0xRRGGBB).
   std::string Bmp(const std::string& name, int32_t width, int32_t height,
                   std::function<uint32_t(int32_t, int32_t)> colour) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [colour](int32_t x, int32_t y) { return colour(x, y) & 0xFFFFFF; };
-    return dir_.Write(name, BuildBmp(spec));
+    BmpSpec layout;
+    layout.width = width;
+    layout.height = height;
+    layout.pixel = [colour](int32_t x, int32_t y) { return colour(x, y) & 0xFFFFFF; };
+    return dir_.Write(name, BuildBmp(layout));
   }
   std::string Solid(const std::string& name, uint32_t colour) {
     return Bmp(name, 200, 100, [colour](int32_t, int32_t) { return colour; });

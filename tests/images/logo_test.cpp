@@ -41,11 +41,11 @@ class LogoTest : public ComposeTest {
 
   // A BMP of one opaque colour; its path.
   std::string WriteLogo(const std::string& name, int32_t width, int32_t height, uint32_t colour = kLogoColour) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [colour](int32_t, int32_t) { return colour; };
-    const std::vector<uint8_t> bytes = BuildBmp(spec);
+    BmpSpec layout;
+    layout.width = width;
+    layout.height = height;
+    layout.pixel = [colour](int32_t, int32_t) { return colour; };
+    const std::vector<uint8_t> bytes = BuildBmp(layout);
     const std::string path = (scratch_.path() / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
