@@ -454,7 +454,7 @@ bool MainWindow::SavePageAs() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // A picture that could not be written has been reported; the page is
   // saved all the same, so that the operator's work is never lost with it.
-  if (!targets.exportPath.empty()) (void)session_.SendPath(PAGE_EXPORT, targets.exportValue, targets.exportPath);
+  if (!targets.exportPath.empty()) ExportPicture(targets.exportValue, targets.exportPath);
   const int32_t same = targets.pageName == session_.PageName() ? 1 : 0;
   const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, targets.pagePath);
   QApplication::restoreOverrideCursor();
@@ -485,9 +485,16 @@ void MainWindow::ExportTitle() {
   const std::string path = directory + "/" + session_.PageName() + ".TGA";
   if (session_.RefusePath(path)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  (void)session_.SendPath(PAGE_EXPORT, 0, path);
+  ExportPicture(0, path);
   QApplication::restoreOverrideCursor();
   SavePage();
+}
+
+void MainWindow::ExportPicture(int32_t value, const std::string& path) {
+  (void)session_.SendPath(PAGE_EXPORT, value, path);
+  // The command has returned, so the export is over: its notice goes even
+  // when the engine did not take it away.
+  session_.host.ShowExportProgress(false);
 }
 
 void MainWindow::NewPage() {

@@ -170,6 +170,8 @@ class MainWindow final : public QMainWindow {
   // Export Title Graphic: the page as a Targa picture in the exported
   // graphics directory, then saved.
   void ExportTitle();
+  // PAGE_EXPORT; a failure has been reported by the engine.
+  void ExportPicture(int32_t value, const std::string& path);
   void NewPage();
   void OpenPage();
   void DeletePage();

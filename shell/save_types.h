@@ -39,8 +39,8 @@ struct SaveType {
 struct SaveTargets {
   std::string exportPath;  // empty: nothing is exported
   int32_t exportValue = 0;
-  std::string pagePath;   // the chosen name with ".PAG"
-  std::string pageName;   // its file title
+  std::string pagePath;  // the chosen name with ".PAG"
+  std::string pageName;  // its file title
 };
 
 // The targets for the name chosen in the dialog with the type of its filter.

@@ -215,11 +215,11 @@ class PageExportTest : public ShellTest {
     prompts_.fileName = dir_.filePath("evening");
     Trigger(ID_EXPORT_TITLE);
     const std::string tga = app_->session().PageDirectory() + "/evening.TGA";
-    QCOMPARE(PathCommands(), (std::vector<std::string>{Line(PAGE_SAVE_AS, 0, InDir("evening.PAG")),
-                                                       Line(PAGE_EXPORT_WRITE, 0, InDir("evening.THM")),
-                                                       Line(PAGE_EXPORT, 0, tga),
-                                                       Line(PAGE_SAVE, -1, InDir("evening.PAG")),
-                                                       Line(PAGE_EXPORT_WRITE, 0, InDir("evening.THM"))}));
+    QCOMPARE(PathCommands(),
+             (std::vector<std::string>{Line(PAGE_SAVE_AS, 0, InDir("evening.PAG")),
+                                       Line(PAGE_EXPORT_WRITE, 0, InDir("evening.THM")), Line(PAGE_EXPORT, 0, tga),
+                                       Line(PAGE_SAVE, -1, InDir("evening.PAG")),
+                                       Line(PAGE_EXPORT_WRITE, 0, InDir("evening.THM"))}));
     QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - evening"));
   }
 
@@ -251,6 +251,20 @@ class PageExportTest : public ShellTest {
     app_->IdleUntilQuiet();
     QVERIFY(!EngineHasIdleWork());
     QCOMPARE(RowText(0), std::string("News"));
+  }
+
+  // An export whose end the engine never told: once its command has
+  // returned the notice goes, and the idle work runs again.
+  void theExportNoticeGoesWhenTheExportReturns() {
+    Start();
+    app_->session().host.HandleCallback(CB_EXPORT_PROGRESS, 1, nullptr);
+    QVERIFY(ExportNotice() != nullptr);
+    prompts_.fileName = dir_.filePath("evening");
+    prompts_.saveFilter = 2;
+    Trigger(ID_SAVE_PAGE_AS);
+    QVERIFY(ExportNotice() == nullptr);
+    QTest::keyClicks(&View(), "News");
+    QTRY_VERIFY(!EngineHasIdleWork() && CursorShown());
   }
 };
 
