@@ -164,8 +164,10 @@ void Application::RequestIdle() {
 }
 
 // One pass per turn of the event loop, so input is never kept waiting.
+// Nothing is sent while an export is being written: its notice is painted
+// from inside the engine's command.
 void Application::IdlePass() {
-  if (!session_.engineStarted) return;
+  if (!session_.engineStarted || session_.host.ExportRunning()) return;
   ShellIdle(session_.host);
   ShowPicture();
   if (HasIdleWork()) idle_.start();
@@ -192,7 +194,7 @@ int32_t Application::IdleUntilQuiet(int32_t limit) {
 
 void Application::Tick() {
   const int32_t due = pacer_.TicksDue(clock_());
-  if (!session_.engineStarted) return;
+  if (!session_.engineStarted || session_.host.ExportRunning()) return;
   if (session_.host.AutoSequenceRunning()) {
     for (int32_t i = 0; i < due && session_.host.AutoSequenceRunning(); ++i) {
       (void)TickOnAir();

@@ -21,6 +21,7 @@
 #include "engine/entry.h"
 #include "host/attribute_bridges.h"
 #include "page/undo_buffer.h"
+#include "platform/path.h"
 #include "shell/auto_sequence.h"
 #include "shell/background_tab.h"
 #include "shell/colors_tab.h"
@@ -32,6 +33,7 @@
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
 #include "shell/row_spacing_tab.h"
+#include "shell/save_types.h"
 #include "shell/text_tab.h"
 #include "shell/tool_icons.h"
 #include "shell/transitions_tab.h"
@@ -45,6 +47,8 @@ constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 480;
 // How long a tab's passing line stays in the status bar before the idle text returns.
 constexpr int kPassingMessageMs = 5000;
+// The status entry of the exported graphics directory.
+constexpr int32_t kExportDirectoryEntry = ST_FIRST_DIRECTORY + 1;
 
 QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -358,6 +362,7 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_OPEN_PAGE: OpenPage(); break;
     case ID_SAVE_PAGE: SavePage(); break;
     case ID_SAVE_PAGE_AS: SavePageAs(); break;
+    case ID_EXPORT_TITLE: ExportTitle(); break;
     case ID_DELETE_PAGE: DeletePage(); break;
     case ID_PRINT: Print(); break;
     case ID_OPEN_PROJECT: OpenProject(); break;
@@ -437,30 +442,59 @@ bool MainWindow::SavePage() {
 }
 
 bool MainWindow::SavePageAs() {
-  // The picture formats come with the export writers; until then a page is
-  // saved as a page.
-  const QStringList filters{"Pages (*.PAG)"};
-  QString chosen = Prompts().SaveFileName("Save Page As", Latin1(session_.PageDirectory()), filters, saveFilterIndex_);
+  const std::span<const SaveType> types = SaveTypes(ReadEngineState().pageType);
+  int index = SaveTypeIndex(types, saveType_);
+  const QString chosen =
+      Prompts().SaveFileName("Save Page As", Latin1(session_.PageDirectory()), SaveFilters(types), index);
   if (chosen.isEmpty()) return false;
-  QFileInfo info(chosen);
-  std::string path =
-      Bytes(info.suffix().isEmpty() ? chosen + ".PAG"
-                                    : info.path() + "/" + info.completeBaseName() + "." + info.suffix().toUpper());
-  path = WithExtension(path, ".PAG");
-  const std::string newName = std::filesystem::path(path).stem().string();
-  const int32_t same = newName == session_.PageName() ? 1 : 0;
+  const SaveType& type = types[static_cast<size_t>(std::clamp<int>(index, 0, static_cast<int>(types.size()) - 1))];
+  saveType_ = type.extension;
+  const SaveTargets targets = TargetsFor(chosen, type);
+  if (session_.RefusePath(targets.exportPath) || session_.RefusePath(targets.pagePath)) return false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, path);
+  // A picture that could not be written has been reported; the page is
+  // saved all the same, so that the operator's work is never lost with it.
+  if (!targets.exportPath.empty()) ExportPicture(targets.exportValue, targets.exportPath);
+  const int32_t same = targets.pageName == session_.PageName() ? 1 : 0;
+  const int32_t result = session_.SendPath(PAGE_SAVE_AS, same, targets.pagePath);
   QApplication::restoreOverrideCursor();
   if (result >= 0) {
     session_.NotePageSaved();
-    session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
-    session_.host.SetStatusText(ST_PAGE_NAME, newName);
-    session_.lastPagePath = path;
+    session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(targets.pagePath, ".THM"));
+    session_.host.SetStatusText(ST_PAGE_NAME, targets.pageName);
+    session_.lastPagePath = targets.pagePath;
   }
   UpdateTitle();
   if (onCommand) onCommand();
   return result >= 0;
+}
+
+void MainWindow::ExportTitle() {
+  if (session_.PageName().empty()) {
+    if (Prompts().Ask(MessageIcon::Information, "Notice",
+                      "Page Must be saved before it can be exported\nTry File | Save Page As...",
+                      Buttons::OkCancel) != Answer::Ok ||
+        !SavePageAs() || session_.PageName().empty()) {
+      return;
+    }
+  }
+  // The exported graphics directory may be stored as another desktop wrote it.
+  const std::string stored = session_.host.StatusTextAt(kExportDirectoryEntry);
+  const std::string directory =
+      stored.empty() ? session_.PageDirectory() : AdaptStoredPath(stored, session_.applicationDirectory);
+  const std::string path = directory + "/" + session_.PageName() + ".TGA";
+  if (session_.RefusePath(path)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ExportPicture(0, path);
+  QApplication::restoreOverrideCursor();
+  SavePage();
+}
+
+void MainWindow::ExportPicture(int32_t value, const std::string& path) {
+  (void)session_.SendPath(PAGE_EXPORT, value, path);
+  // The command has returned, so the export is over: its notice goes even
+  // when the engine did not take it away.
+  session_.host.ShowExportProgress(false);
 }
 
 void MainWindow::NewPage() {

@@ -167,6 +167,11 @@ class MainWindow final : public QMainWindow {
   bool AutoSavePage();
   bool SavePage();
   bool SavePageAs();
+  // Export Title Graphic: the page as a Targa picture in the exported
+  // graphics directory, then saved.
+  void ExportTitle();
+  // PAGE_EXPORT; a failure has been reported by the engine.
+  void ExportPicture(int32_t value, const std::string& path);
   void NewPage();
   void OpenPage();
   void DeletePage();
@@ -200,7 +205,8 @@ class MainWindow final : public QMainWindow {
   ControlWindow* control_ = nullptr;
   std::unique_ptr<AutoSequence> sequence_;
   CursorReport lastReport_{-1, -1, false, -1, -2};
-  int saveFilterIndex_ = 0;
+  // The extension of the type last chosen in Save Page As.
+  std::string saveType_ = "PAG";
   // The six window-layout flags: toolbar, status bar, Control Window,
   // project manager, style gallery, shortcut buttons.
   bool toolbarShown_ = true, statusBarShown_ = true, controlShown_ = true, projectManagerShown_ = true,

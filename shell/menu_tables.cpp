@@ -11,7 +11,7 @@ constexpr MenuItem kItems[] = {
     {ID_SAVE_PAGE, "&Save Page\tCtrl+S", "Save the current Page\nSave Page", true},
     {ID_SAVE_PAGE_AS, "Save Page &As...", "Save the current Page under a new name\nSave Page As", true},
     {ID_DELETE_PAGE, "&Delete Page", "Delete the current Page from the disk\nDelete Page", true},
-    {ID_EXPORT_TITLE, "Export Title Graphic", "Export the Page as a Targa picture\nExport", false},
+    {ID_EXPORT_TITLE, "Export Title Graphic", "Export the Page as a Targa picture\nExport", true},
     {ID_NEW_PAGE_LIST, "New Page &List", "Create a new Page List\nNew Page List", false},
     {ID_OPEN_PAGE_LIST, "Open &Page List...", "Open an existing Page List\nOpen Page List", false},
     {ID_PRINT, "Print to Paper", "Print the Page\nPrint", true},

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/export_progress.h"
 #include "shell/prompter.h"
 
 namespace quillion {
+
+ShellHost::ShellHost() = default;
+ShellHost::~ShellHost() = default;
 
 void ShellHost::ShowMessage(const MessageBox& box) {
   Prompts().Ask(box.icon, QString::fromLatin1(box.title.c_str()), QString::fromLatin1(box.text.c_str()), Buttons::Ok);
@@ -34,6 +38,16 @@ void ShellHost::ShowOnAirMessage(const MessageBox& box, bool stopped) {
 
 void ShellHost::SequenceNotice() {
   if (onSequenceNotice) onSequenceNotice();
+}
+
+void ShellHost::ShowExportProgress(bool shown) {
+  if (!shown) {
+    progress_.reset();
+    return;
+  }
+  if (progress_) return;
+  progress_ = std::make_unique<ExportProgress>();
+  progress_->ShowNow();
 }
 
 void ShellHost::SetStatusText(int32_t entry, const std::string& text) {

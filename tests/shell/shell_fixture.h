@@ -120,7 +120,22 @@ class ScriptedPrompts final : public Prompter {
     opened.push_back({title, directory, filters});
     return fileName;
   }
-  QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return fileName; }
+  // Save dialogs: how each was asked for (offered: the filter it started
+  // with), and the filter chosen in them (-1: the one offered).
+  struct SaveDialog {
+    QString title;
+    QString directory;
+    QStringList filters;
+    int offered;
+  };
+  std::vector<SaveDialog> saved;
+  int saveFilter = -1;
+  QString SaveFileName(const QString& title, const QString& directory, const QStringList& filters,
+                       int& filterIndex) override {
+    saved.push_back({title, directory, filters, filterIndex});
+    if (saveFilter >= 0 && !fileName.isEmpty()) filterIndex = saveFilter;
+    return fileName;
+  }
 };
 
 // A test's working directory: entered before the test, left after it.
