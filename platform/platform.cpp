@@ -11,6 +11,7 @@ namespace {
 IniFile g_defaultSettings;
 MemoryClipboard g_defaultClipboard;
 PlatformServices g_services{&SystemBlockAllocator(), &g_defaultSettings, &g_defaultClipboard};
+ClipReceiverNotifier g_clipNotifier = nullptr;
 
 }  // namespace
 
@@ -47,6 +48,18 @@ bool EnsureParentDirectory(const std::string& path) {
     }
   }
   return true;
+}
+
+void SetClipReceiverNotifier(ClipReceiverNotifier notifier) { g_clipNotifier = notifier; }
+
+void NotifyClipReceiver() {
+  if (g_clipNotifier) g_clipNotifier();
+}
+
+std::string ClipReceiverIniPath(const std::string& settingsPath) {
+  const size_t slash = settingsPath.find_last_of('/');
+  if (slash == std::string::npos) return "VM.INI";
+  return settingsPath.substr(0, slash + 1) + "VM.INI";
 }
 
 }  // namespace quillion

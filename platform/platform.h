@@ -30,4 +30,17 @@ std::string ProgramSettingsPath(const std::string& settingsOverride = {});
 // The directory of the program settings file, created when missing.
 bool EnsureParentDirectory(const std::string& path);
 
+// The outside VM video system learns of a new clip through its own settings
+// file, VM.INI, which lives beside the program settings file, and through a
+// notice sent to its window. How a notice reaches a window depends on the
+// desktop, so the host installs the sender; without one (quillion-cli, tests,
+// a desktop with no such receiver) a notice does nothing.
+using ClipReceiverNotifier = void (*)();
+// Installs the sender of notices; null removes it.
+void SetClipReceiverNotifier(ClipReceiverNotifier notifier);
+// Sends one notice through the installed sender, if any.
+void NotifyClipReceiver();
+// "VM.INI" in the directory of the program settings file at settingsPath.
+std::string ClipReceiverIniPath(const std::string& settingsPath);
+
 }  // namespace quillion

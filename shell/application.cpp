@@ -9,6 +9,7 @@
 #include "host/first_start.h"
 #include "platform/platform.h"
 #include "shell/auto_sequence.h"
+#include "shell/clip_receiver_x11.h"
 #include "shell/command_line.h"
 #include "shell/editing_view.h"
 #include "shell/main_window.h"
@@ -32,6 +33,7 @@ Application::Application(const std::string& settingsPath) {
   session_.settings.Load(session_.settingsPath);
   InstallServices(session_.settings);
   session_.host.Install();
+  InstallClipReceiverNotice();
   tick_.setTimerType(Qt::PreciseTimer);
   tick_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(TickPacer::kPeriod));
   connect(&tick_, &QTimer::timeout, this, &Application::Tick);
