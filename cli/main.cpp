@@ -37,8 +37,9 @@ void Usage(std::ostream& out) {
          "  Opens each page as the desktop would, composes it and exports it: one page\n"
          "  to OUT when OUT names a picture file, else every page to DIR/NAME.png (or\n"
          "  the --format given), NAME being the page file's name; DIR is made when\n"
-         "  missing. Pages render in N processes at once (default: one per core), and\n"
-         "  each page's result is a line \"ok PAGE -> OUT\" or \"failed PAGE: reason\".\n";
+         "  missing. Pages render in N processes at once (default: one per core; VM\n"
+         "  clips one at a time), and each page's result is a line \"ok PAGE -> OUT\"\n"
+         "  or \"failed PAGE: reason\".\n";
 }
 
 // The name part of a path up to its first ".", as the typeface loader sees it.

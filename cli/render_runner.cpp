@@ -140,8 +140,7 @@ std::string RenderPage(const RenderOptions& options, const std::string& page, co
   return {};
 }
 
-[[noreturn]] void RunChild(const RenderOptions& options, const std::string& page, const std::string& target,
-                           int fd) {
+[[noreturn]] void RunChild(const RenderOptions& options, const std::string& page, const std::string& target, int fd) {
   if (const char* kill = std::getenv(kKillVariable); kill != nullptr && page == kill) std::raise(SIGKILL);
   std::string reason = RenderPage(options, page, target);
   if (reason.empty()) std::_Exit(0);
@@ -255,9 +254,18 @@ void Scheduler::PrintReady() {
   out_.flush();
 }
 
+// Clips are exported one at a time: each export reads the clip counter of
+// VM.INI and writes it back one higher, so two at once would take the same
+// number and one entry would be lost.
+size_t Jobs(const RenderOptions& options, const std::vector<std::string>& targets) {
+  const bool clips =
+      std::any_of(targets.begin(), targets.end(), [](const std::string& t) { return Lower(Extension(t)) == "vm"; });
+  if (clips) return 1;
+  return static_cast<size_t>(options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency()));
+}
+
 bool Scheduler::Run() {
-  const size_t jobs = static_cast<size_t>(options_.jobs > 0 ? options_.jobs
-                                                            : std::max(1u, std::thread::hardware_concurrency()));
+  const size_t jobs = Jobs(options_, targets_);
   size_t next = 0;
   while (printed_ < lines_.size()) {
     while (running_.size() < jobs && next < lines_.size()) Launch(next++);

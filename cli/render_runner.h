@@ -25,8 +25,7 @@ struct RenderOptions {
 // OUT/<page name>.<format>, the page name being the page file's name up to
 // its first '.'. False with a reason when OUT names one file for several
 // pages, or when two pages would be written to the same file.
-[[nodiscard]] bool RenderTargets(const RenderOptions& options, std::vector<std::string>& targets,
-                                 std::string& reason);
+[[nodiscard]] bool RenderTargets(const RenderOptions& options, std::vector<std::string>& targets, std::string& reason);
 
 // Whether text (a --format value) is one of the picture formats the
 // exporter writes.

@@ -71,6 +71,17 @@ TEST_F(RenderTest, EachPageGetsALineInTheOrderGivenAndAMissingPageFails) {
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
+TEST_F(RenderTest, APageTheEngineReportsAnErrorForFailsWithTheMessage) {
+  // A page whose background picture's name runs to the end of the file: the
+  // desktop shows the File Access Error box while opening it.
+  const std::string page = std::string(QUILLION_TEST_DATA) + "/files/truncated_string.PAG";
+  const std::string news = Page("NEWS.PAG");
+  const CliRun run = Render({page, news, "-o", Out("out")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "failed " + page + ": [File Access Error] Can not read background image BACKGROUND-WITHOUT-LF\n" +
+                         "ok " + news + " -> " + Out("out/NEWS.png") + "\n");
+}
+
 TEST_F(RenderTest, AProcessEndedByASignalIsReportedFailedAndTheOthersGoOn) {
   const std::string news = Page("NEWS.PAG"), weather = Page("WEATHER.PAG");
   ASSERT_EQ(::setenv("QUILLION_RENDER_TEST_KILL", news.c_str(), 1), 0);
@@ -123,8 +134,8 @@ TEST_F(RenderTest, WithoutAProjectItSaysThatNoTypefacesAreLoaded) {
   EXPECT_NE(run.err.find("no typefaces are loaded"), std::string::npos) << run.err;
 
   // A project that cannot be read fails every page with the reason.
-  const CliRun lost = RunCli(scratch.path(), {"render", news, "--project", Out("NOWHERE.SET"), "--settings",
-                                              settingsFile, "-o", Out("out")});
+  const CliRun lost = RunCli(
+      scratch.path(), {"render", news, "--project", Out("NOWHERE.SET"), "--settings", settingsFile, "-o", Out("out")});
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.out, "failed " + news + ": cannot read the project " + Out("NOWHERE.SET") + "\n");
 }
