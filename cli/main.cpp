@@ -12,6 +12,7 @@
 #include "cli/decode_runner.h"
 #include "cli/exec_runner.h"
 #include "cli/play_runner.h"
+#include "cli/render_runner.h"
 #include "host/typeface_loading.h"
 #include "typeface/face_file.h"
 #include "typeface/truetype_converter.h"
@@ -30,7 +31,15 @@ void Usage(std::ostream& out) {
          "       quillion-cli play LIST.PGL [--project P.SET] [--ticks N] [--settings FILE] -o DIR|-\n"
          "  Runs the page list on air without a display: one PNG of the on-air picture\n"
          "  per tick into DIR (000001.png, ...), or with \"-o -\" raw RGBA frames on\n"
-         "  standard output; by default one pass through the list.\n";
+         "  standard output; by default one pass through the list.\n"
+         "       quillion-cli render PAGE.PAG... [--project P.SET] [--settings FILE] [--jobs N]\n"
+         "                           [--format png|bmp|tga|vm] -o OUT.png|.bmp|.tga|.vm|DIR\n"
+         "  Opens each page as the desktop would, composes it and exports it: one page\n"
+         "  to OUT when OUT names a picture file, else every page to DIR/NAME.png (or\n"
+         "  the --format given), NAME being the page file's name; DIR is made when\n"
+         "  missing. Pages render in N processes at once (default: one per core; VM\n"
+         "  clips one at a time), and each page's result is a line \"ok PAGE -> OUT\"\n"
+         "  or \"failed PAGE: reason\".\n";
 }
 
 // The name part of a path up to its first ".", as the typeface loader sees it.
@@ -89,13 +98,13 @@ int Exec(int argc, char** argv) {
   return quillion::RunExec(in, std::cout, std::cerr, options);
 }
 
-// A tick count: digits only, at least 1.
-bool ParseTicks(const char* text, int32_t& ticks) {
+// A tick or job count: digits only, at least 1.
+bool ParseCount(const char* text, int32_t& count) {
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text, &end, 10);
   if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value < 1 || value > INT32_MAX) return false;
-  ticks = static_cast<int32_t>(value);
+  count = static_cast<int32_t>(value);
   return true;
 }
 
@@ -130,7 +139,7 @@ int Play(int argc, char** argv) {
     } else if (arg == "--settings" && hasValue) {
       options.settingsPath = argv[++i];
     } else if (arg == "--ticks" && hasValue) {
-      if (!ParseTicks(argv[++i], options.ticks)) {
+      if (!ParseCount(argv[++i], options.ticks)) {
         Usage(std::cerr);
         return 2;
       }
@@ -154,6 +163,39 @@ int Play(int argc, char** argv) {
   return quillion::RunPlay(options, std::cout, std::cerr);
 }
 
+int UsageError(const std::string& message) {
+  std::cerr << "quillion-cli: " << message << '\n';
+  Usage(std::cerr);
+  return 2;
+}
+
+int Render(int argc, char** argv) {
+  quillion::RenderOptions options;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
+    if (arg == "--project" && hasValue) {
+      options.projectPath = argv[++i];
+    } else if (arg == "--settings" && hasValue) {
+      options.settingsPath = argv[++i];
+    } else if (arg == "--jobs" && hasValue) {
+      if (!ParseCount(argv[++i], options.jobs)) return UsageError("--jobs takes a number of at least 1");
+    } else if (arg == "--format" && hasValue) {
+      options.format = argv[++i];
+      if (!quillion::IsRenderFormat(options.format)) return UsageError("--format takes png, bmp, tga or vm");
+    } else if (arg == "-o" && hasValue && options.out.empty()) {
+      options.out = argv[++i];
+    } else if (arg.starts_with('-') || arg.empty()) {
+      return UsageError("render: unknown or incomplete option " + std::string(arg));
+    } else {
+      options.pages.emplace_back(arg);
+    }
+  }
+  if (options.pages.empty()) return UsageError("render: no page given");
+  if (options.out.empty()) return UsageError("render: no -o OUT given");
+  return quillion::RunRender(options, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +203,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "convert-font") == 0) return ConvertFontFile(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return Play(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "decode") == 0) return Decode(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "render") == 0) return Render(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     Usage(std::cout);
     return 0;

@@ -25,9 +25,6 @@
 // it.
 #include "cli/play_runner.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,11 +34,11 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/engine_session.h"
 #include "cli/png_writer.h"
 #include "engine/entry.h"
 #include "host/display_picture.h"
 #include "host/host.h"
-#include "platform/platform.h"
 
 namespace quillion {
 namespace {
@@ -51,7 +48,6 @@ namespace fs = std::filesystem;
 // The poll's passes in one tick stop well before this; the bound only keeps
 // a poll that never settles from hanging the player.
 constexpr int32_t kMostPassesPerTick = 100000;
-constexpr size_t kLongestStatusText = kStatusTextSize - 1;
 
 class PlayHost final : public Host {
  public:
@@ -108,18 +104,10 @@ struct PollMark {
 class Player {
  public:
   Player(const PlayOptions& options, std::ostream& frames, std::ostream& err)
-      : options_(options), frames_(frames), err_(err), host_(err) {
-    settings_.Load(ProgramSettingsPath(options.settingsPath));
-    InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
-    host_.Install();
-  }
+      : options_(options), frames_(frames), err_(err), host_(err), session_(host_, options.settingsPath) {}
+  // Off air before the session shuts the engine down.
   ~Player() {
-    if (EngineStarted()) {
-      (void)Dispatch(AIR_LEAVE, 0, nullptr);
-      (void)Dispatch(SYS_SHUTDOWN, 0, nullptr);
-    }
-    ResetEngine();
-    InstallPlatform(PlatformServices{});
+    if (EngineStarted()) (void)Dispatch(AIR_LEAVE, 0, nullptr);
   }
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
@@ -132,8 +120,6 @@ class Player {
     return false;
   }
   bool CheckList();
-  bool Start();
-  bool OpenProject();
   bool MakeListCurrent();
   bool PrepareOutput();
   [[nodiscard]] PollMark Mark();
@@ -144,8 +130,8 @@ class Player {
   const PlayOptions& options_;
   std::ostream& frames_;
   std::ostream& err_;
-  IniFile settings_;
   PlayHost host_;
+  EngineSession session_;
   fs::path list_;
   std::vector<uint8_t> rgba_;
   // The wraps of the list before its first take, and whether a page has
@@ -161,31 +147,8 @@ bool Player::CheckList() {
   if (fs::is_directory(list_, ec)) return Fail("cannot read " + options_.listPath + ": " + std::strerror(EISDIR));
   std::ifstream in(list_, std::ios::binary);
   if (!in) return Fail("cannot read " + options_.listPath + ": " + std::strerror(errno));
-  if (list_.string().size() > kLongestStatusText) return Fail("the path of " + options_.listPath + " is too long");
+  if (!FitsStatusText(list_.string())) return Fail("the path of " + options_.listPath + " is too long");
   host_.listPath = list_.string();
-  return true;
-}
-
-bool Player::Start() {
-  char cwd[PATH_MAX];
-  const std::string directory = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
-  if (SignedResult(UI_Command(SYS_START, 0, host_.StartupRecord(directory))) < 0 || !EngineStarted()) {
-    return Fail("the engine could not start");
-  }
-  return true;
-}
-
-// The project is opened as the desktop opens one: its name (here its path)
-// in entry 53, then the load command, which also sets its pages directory.
-bool Player::OpenProject() {
-  if (options_.projectPath.empty()) return true;
-  std::error_code ec;
-  const std::string path = fs::absolute(options_.projectPath, ec).lexically_normal().string();
-  if (ec || path.size() > kLongestStatusText) return Fail("cannot read the project " + options_.projectPath);
-  SetStatusText(ST_PROJECT_NAME, path.c_str());
-  if (SignedResult(UI_Command(SET_LOAD_PROJECT, 0, nullptr)) != 0) {
-    return Fail("cannot read the project " + options_.projectPath);
-  }
   return true;
 }
 
@@ -194,9 +157,7 @@ bool Player::OpenProject() {
 bool Player::MakeListCurrent() {
   if (options_.projectPath.empty()) {
     SetStatusText(ST_PAGES_DIRECTORY, list_.parent_path().string().c_str());
-    // The typefaces are the project's: said once, so that frames without
-    // text are not taken for a fault.
-    err_ << "quillion-cli: no --project: no typefaces are loaded, the pages show no text\n";
+    SayNoTypefaces(err_);
   }
   SetStatusText(ST_PAGE_LIST_NAME, list_.stem().string().c_str());
   HostTables& t = host_.tables();
@@ -264,7 +225,10 @@ bool Player::WriteFrame(int32_t tick) {
 bool Player::PassDone() const { return options_.ticks == 0 && cameRound_; }
 
 int Player::Run() {
-  if (!CheckList() || !Start() || !OpenProject() || !MakeListCurrent() || !PrepareOutput()) return 1;
+  if (!CheckList() || !session_.Start(err_) || !session_.OpenProject(options_.projectPath, err_) ||
+      !MakeListCurrent() || !PrepareOutput()) {
+    return 1;
+  }
   (void)UI_Command(AIR_ENTER, 0, nullptr);
   // An unreadable first page is reported and skipped by the poll.
   (void)UI_Command(AIR_TAKE_NEXT, 0, nullptr);

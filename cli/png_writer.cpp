@@ -87,7 +87,7 @@ bool WritePicturePng(const std::string& path, const DisplayPicture& picture, std
     return false;
   }
   std::vector<uint8_t> bytes;
-  PictureRgba(picture, ColourForm::AsStored, bytes);
+  PictureRgba(picture, ColourForm::Straight, bytes);
   return WriteRgbaPng(path, picture.Width(), picture.Height(), bytes.data(), reason);
 }
 

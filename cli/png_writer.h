@@ -30,9 +30,9 @@ void PictureRgba(const DisplayPicture& picture, ColourForm form, std::vector<uin
 [[nodiscard]] bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba,
                                 std::string& reason);
 
-// Writes the picture as 8-bit RGBA, top row first, the key as alpha and the
-// colour as the picture holds it. False with a reason when the file cannot
-// be written.
+// Writes the picture as 8-bit RGBA, top row first, with straight colour and
+// the key as alpha, as PNG's alpha is defined. False with a reason when the
+// file cannot be written.
 [[nodiscard]] bool WritePicturePng(const std::string& path, const DisplayPicture& picture, std::string& reason);
 
 }  // namespace quillion

@@ -4,11 +4,10 @@
 // the margins around it transparent.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/exec_runner.h"
+#include "cli/cli_fixture.h"
 #include "engine/engine.h"
 #include "images/bmp_builder.h"
 #include "support/png_file.h"
@@ -61,14 +60,10 @@ TEST(BackgroundSnapshot, TheSnapshotShowsThePictureCentredUnderTheTitle) {
   };
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  std::istringstream script(text);
-  std::ostringstream printed, errors;
-  ExecOptions options;
-  options.settingsPath = (dir.path() / "no-such-settings.ini").string();
-  ASSERT_EQ(RunExec(script, printed, errors, options), 0) << errors.str();
-  ResetEngine();
-  EXPECT_NE(printed.str().find("status 48 0 \"" + picture + "\"\n"), std::string::npos) << printed.str();
-  EXPECT_NE(printed.str().find("status 49 0\n"), std::string::npos) << printed.str();
+  std::string printed, errors;
+  ASSERT_EQ(RunExecText(text, dir, printed, errors), 0) << errors;
+  EXPECT_NE(printed.find("status 48 0 \"" + picture + "\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("status 49 0\n"), std::string::npos) << printed;
 
   for (const std::string& file : {page, air}) {
     SCOPED_TRACE(file);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_fixture.h"
 #include "cli/png_writer.h"
 #include "core/char_cell.h"
 #include "core/colour_record.h"
@@ -98,55 +99,15 @@ Colour Shows(const Frame& frame, uint32_t first = 0, uint32_t last = UINT32_MAX)
   return static_cast<Colour>(shown);
 }
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs quillion-cli with the arguments, no shell between.
-CliRun RunCli(const fs::path& scratch, const std::vector<std::string>& args) {
-  const fs::path out = scratch / "stdout", err = scratch / "stderr";
-  std::vector<char*> argv;
-  std::string program = QUILLION_CLI;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  CliRun run;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream o(out, std::ios::binary), e(err, std::ios::binary);
-  run.out.assign(std::istreambuf_iterator<char>(o), std::istreambuf_iterator<char>());
-  run.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-  return run;
-}
-
 // The show written by the engine: the pages in pages/, the project SHOW.SET
 // that names them and the typeface, and the list lists/SHOW.PGL.
-class PlayTest : public EngineTest {
+class PlayTest : public SmallRasterTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    SmallRasterTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(pages());
     fs::create_directories(scratch.path() / "lists");
-    settingsFile = (scratch.path() / "QUILLION.INI").string();
-    scratch.Write("QUILLION.INI", "[RESOLUTION]\nHORIZONTAL=320\nVERTICAL=240\n");
-    ASSERT_TRUE(settings.Load(settingsFile));
-    ASSERT_GE(SignedResult(UI_Command(SYS_START, 0, host.StartupRecord(scratch.path().string()))), 0);
-    int16_t loaded = 0;
-    std::string reason;
-    ASSERT_TRUE(LoadTypefaceSlot(1, QUILLION_TEST_TYPEFACE, loaded, reason)) << reason;
-    ASSERT_EQ(loaded, 0);
     SetStatusText(ST_PAGES_DIRECTORY, pages().c_str());
     (void)UI_Command(SET_DEFAULT_MARGINS, 0, nullptr);
     for (const ShowPage& page : kShow) WritePage(page);
@@ -208,8 +169,7 @@ class PlayTest : public EngineTest {
     return frames;
   }
 
-  ScratchDirectory scratch;
-  std::string settingsFile, project, list;
+  std::string project, list;
 };
 
 int32_t CountFiles(const fs::path& directory) {
