@@ -354,6 +354,12 @@ TEST_F(ExportTest, ACrawlIsWrittenAsStripsAndKeepsItsPlace) {
     }
   }
   EXPECT_GT(compared, int64_t{W()} * H() / 4);
+  // Every strip but the last, which may hold only the right margin's width,
+  // carries text, however far it lies from the line's start.
+  for (uint32_t k = 0; k + 1 < strips; ++k) {
+    const auto first = crawl.pixels.begin() + static_cast<ptrdiff_t>(k) * W() * H();
+    EXPECT_TRUE(std::any_of(first, first + W() * H(), [](uint32_t p) { return p >> 24 != 0; })) << "strip " << k;
+  }
   EXPECT_EQ(Composed(), shown) << "the editor shows the line where it was";
 }
 
