@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/callback.h"
 #include "images/bmp_builder.h"
 #include "images/export_page.h"
 #include "images/export_writers.h"
@@ -119,6 +122,34 @@ std::vector<uint32_t> WithoutKey(std::vector<uint32_t> pixels) {
   return pixels;
 }
 
+// netpbm's decoders: the file converted to a PAM or PNM picture (P5, P6 or
+// P7, maxval 255) read as its tuples. False when the tool failed.
+bool Netpbm(const std::string& command, const std::string& out, int32_t& width, int32_t& height, int32_t& depth,
+            std::vector<uint8_t>& tuples) {
+  if (std::system((command + " > '" + out + "' 2>/dev/null").c_str()) != 0) return false;
+  std::ifstream in(out, std::ios::binary);
+  std::string magic, word;
+  in >> magic;
+  depth = magic == "P6" ? 3 : magic == "P5" ? 1 : 0;
+  if (depth != 0) {
+    int32_t maxval = 0;
+    in >> width >> height >> maxval;
+    if (maxval != 255) return false;
+  } else if (magic == "P7") {
+    while (in >> word && word != "ENDHDR") {
+      if (word == "WIDTH") in >> width;
+      if (word == "HEIGHT") in >> height;
+      if (word == "DEPTH") in >> depth;
+    }
+  } else {
+    return false;
+  }
+  in.get();  // the one whitespace byte before the tuples
+  tuples.resize(static_cast<size_t>(width) * height * depth);
+  in.read(reinterpret_cast<char*>(tuples.data()), static_cast<std::streamsize>(tuples.size()));
+  return in.good();
+}
+
 class ExportTest : public testing::ComposeTest {
  protected:
   void SetUp() override {
@@ -188,6 +219,50 @@ TEST_F(ExportTest, EveryFormatHoldsTheComposedPage) {
     const uint8_t want[4] = {Straight(p >> 16 & 0xFF, key), Straight(p >> 8 & 0xFF, key), Straight(p & 0xFF, key),
                              static_cast<uint8_t>(key)};
     ASSERT_EQ(std::memcmp(&rgba[i * 4], want, 4), 0) << "pixel " << i;
+  }
+}
+
+// netpbm reads the same files: the bitmap's colour, the Targa's colour and
+// key as the frame holds them, and the PNG's straight colour and alpha.
+TEST_F(ExportTest, NetpbmReadsTheExportsAsThePage) {
+  Status(ATTR_HEIGHT) = 60;
+  Type("Netpbm gy");
+  Key(POS_CENTER_PAGE);
+  const std::vector<uint32_t> page = Composed();
+  ASSERT_EQ(Export(Path("P.BMP")), 0);
+  ASSERT_EQ(Export(Path("P.TGA")), 0);
+  ASSERT_EQ(Export(Path("P.PNG")), 0);
+  const std::string out = Path("out.pam");
+  struct Case {
+    std::string command;
+    int32_t depth;
+    std::function<uint32_t(uint32_t)> expected;  // the tuple's channels, first in the high byte
+  };
+  const auto rgb = [](uint32_t p) { return p & 0xFFFFFF; };
+  const auto key = [](uint32_t p) { return p >> 24; };
+  const auto straight = [](uint32_t p) {
+    const uint32_t k = p >> 24;
+    return uint32_t{Straight(p >> 16 & 0xFF, k)} << 24 | uint32_t{Straight(p >> 8 & 0xFF, k)} << 16 |
+           uint32_t{Straight(p & 0xFF, k)} << 8 | k;
+  };
+  const Case cases[] = {
+      {"bmptopnm '" + Path("P.BMP") + "'", 3, rgb},
+      {"tgatoppm '" + Path("P.TGA") + "'", 3, rgb},
+      {"tgatoppm -alphaout=- '" + Path("P.TGA") + "'", 1, key},
+      {"pngtopam -alphapam '" + Path("P.PNG") + "'", 4, straight},
+  };
+  for (const Case& c : cases) {
+    int32_t width = 0, height = 0, depth = 0;
+    std::vector<uint8_t> tuples;
+    ASSERT_TRUE(Netpbm(c.command, out, width, height, depth, tuples)) << c.command;
+    ASSERT_EQ(width, W()) << c.command;
+    ASSERT_EQ(height, H()) << c.command;
+    ASSERT_EQ(depth, c.depth) << c.command;
+    for (size_t i = 0; i < page.size(); ++i) {
+      uint32_t got = 0;
+      for (int32_t d = 0; d < depth; ++d) got = got << 8 | tuples[i * depth + d];
+      ASSERT_EQ(got, c.expected(page[i])) << c.command << " pixel " << i;
+    }
   }
 }
 
@@ -361,6 +436,35 @@ TEST_F(ExportTest, ACrawlIsWrittenAsStripsAndKeepsItsPlace) {
     EXPECT_TRUE(std::any_of(first, first + W() * H(), [](uint32_t p) { return p >> 24 != 0; })) << "strip " << k;
   }
   EXPECT_EQ(Composed(), shown) << "the editor shows the line where it was";
+}
+
+// The host's "Exporting Graphic" notice (callback 20), seen beside the
+// fixture's own handler.
+std::vector<int32_t> g_notices;
+CallbackTarget g_forward;
+int32_t RecordNotice(void* context, int32_t code, int32_t value, void* data) {
+  if (code == CB_EXPORT_PROGRESS) g_notices.push_back(value);
+  return g_forward.handler(context, code, value, data);
+}
+
+TEST_F(ExportTest, LongExportsShowTheProgressNotice) {
+  Type("Notice");
+  g_forward = InstalledCallback();
+  InstallCallback(RecordNotice, g_forward.context);
+  const std::vector<int32_t> shownAndEnded = {1, 0};
+  struct Case {
+    const char* name;
+    bool roll;
+    bool notice;
+  };
+  for (const Case c : {Case{"STILL.TGA", false, false}, Case{"STILL.BMP", false, false}, Case{"CLIP.VM", false, true},
+                       Case{"ROLL.TGA", true, true}, Case{"ROLL.PNG", true, true}, Case{"ROLL.BMP", true, false}}) {
+    if (c.roll) Key(PAGE_MAKE_ROLL);
+    g_notices.clear();
+    EXPECT_EQ(Export(Path(c.name)), 0) << c.name;
+    EXPECT_EQ(g_notices, c.notice ? shownAndEnded : std::vector<int32_t>{}) << c.name;
+  }
+  InstallCallback(g_forward.handler, g_forward.context);
 }
 
 TEST_F(ExportTest, ARollTallerThanTheHeaderFieldKeepsItsHeightInTheIdField) {
