@@ -28,56 +28,10 @@
 #include "images/picture_bytes.h"
 #include "images/picture_sink.h"
 #include "images/picture_source.h"
+#include "images/tga_format.h"
 
 namespace quillion {
 namespace {
-
-struct TgaHeader {
-  uint8_t idLength;
-  uint8_t colourMapType;  // 0 none, 1 present
-  uint8_t imageType;
-  LeU16 mapFirst;
-  LeU16 mapLength;
-  uint8_t mapEntryBits;
-  LeU16 xOrigin;
-  LeU16 yOrigin;
-  LeU16 width;
-  LeU16 height;
-  uint8_t pixelBits;
-  uint8_t descriptor;
-};
-static_assert(sizeof(TgaHeader) == 18);
-
-// The 2.0 footer, the last bytes of the file.
-struct TgaFooter {
-  LeU32 extensionOffset;  // 0: no extension area
-  LeU32 developerOffset;
-  char signature[18];  // "TRUEVISION-XFILE.", NUL
-};
-static_assert(sizeof(TgaFooter) == 26);
-constexpr char kTgaFooterSignature[] = "TRUEVISION-XFILE.";
-static_assert(sizeof kTgaFooterSignature == sizeof TgaFooter{}.signature);
-
-enum TgaImageType : uint8_t {
-  TGA_COLOUR_MAPPED = 1,
-  TGA_TRUE_COLOUR = 2,
-  TGA_GREY = 3,
-  TGA_RUN_LENGTH = 8,  // added to the three above
-};
-enum TgaDescriptor : uint8_t {
-  TGA_ALPHA_BITS = 0x0F,
-  TGA_TOP_DOWN = 0x20,
-};
-enum TgaPacket : uint8_t {
-  TGA_PACKET_COUNT = 0x7F,  // count minus one
-  TGA_REPEAT_PACKET = 0x80,
-};
-// A 16-bit pixel: 5 bits each of red (10-14), green (5-9) and blue (0-4).
-constexpr uint32_t kTga16Channel = 0x1F;
-constexpr uint32_t kTga16Alpha = 0x8000;
-// The extension area's attributes type, and its values.
-constexpr uint64_t kTgaAttributesTypeOffset = 494;
-constexpr uint8_t kTgaPremultipliedAlpha = 4;
 
 constexpr SourcePixel kTgaWhite = MakeSourcePixel(255, 255, 255);
 constexpr SourcePixel kTgaBlack = MakeSourcePixel(0, 0, 0);
