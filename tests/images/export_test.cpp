@@ -26,7 +26,9 @@
 #include "images/export_writers.h"
 #include "images/picture_reader.h"
 #include "images/picture_test_support.h"
+#include "images/vm_clip.h"
 #include "page/text_buffer.h"
+#include "platform/ini_file.h"
 #include "render/background_picture.h"
 #include "render/compose_fixture.h"
 #include "support/png_file.h"
@@ -563,6 +565,128 @@ TEST_F(ExportTest, TheThumbnailIsTheBoxFilteredPage) {
   EXPECT_LE(worst, 12);
   EXPECT_LE(total, 63 * 47 * 3) << "mean difference above one level";
   EXPECT_EQ(Status(ST_TABS_SHOWN), 1);
+}
+
+// ---------------------------------------------------------------------------
+// VM clips: the coded rows or column pairs of the page, framed by the header,
+// and the clip's entry in VM.INI beside the program settings.
+
+class VmClipExportTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    const char* previous = std::getenv("QUILLION_SETTINGS");
+    if (previous != nullptr) previousSettings_ = previous;
+    hadSettings_ = previous != nullptr;
+    ::setenv("QUILLION_SETTINGS", Path("QUILLION.INI").c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadSettings_) {
+      ::setenv("QUILLION_SETTINGS", previousSettings_.c_str(), 1);
+    } else {
+      ::unsetenv("QUILLION_SETTINGS");
+    }
+    ExportTest::TearDown();
+  }
+  // The clip's header for its data as found in the file, and the data.
+  static std::vector<uint8_t> Body(const std::vector<uint8_t>& clip, VmClipKind kind, int32_t width, int32_t height) {
+    EXPECT_GT(clip.size(), 56u);
+    const auto header = VmClipHeader(kind, width, height, clip.size() - 54);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), clip.begin()));
+    return {clip.begin() + 54, clip.end()};
+  }
+  std::string Entry(const std::string& key) {
+    IniFile ini;
+    EXPECT_TRUE(ini.Load(Path("VM.INI")));
+    return ini.GetText("PRN_CLIP_UPDATE", key, "?");
+  }
+  static void EndClip(std::vector<uint8_t>& coded) { coded.insert(coded.end(), kVmClipEndMark, kVmClipEndMark + 2); }
+
+ private:
+  std::string previousSettings_;
+  bool hadSettings_ = false;
+};
+
+TEST_F(VmClipExportTest, AStillClipCodesThePageRowByRowAndIsEntered) {
+  Status(ATTR_HEIGHT) = 60;
+  Type("Clip gy");
+  Key(POS_CENTER_PAGE);
+  const std::vector<uint32_t> page = Composed();
+  ASSERT_EQ(Export(Path("NEWS.VM")), 0);
+  std::vector<uint8_t> expected;
+  for (int32_t y = 0; y < H(); ++y) {
+    AppendVmClipRow(reinterpret_cast<const uint8_t*>(&page[static_cast<size_t>(y) * W()]), W(), expected);
+  }
+  EndClip(expected);
+  EXPECT_EQ(Body(FileBytes(Path("NEWS.VM")), VmClipKind::Still, W(), H()), expected);
+  EXPECT_EQ(Entry("IMAGE0000"), Path("NEWS.VM") + ",0,7200,0,0");
+  EXPECT_EQ(Entry("COUNT"), "1");
+  // The next clip takes the next entry.
+  ASSERT_EQ(Export(Path("MORE.VM")), 0);
+  EXPECT_EQ(Entry("IMAGE0001"), Path("MORE.VM") + ",0,7200,0,0");
+  EXPECT_EQ(Entry("COUNT"), "2");
+  EXPECT_TRUE(host_.errors.empty());
+}
+
+// A roll's clip holds the rows of its whole height, as its Targa does; a
+// crawl's the column pairs of its line, strip by strip of its Targa.
+TEST_F(VmClipExportTest, RollAndCrawlClipsHoldWhatTheirTargasShow) {
+  Key(PAGE_MAKE_ROLL);
+  TypeRows(16);
+  IdleUntilDone();
+  ASSERT_EQ(Export(Path("ROLL.TGA")), 0);
+  ASSERT_EQ(Export(Path("ROLL.VM")), 0);
+  const Decoded roll = ParseTga(FileBytes(Path("ROLL.TGA")));
+  ASSERT_GT(roll.height, H());
+  std::vector<uint8_t> expected;
+  for (int32_t y = 0; y < roll.height; ++y) {
+    AppendVmClipRow(reinterpret_cast<const uint8_t*>(&roll.pixels[static_cast<size_t>(y) * W()]), W(), expected);
+  }
+  EndClip(expected);
+  EXPECT_EQ(Body(FileBytes(Path("ROLL.VM")), VmClipKind::Roll, W(), roll.height), expected);
+  const int32_t k = H() > 500 ? 6 : 5;
+  EXPECT_EQ(Entry("IMAGE0000"), Path("ROLL.VM") + ",1," + std::to_string((roll.height + H()) * k) + ",0,0");
+
+  Key(EDIT_NEW_PAGE);
+  Key(PAGE_MAKE_CRAWL);
+  Type("A crawl runs along the bottom of the picture, screen after screen");
+  IdleUntilDone();
+  ASSERT_EQ(Export(Path("CRAWL.TGA")), 0);
+  ASSERT_EQ(Export(Path("CRAWL.VM")), 0);
+  const Decoded crawl = ParseTga(FileBytes(Path("CRAWL.TGA")));
+  const std::vector<uint8_t> clip = FileBytes(Path("CRAWL.VM"));
+  const int32_t length = static_cast<int32_t>(Le32(clip, 18));  // the line's end, L
+  const int32_t strips = crawl.height / H();
+  ASSERT_GT(length, W());
+  ASSERT_LE(length, strips * W());
+  expected.clear();
+  for (int32_t done = 0, strip = 0; done < length; done += W(), ++strip) {
+    const auto* top = reinterpret_cast<const uint8_t*>(&crawl.pixels[static_cast<size_t>(strip) * H() * W()]);
+    const int32_t columns = std::min(W(), length - done);
+    for (int32_t x = 0; x < columns; x += 2) {
+      AppendVmClipColumnPair(top + static_cast<ptrdiff_t>(x) * 4, ptrdiff_t{W()} * 4, H(), x + 1 < W(), expected);
+    }
+  }
+  EndClip(expected);
+  EXPECT_EQ(Body(clip, VmClipKind::Crawl, length, H()), expected);
+  EXPECT_EQ(Entry("IMAGE0001"), Path("CRAWL.VM") + ",3," + std::to_string((length + W()) * k) + ",0,0");
+  EXPECT_TRUE(host_.errors.empty());
+}
+
+TEST_F(VmClipExportTest, AClipThatCannotBeWrittenChangesNeitherItsFileNorVmIni) {
+  Type("First");
+  ASSERT_EQ(Export(Path("OLD.VM")), 0);
+  const std::vector<uint8_t> clip = FileBytes(Path("OLD.VM"));
+  const std::vector<uint8_t> ini = FileBytes(Path("VM.INI"));
+  Type(" and more");
+  SetWriteFailureAfter(100, ENOSPC);
+  const int16_t result = Export(Path("OLD.VM"));
+  SetWriteFailureAfter(-1, 0);
+  EXPECT_EQ(result, -1);
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_NE(host_.errors[0].find(Path("OLD.VM")), std::string::npos) << host_.errors[0];
+  EXPECT_EQ(FileBytes(Path("OLD.VM")), clip);
+  EXPECT_EQ(FileBytes(Path("VM.INI")), ini);
 }
 
 }  // namespace
