@@ -14,7 +14,9 @@
 namespace quillion {
 
 EngineSession::EngineSession(Host& host, const std::string& settingsPath) : host_(host) {
-  settings_.Load(ProgramSettingsPath(settingsPath));
+  const std::string path = ProgramSettingsPath(settingsPath);
+  UseProgramSettings(path);
+  settings_.Load(path);
   InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
   host_.Install();
 }

@@ -59,7 +59,9 @@ class CliHost final : public Host {
 class Runner {
  public:
   Runner(std::ostream& out, std::ostream& err, const ExecOptions& options) : out_(out), host_(out, err) {
-    settings_.Load(ProgramSettingsPath(options.settingsPath));
+    const std::string settingsPath = ProgramSettingsPath(options.settingsPath);
+    UseProgramSettings(settingsPath);
+    settings_.Load(settingsPath);
     InstallPlatform(PlatformServices{&SystemBlockAllocator(), &settings_});
     host_.Install();
   }

@@ -96,7 +96,7 @@ int32_t ExportVmClip(const ExportSource& source, const char* path) {
   const int64_t extent = kind == VmClipKind::Roll    ? int64_t{height} + source.height()
                          : kind == VmClipKind::Crawl ? int64_t{width} + source.width()
                                                      : 0;
-  const std::string ini = ClipReceiverIniPath(ProgramSettingsPath());
+  const std::string ini = ClipReceiverIni();
   if (!NoteVmClip(ini, path, kind, extent, source.height())) {
     CallBack(CB_FILE_ERROR, 0, const_cast<char*>(ini.c_str()));
     return -1;

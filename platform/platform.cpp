@@ -62,4 +62,18 @@ std::string ClipReceiverIniPath(const std::string& settingsPath) {
   return settingsPath.substr(0, slash + 1) + "VM.INI";
 }
 
+namespace {
+std::string& SettingsInUse() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+void UseProgramSettings(const std::string& settingsPath) { SettingsInUse() = settingsPath; }
+
+std::string ClipReceiverIni() {
+  const std::string& used = SettingsInUse();
+  return ClipReceiverIniPath(used.empty() ? ProgramSettingsPath() : used);
+}
+
 }  // namespace quillion

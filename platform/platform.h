@@ -42,5 +42,10 @@ void SetClipReceiverNotifier(ClipReceiverNotifier notifier);
 void NotifyClipReceiver();
 // "VM.INI" in the directory of the program settings file at settingsPath.
 std::string ClipReceiverIniPath(const std::string& settingsPath);
+// The host names the settings file it runs with (a --settings file, say), so
+// that VM.INI lies beside it; until then it lies beside ProgramSettingsPath().
+void UseProgramSettings(const std::string& settingsPath);
+// VM.INI beside the settings file in use.
+std::string ClipReceiverIni();
 
 }  // namespace quillion

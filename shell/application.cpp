@@ -30,6 +30,7 @@ std::string CurrentDirectory() {
 
 Application::Application(const std::string& settingsPath) {
   session_.settingsPath = ProgramSettingsPath(settingsPath);
+  UseProgramSettings(session_.settingsPath);
   session_.settings.Load(session_.settingsPath);
   InstallServices(session_.settings);
   session_.host.Install();

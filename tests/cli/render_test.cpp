@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "support/png_file.h"
 
 namespace quillion::testing {
 namespace {
@@ -24,6 +25,9 @@ class RenderTest : public SmallRasterTest {
     if (HasFatalFailure()) return;
     fs::create_directories(scratch.path() / "pages");
     SetStatusText(ST_PAGES_DIRECTORY, Page("").c_str());
+    // Margins within the small raster, so that the text is in the picture.
+    (void)UI_Command(SET_DEFAULT_MARGINS, 0, nullptr);
+    SetStatus(ST_TYPEFACE, 1);  // the test typeface, drawn
     for (const char* name : {"NEWS", "WEATHER"}) {
       for (char c : std::string(name)) (void)UI_Command(KEY_CHAR, static_cast<uint8_t>(c), nullptr);
       std::string path = Page(std::string(name) + ".PAG");
@@ -123,6 +127,43 @@ TEST_F(RenderTest, TheOutputIsOneFileOrADirectoryOfPageNames) {
     std::string want;
     for (size_t i = 0; i < c.pages.size(); ++i) want += "ok " + c.pages[i] + " -> " + c.targets[i] + "\n";
     EXPECT_EQ(run.out, want);
+  }
+}
+
+// What render writes is the page's picture in the format asked for: the
+// PNG at the raster's size with the title's pixels in it, each other format
+// by its signature, the VM clip entered in the VM.INI beside the settings
+// file in use, and the same bytes however many processes share the work.
+TEST_F(RenderTest, TheFilesHoldThePagesPictureInTheirFormat) {
+  const std::string news = Page("NEWS.PAG"), weather = Page("WEATHER.PAG");
+  const struct {
+    std::string name;
+    std::string signature;
+  } formats[] = {{"one.png", "\x89PNG"}, {"one.bmp", "BM"}, {"one.vm", "VM"}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(Render({news, "-o", Out(f.name)}).status, 0);
+    EXPECT_EQ(scratch.File(f.name).substr(0, f.signature.size()), f.signature);
+  }
+  ASSERT_EQ(Render({news, "-o", Out("one.tga")}).status, 0);
+  const std::string tga = scratch.File("one.tga");
+  ASSERT_GT(tga.size(), 18u);
+  EXPECT_EQ(tga[2], 2);  // true colour
+  EXPECT_EQ(tga.substr(tga.size() - 18, 17), "TRUEVISION-XFILE.");
+  RgbaImage image;
+  ASSERT_TRUE(ReadPng(Out("one.png"), image));
+  EXPECT_EQ(image.width, 320u);
+  EXPECT_EQ(image.height, 240u);
+  size_t opaque = 0;
+  for (size_t i = 3; i < image.rgba.size(); i += 4) opaque += image.rgba[i] == 255;
+  EXPECT_GT(opaque, 20u) << "the title's pixels";
+  EXPECT_NE(scratch.File("VM.INI").find("IMAGE0000=" + Out("one.vm")), std::string::npos) << scratch.File("VM.INI");
+
+  for (const char* jobs : {"1", "4"}) {
+    ASSERT_EQ(Render({news, weather, "--jobs", jobs, "-o", Out(std::string("jobs") + jobs)}).status, 0);
+  }
+  for (const char* name : {"NEWS.png", "WEATHER.png"}) {
+    EXPECT_EQ(scratch.File(std::string("jobs1/") + name), scratch.File(std::string("jobs4/") + name)) << name;
   }
 }
 
