@@ -1,42 +1,11 @@
 #include "cli/png_writer.h"
 
-#include <png.h>
-
-#include <cerrno>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
+#include "core/file_io.h"
+#include "images/png_writer.h"
+
 namespace quillion {
-namespace {
-
-// The libpng calls, kept apart from anything with a destructor because an
-// error returns here through longjmp.
-bool WriteRows(FILE* file, int32_t width, int32_t height, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-}  // namespace
-
-uint8_t StraightColour(uint8_t colour, uint8_t key) {
-  if (key == 0) return 0;
-  const uint32_t straight = (uint32_t{colour} * 255 + key / 2u) / key;
-  return static_cast<uint8_t>(straight > 255 ? 255 : straight);
-}
 
 void PictureRgba(const DisplayPicture& picture, ColourForm form, std::vector<uint8_t>& bytes) {
   const int32_t width = picture.Width(), height = picture.Height();
@@ -63,22 +32,25 @@ bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const 
     reason = "no picture to write";
     return false;
   }
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (size_t y = 0; y < rows.size(); ++y) {
-    rows[y] = const_cast<png_bytep>(rgba + y * static_cast<size_t>(width) * 4);
+  // Through a replacement file, so that a failed write leaves nothing behind.
+  EngineFile file;
+  int32_t error = FileCreateReplacement(file, path.c_str());
+  if (error == 0) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const uint8_t* next = rgba;
+    error = WritePng(file, width, height, [&](uint8_t* row) {
+      std::memcpy(row, next, rowBytes);
+      next += rowBytes;
+    });
+    if (error == 0) {
+      error = FileCommitReplacement(file);
+    } else {
+      FileAbandonReplacement(file);
+    }
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    reason = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = WriteRows(file, width, height, rows.data());
-  if (std::fclose(file) != 0 || !written) {
-    reason = "cannot write " + path;
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  if (error == 0) return true;
+  reason = "cannot write " + path + ": " + std::strerror(error);
+  return false;
 }
 
 bool WritePicturePng(const std::string& path, const DisplayPicture& picture, std::string& reason) {

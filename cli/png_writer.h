@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "host/display_picture.h"
+#include "images/png_writer.h"
 
 namespace quillion {
-
-// One colour byte of a premultiplied pixel as straight colour.
-[[nodiscard]] uint8_t StraightColour(uint8_t colour, uint8_t key);
 
 // The picture as 8-bit RGBA bytes, top row first, the key as alpha: with
 // straight colour, or with the colour as the picture holds it.

@@ -44,16 +44,20 @@ bool WriteRows(png_structp png, png_infop info, int32_t width, int32_t height, c
 
 }  // namespace
 
+uint8_t StraightColour(uint8_t colour, uint8_t key) {
+  if (key == 0) return 0;
+  const uint32_t straight = (uint32_t{colour} * kFullKey + key / 2u) / key;
+  return static_cast<uint8_t>(std::min(straight, kFullKey));
+}
+
 void StraightRgba(const uint32_t* pixels, int32_t width, uint8_t* rgba) {
   for (int32_t x = 0; x < width; ++x, rgba += 4) {
     const uint32_t p = pixels[x];
-    const uint32_t key = p >> 24;
-    const uint32_t colour[3] = {p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF};  // red, green, blue
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t straight = key == 0 ? 0 : (colour[c] * kFullKey + key / 2) / key;
-      rgba[c] = static_cast<uint8_t>(std::min(straight, kFullKey));
-    }
-    rgba[3] = static_cast<uint8_t>(key);
+    const auto key = static_cast<uint8_t>(p >> 24);
+    rgba[0] = StraightColour(static_cast<uint8_t>(p >> 16), key);
+    rgba[1] = StraightColour(static_cast<uint8_t>(p >> 8), key);
+    rgba[2] = StraightColour(static_cast<uint8_t>(p), key);
+    rgba[3] = key;
   }
 }
 

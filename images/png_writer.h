@@ -15,6 +15,8 @@
 
 namespace quillion {
 
+// One colour byte of a premultiplied pixel as straight colour.
+[[nodiscard]] uint8_t StraightColour(uint8_t colour, uint8_t key);
 // width pixels of blue, green, red and key into 4 x width bytes of red,
 // green, blue and alpha.
 void StraightRgba(const uint32_t* pixels, int32_t width, uint8_t* rgba);
