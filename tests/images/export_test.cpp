@@ -6,7 +6,9 @@
 // The files are read back by small parsers of their own here (the bitmap and
 // Targa layouts are a few fixed fields), by libpng for PNG, and by the
 // engine's TGA reader to show that it takes the exported colour as
-// premultiplied.
+// premultiplied. netpbm and Pillow read one page's exports as well, in the
+// committed fixtures of tests/data/export, which show the files are still
+// those they read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +18,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli/exec_runner.h"
 #include "core/callback.h"
 #include "images/bmp_builder.h"
 #include "images/export_page.h"
@@ -32,6 +36,7 @@
 #include "render/background_picture.h"
 #include "render/compose_fixture.h"
 #include "support/png_file.h"
+#include "support/test_host.h"
 
 namespace quillion {
 namespace {
@@ -124,34 +129,6 @@ std::vector<uint32_t> WithoutKey(std::vector<uint32_t> pixels) {
   return pixels;
 }
 
-// netpbm's decoders: the file converted to a PAM or PNM picture (P5, P6 or
-// P7, maxval 255) read as its tuples. False when the tool failed.
-bool Netpbm(const std::string& command, const std::string& out, int32_t& width, int32_t& height, int32_t& depth,
-            std::vector<uint8_t>& tuples) {
-  if (std::system((command + " > '" + out + "' 2>/dev/null").c_str()) != 0) return false;
-  std::ifstream in(out, std::ios::binary);
-  std::string magic, word;
-  in >> magic;
-  depth = magic == "P6" ? 3 : magic == "P5" ? 1 : 0;
-  if (depth != 0) {
-    int32_t maxval = 0;
-    in >> width >> height >> maxval;
-    if (maxval != 255) return false;
-  } else if (magic == "P7") {
-    while (in >> word && word != "ENDHDR") {
-      if (word == "WIDTH") in >> width;
-      if (word == "HEIGHT") in >> height;
-      if (word == "DEPTH") in >> depth;
-    }
-  } else {
-    return false;
-  }
-  in.get();  // the one whitespace byte before the tuples
-  tuples.resize(static_cast<size_t>(width) * height * depth);
-  in.read(reinterpret_cast<char*>(tuples.data()), static_cast<std::streamsize>(tuples.size()));
-  return in.good();
-}
-
 class ExportTest : public testing::ComposeTest {
  protected:
   void SetUp() override {
@@ -224,48 +201,81 @@ TEST_F(ExportTest, EveryFormatHoldsTheComposedPage) {
   }
 }
 
-// netpbm reads the same files: the bitmap's colour, the Targa's colour and
-// key as the frame holds them, and the PNG's straight colour and alpha.
-TEST_F(ExportTest, NetpbmReadsTheExportsAsThePage) {
-  Status(ATTR_HEIGHT) = 60;
-  Type("Netpbm gy");
-  Key(POS_CENTER_PAGE);
-  const std::vector<uint32_t> page = Composed();
-  ASSERT_EQ(Export(Path("P.BMP")), 0);
-  ASSERT_EQ(Export(Path("P.TGA")), 0);
-  ASSERT_EQ(Export(Path("P.PNG")), 0);
-  const std::string out = Path("out.pam");
-  struct Case {
-    std::string command;
-    int32_t depth;
-    std::function<uint32_t(uint32_t)> expected;  // the tuple's channels, first in the high byte
-  };
-  const auto rgb = [](uint32_t p) { return p & 0xFFFFFF; };
-  const auto key = [](uint32_t p) { return p >> 24; };
-  const auto straight = [](uint32_t p) {
-    const uint32_t k = p >> 24;
-    return uint32_t{Straight(p >> 16 & 0xFF, k)} << 24 | uint32_t{Straight(p >> 8 & 0xFF, k)} << 16 |
-           uint32_t{Straight(p & 0xFF, k)} << 8 | k;
-  };
-  const Case cases[] = {
-      {"bmptopnm '" + Path("P.BMP") + "'", 3, rgb},
-      {"tgatoppm '" + Path("P.TGA") + "'", 3, rgb},
-      {"tgatoppm -alphaout=- '" + Path("P.TGA") + "'", 1, key},
-      {"pngtopam -alphapam '" + Path("P.PNG") + "'", 4, straight},
-  };
-  for (const Case& c : cases) {
-    int32_t width = 0, height = 0, depth = 0;
-    std::vector<uint8_t> tuples;
-    ASSERT_TRUE(Netpbm(c.command, out, width, height, depth, tuples)) << c.command;
-    ASSERT_EQ(width, W()) << c.command;
-    ASSERT_EQ(height, H()) << c.command;
-    ASSERT_EQ(depth, c.depth) << c.command;
-    for (size_t i = 0; i < page.size(); ++i) {
-      uint32_t got = 0;
-      for (int32_t d = 0; d < depth; ++d) got = got << 8 | tuples[i * depth + d];
-      ASSERT_EQ(got, c.expected(page[i])) << c.command << " pixel " << i;
+// Whether c is the premultiplied form of a straight colour byte under the
+// key: premultiplied colour never exceeds its key, and below the key Straight()
+// is one to one, so this pins the byte the frame holds.
+bool PremultipliedOf(uint32_t c, uint32_t key, uint32_t straight) { return c <= key && Straight(c, key) == straight; }
+
+std::string ExportData(const std::string& name) { return std::string(QUILLION_TEST_DATA) + "/export/" + name; }
+
+// The page of tests/data/export/page.qcs, exported now, is byte for byte the
+// committed exports; scripts/make-export-fixtures decoded those with netpbm
+// and Pillow, and each decoding is the page the snapshot shows: the bitmap's
+// and the Targa's colour premultiplied as the frame holds it, the Targa's
+// alpha and the PNG's the key, the PNG's colour straight.
+TEST(ExportFixtures, TheCommittedExportsAreTodaysAndNetpbmAndPillowReadThePage) {
+  testing::ScratchDirectory dir;
+  const std::vector<uint8_t> source = FileBytes(ExportData("page.qcs"));
+  std::string script(source.begin(), source.end());
+  ASSERT_FALSE(script.empty());
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"@FACE@", QUILLION_TEST_TYPEFACE},
+                                 std::pair<std::string, std::string>{"@OUT@", dir.path().string()}}) {
+    for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size())) {
+      script.replace(at, from.size(), to);
     }
   }
+  std::istringstream in(script);
+  std::ostringstream printed, errors;
+  ExecOptions options;
+  options.settingsPath = (dir.path() / "no-such-settings.ini").string();
+  ASSERT_EQ(RunExec(in, printed, errors, options), 0) << errors.str();
+  for (const char* name : {"P.BMP", "P.TGA", "P.PNG"}) {
+    EXPECT_EQ(FileBytes((dir.path() / name).string()), FileBytes(ExportData(name)))
+        << name << " is not the committed export; run scripts/make-export-fixtures and look at the change";
+  }
+
+  testing::RgbaImage page;
+  ASSERT_TRUE(testing::ReadPng((dir.path() / "page.png").string(), page));
+  std::ifstream manifest(ExportData("manifest.txt"));
+  std::string line;
+  while (std::getline(manifest, line) && line.starts_with("#")) {
+  }
+  ASSERT_EQ(line, std::to_string(page.width) + " " + std::to_string(page.height));
+  int32_t partlyKeyed = 0;
+  for (size_t i = 3; i < page.rgba.size(); i += 4) {
+    partlyKeyed += page.rgba[i] != 0 && page.rgba[i] != 255 && page.rgba[i - 3] != 0;
+  }
+  ASSERT_GT(partlyKeyed, 0) << "the page needs partly keyed pixels to tell straight from premultiplied colour";
+
+  int32_t decodings = 0;
+  std::string decoded, exported, reader, channels;
+  while (manifest >> decoded >> exported >> reader >> channels) {
+    SCOPED_TRACE(decoded);
+    ++decodings;
+    const size_t depth = channels == "alpha" ? 1 : channels == "rgb" ? 3 : 4;
+    ASSERT_EQ(depth == 4, channels == "rgba");
+    const std::vector<uint8_t> bytes = FileBytes(ExportData(decoded));
+    ASSERT_EQ(bytes.size(), page.rgba.size() / 4 * depth);
+    const bool straight = exported == "P.PNG";
+    for (size_t i = 0; i < page.rgba.size() / 4; ++i) {
+      const uint8_t* want = &page.rgba[i * 4];
+      const uint8_t* got = &bytes[i * depth];
+      const uint32_t key = want[3];
+      if (depth == 1) {
+        ASSERT_EQ(got[0], key) << "pixel " << i;
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_TRUE(straight ? got[c] == want[c] : PremultipliedOf(got[c], key, want[c]))
+            << "pixel " << i << " channel " << c << ": " << int{got[c]} << " for straight " << int{want[c]}
+            << " under key " << key;
+      }
+      if (depth == 4) {
+        ASSERT_EQ(got[3], key) << "pixel " << i;
+      }
+    }
+  }
+  EXPECT_EQ(decodings, 7);
 }
 
 TEST_F(ExportTest, TheFileNamesExtensionChoosesTheFormat) {
