@@ -6,9 +6,9 @@
 // The files are read back by small parsers of their own here (the bitmap and
 // Targa layouts are a few fixed fields), by libpng for PNG, and by the
 // engine's TGA reader to show that it takes the exported colour as
-// premultiplied. netpbm and Pillow read one page's exports as well, in the
-// committed fixtures of tests/data/export, which show the files are still
-// those they read.
+// premultiplied. netpbm and Pillow read one page's exports and a roll's and
+// a crawl's Targas as well, in the committed fixtures of tests/data/export,
+// which show the files are still those they read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +208,25 @@ bool PremultipliedOf(uint32_t c, uint32_t key, uint32_t straight) { return c <= 
 
 std::string ExportData(const std::string& name) { return std::string(QUILLION_TEST_DATA) + "/export/" + name; }
 
+// One line of tests/data/export/manifest.txt: a committed decoding of an
+// export and the size its reader gave.
+struct Decoding {
+  std::string decoded, exported, reader, channels;
+  int32_t width = 0, height = 0;
+  size_t Depth() const { return channels == "alpha" ? 1 : channels == "rgb" ? 3 : 4; }
+};
+
+// The manifest: the still page's "width height" line, then its decodings.
+std::vector<Decoding> ReadManifest(std::string& pageSize) {
+  std::ifstream manifest(ExportData("manifest.txt"));
+  while (std::getline(manifest, pageSize) && pageSize.starts_with("#")) {
+  }
+  std::vector<Decoding> decodings;
+  Decoding d;
+  while (manifest >> d.decoded >> d.exported >> d.reader >> d.channels >> d.width >> d.height) decodings.push_back(d);
+  return decodings;
+}
+
 // The page of tests/data/export/page.qcs, exported now, is byte for byte the
 // committed exports; scripts/make-export-fixtures decoded those with netpbm
 // and Pillow, and each decoding is the page the snapshot shows: the bitmap's
@@ -229,18 +248,16 @@ TEST(ExportFixtures, TheCommittedExportsAreTodaysAndNetpbmAndPillowReadThePage) 
   ExecOptions options;
   options.settingsPath = (dir.path() / "no-such-settings.ini").string();
   ASSERT_EQ(RunExec(in, printed, errors, options), 0) << errors.str();
-  for (const char* name : {"P.BMP", "P.TGA", "P.PNG"}) {
+  for (const char* name : {"P.BMP", "P.TGA", "P.PNG", "ROLL.TGA", "CRAWL.TGA"}) {
     EXPECT_EQ(FileBytes((dir.path() / name).string()), FileBytes(ExportData(name)))
         << name << " is not the committed export; run scripts/make-export-fixtures and look at the change";
   }
 
   testing::RgbaImage page;
   ASSERT_TRUE(testing::ReadPng((dir.path() / "page.png").string(), page));
-  std::ifstream manifest(ExportData("manifest.txt"));
-  std::string line;
-  while (std::getline(manifest, line) && line.starts_with("#")) {
-  }
-  ASSERT_EQ(line, std::to_string(page.width) + " " + std::to_string(page.height));
+  std::string pageSize;
+  const std::vector<Decoding> manifest = ReadManifest(pageSize);
+  ASSERT_EQ(pageSize, std::to_string(page.width) + " " + std::to_string(page.height));
   int32_t partlyKeyed = 0;
   for (size_t i = 3; i < page.rgba.size(); i += 4) {
     partlyKeyed += page.rgba[i] != 0 && page.rgba[i] != 255 && page.rgba[i - 3] != 0;
@@ -248,15 +265,17 @@ TEST(ExportFixtures, TheCommittedExportsAreTodaysAndNetpbmAndPillowReadThePage) 
   ASSERT_GT(partlyKeyed, 0) << "the page needs partly keyed pixels to tell straight from premultiplied colour";
 
   int32_t decodings = 0;
-  std::string decoded, exported, reader, channels;
-  while (manifest >> decoded >> exported >> reader >> channels) {
-    SCOPED_TRACE(decoded);
+  for (const Decoding& d : manifest) {
+    if (!d.exported.starts_with("P.")) continue;
+    SCOPED_TRACE(d.decoded);
     ++decodings;
-    const size_t depth = channels == "alpha" ? 1 : channels == "rgb" ? 3 : 4;
-    ASSERT_EQ(depth == 4, channels == "rgba");
-    const std::vector<uint8_t> bytes = FileBytes(ExportData(decoded));
+    const size_t depth = d.Depth();
+    ASSERT_EQ(depth == 4, d.channels == "rgba");
+    ASSERT_EQ(d.width, static_cast<int32_t>(page.width));
+    ASSERT_EQ(d.height, static_cast<int32_t>(page.height));
+    const std::vector<uint8_t> bytes = FileBytes(ExportData(d.decoded));
     ASSERT_EQ(bytes.size(), page.rgba.size() / 4 * depth);
-    const bool straight = exported == "P.PNG";
+    const bool straight = d.exported == "P.PNG";
     for (size_t i = 0; i < page.rgba.size() / 4; ++i) {
       const uint8_t* want = &page.rgba[i * 4];
       const uint8_t* got = &bytes[i * depth];
@@ -276,6 +295,61 @@ TEST(ExportFixtures, TheCommittedExportsAreTodaysAndNetpbmAndPillowReadThePage) 
     }
   }
   EXPECT_EQ(decodings, 7);
+}
+
+// The roll's and the crawl's Targas of page.qcs (the test above shows they
+// are today's) as netpbm and Pillow decoded them, stepping over the 24-byte
+// identification field: whole, at the height that field gives, top row
+// first, the colour premultiplied as stored and the alpha the key, pixel for
+// pixel what this file's own Targa parser reads.
+TEST(ExportFixtures, NetpbmAndPillowReadTheRollAndCrawlTargasWhole) {
+  std::string pageSize;
+  const std::vector<Decoding> manifest = ReadManifest(pageSize);
+  std::istringstream size(pageSize);
+  int32_t screenWidth = 0, screenHeight = 0;
+  ASSERT_TRUE(size >> screenWidth >> screenHeight) << pageSize;
+  int32_t decodings = 0;
+  for (const char* name : {"ROLL.TGA", "CRAWL.TGA"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> bytes = FileBytes(ExportData(name));
+    ASSERT_GT(bytes.size(), 42u);
+    ASSERT_EQ(bytes[0], 24);     // the identification field
+    ASSERT_EQ(bytes[17], 0x28);  // top-left origin, eight key bits
+    const int32_t total = static_cast<int32_t>(Le32(bytes, 34));
+    const Decoded file = ParseTga(bytes);
+    ASSERT_EQ(file.width, screenWidth);
+    ASSERT_EQ(file.height, total);
+    // Kept small, yet longer than a screen: a roll that scrolls, a crawl of
+    // more than one strip.
+    ASSERT_GT(total, screenHeight);
+    ASSERT_LE(total, 3 * screenHeight);
+    ASSERT_TRUE(std::any_of(file.pixels.begin(), file.pixels.end(), [](uint32_t p) {
+      return (p >> 24) != 0 && (p >> 24) != 255;
+    })) << "the text needs partly keyed pixels to tell straight from premultiplied colour";
+    ASSERT_TRUE(std::any_of(file.pixels.begin() + static_cast<ptrdiff_t>(screenWidth) * screenHeight, file.pixels.end(),
+                            [](uint32_t p) { return p != 0; }))
+        << "the text must reach past the first screen";
+
+    for (const Decoding& d : manifest) {
+      if (d.exported != name) continue;
+      SCOPED_TRACE(d.decoded);
+      ++decodings;
+      EXPECT_EQ(d.width, file.width);
+      EXPECT_EQ(d.height, total) << "the reader did not take the identification field's height";
+      const size_t depth = d.Depth();
+      const std::vector<uint8_t> got = FileBytes(ExportData(d.decoded));
+      ASSERT_EQ(got.size(), file.pixels.size() * depth);
+      for (size_t i = 0; i < file.pixels.size(); ++i) {
+        const uint32_t p = file.pixels[i];
+        const uint8_t rgba[4] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+                                 static_cast<uint8_t>(p >> 24)};
+        const uint8_t* want = depth == 1 ? &rgba[3] : rgba;
+        ASSERT_EQ(std::memcmp(&got[i * depth], want, depth), 0)
+            << "pixel " << i % file.width << "," << i / file.width << " of " << file.width << " x " << file.height;
+      }
+    }
+  }
+  EXPECT_EQ(decodings, 6);
 }
 
 TEST_F(ExportTest, TheFileNamesExtensionChoosesTheFormat) {
