@@ -14,7 +14,11 @@ namespace {
 
 // The temporary folder is the shell's, not a status entry.
 constexpr int32_t kTemporary = -1;
-constexpr int kLongestDirectory = 100;
+// A directory is kept as long as its status entry holds it: a shorter
+// field would cut a deep path when it is shown, and store it cut on OK.
+constexpr int kLongestDirectory = kStatusTextSize - 1;
+// Wide enough to show an ordinary path whole.
+constexpr int kFieldWidth = 360;
 
 struct DirectoryField {
   const char* label;
@@ -47,6 +51,7 @@ DirectoriesDialog::DirectoriesDialog(Session& session, QWidget* parent) : QDialo
     const DirectoryField& f = kDirectoryFields[static_cast<size_t>(i)];
     auto* edit = new QLineEdit(this);
     edit->setMaxLength(kLongestDirectory);
+    edit->setMinimumWidth(kFieldWidth);
     edit->setText(Latin1(f.entry == kTemporary ? session_.temporaryDirectory : session_.host.StatusTextAt(f.entry)));
     auto* label = new QLabel(f.label, this);
     label->setBuddy(edit);

@@ -58,8 +58,8 @@ PageListEditor::PageListEditor(Session& session, const std::string& listPath, QW
   right->addWidget(name_);
   right->addWidget(list_);
   auto* buttons = new QVBoxLayout;
-  for (const char* text : {"OK", "Cancel", "&Check List", "&Insert Page", "&Delete Page", "&Save Page List",
-                           "Save &As"}) {
+  for (const char* text :
+       {"OK", "Cancel", "&Check List", "&Insert Page", "&Delete Page", "&Save Page List", "Save &As"}) {
     auto* button = new QPushButton(text, this);
     button->setAutoDefault(false);
     buttons->addWidget(button);

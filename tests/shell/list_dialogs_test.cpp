@@ -285,6 +285,17 @@ class ListDialogsTest : public ShellTest {
     QCOMPARE(S().temporaryDirectory, std::string("/var/tmp"));
   }
 
+  // A deep directory is shown and stored whole, not cut at 100 characters.
+  void aLongDirectoryStaysWhole() {
+    StartQuiet();
+    const std::string deep = "/home/operator/Quillion/PROJECTS/" + std::string(120, 'd');
+    S().host.SetStatusText(ST_PAGES_DIRECTORY, deep);
+    DirectoriesDialog dialog(S());
+    QCOMPARE(dialog.Field(0)->text(), QString::fromStdString(deep));
+    dialog.accept();
+    QCOMPARE(S().host.StatusTextAt(ST_PAGES_DIRECTORY), deep);
+  }
+
   // Select Directory lists the levels of the folder, then its subfolders; a
   // double click enters a subfolder or climbs to a level; the drives are
   // the root and the home folder.
