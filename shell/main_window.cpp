@@ -25,10 +25,13 @@
 #include "shell/auto_sequence.h"
 #include "shell/background_tab.h"
 #include "shell/colors_tab.h"
+#include "shell/directories_dialog.h"
 #include "shell/editing_view.h"
 #include "shell/full_size_window.h"
 #include "shell/logos_tab.h"
 #include "shell/menu_tables.h"
+#include "shell/new_project_dialog.h"
+#include "shell/page_list_editor.h"
 #include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
 #include "shell/prompter.h"
@@ -365,7 +368,11 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_EXPORT_TITLE: ExportTitle(); break;
     case ID_DELETE_PAGE: DeletePage(); break;
     case ID_PRINT: Print(); break;
+    case ID_NEW_PAGE_LIST: EditPageList({}); break;
+    case ID_OPEN_PAGE_LIST: OpenPageList(); break;
+    case ID_NEW_PROJECT: NewProject(); break;
     case ID_OPEN_PROJECT: OpenProject(); break;
+    case ID_DIRECTORIES: ShowDirectories(); break;
     case ID_SAVE_PROJECT: SaveProject(); break;
     case ID_EXIT: close(); break;
     case ID_CUT:
@@ -575,6 +582,35 @@ void MainWindow::OpenProject() {
   Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
   UpdateTitle();
   if (onCommand) onCommand();
+}
+
+void MainWindow::NewProject() {
+  NewProjectDialog dialog(session_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  // The new project starts with the settings in force.
+  session_.SendPath(SET_SAVE_PROJECT, 0, dialog.SettingsPath());
+  UpdateTitle();
+  if (onCommand) onCommand();
+}
+
+void MainWindow::EditPageList(const std::string& path) {
+  PageListEditor editor(session_, path, this);
+  editor.exec();
+  if (onCommand) onCommand();
+}
+
+void MainWindow::OpenPageList() {
+  QString chosen = Prompts().OpenFileName("Open Page List", Latin1(session_.PageDirectory()), {"PageLists (*.PGL)"});
+  if (chosen.isEmpty()) return;
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".PGL";
+  if (session_.RefusePath(Bytes(chosen))) return;
+  session_.host.SetStatusText(ST_PAGE_LIST_NAME, Bytes(QFileInfo(chosen).completeBaseName()));
+  EditPageList(Bytes(chosen));
+}
+
+void MainWindow::ShowDirectories() {
+  DirectoriesDialog dialog(session_, this);
+  dialog.exec();
 }
 
 void MainWindow::SaveProject() {

@@ -176,6 +176,10 @@ class MainWindow final : public QMainWindow {
   void OpenPage();
   void DeletePage();
   void OpenProject();
+  void NewProject();
+  void EditPageList(const std::string& path);
+  void OpenPageList();
+  void ShowDirectories();
   void SaveProject();
   void DeleteLayer();
   void ToggleInsertMode();
