@@ -40,7 +40,9 @@ TabRuler::TabRuler(const TabStops& stops, int32_t pictureWidth, QWidget* parent)
   setObjectName("tabRuler");
   setAccessibleName("Tab Ruler");
   setFocusPolicy(Qt::StrongFocus);
-  setFixedSize(kRulerWidth, kRulerHeight);
+  setMinimumWidth(kRulerWidth);
+  setFixedHeight(kRulerHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   Rescale();
 }
 

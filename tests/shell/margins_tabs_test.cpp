@@ -167,7 +167,7 @@ class MarginsTabsTest : public ShellTest {
     QTest::addColumn<int>("accepted");  // -1: the margin as it was
     QTest::newRow("top, taken") << 0 << "100" << 100 << 100;
     QTest::newRow("left beyond its limit") << 2 << "5000" << 5000 << 575;  // right margin 576 less 1
-    QTest::newRow("bottom below the top") << 1 << "10" << 10 << 49;       // top margin 48 plus 1
+    QTest::newRow("bottom below the top") << 1 << "10" << 10 << 49;        // top margin 48 plus 1
     QTest::newRow("not a number") << 3 << "abc" << -1 << -1;
   }
   void anEditsValueIsSentWhenItLosesTheFocus() {
