@@ -29,6 +29,7 @@
 #include "shell/editing_view.h"
 #include "shell/full_size_window.h"
 #include "shell/logos_tab.h"
+#include "shell/margins_dialog.h"
 #include "shell/menu_tables.h"
 #include "shell/new_project_dialog.h"
 #include "shell/page_list_editor.h"
@@ -37,6 +38,7 @@
 #include "shell/prompter.h"
 #include "shell/row_spacing_tab.h"
 #include "shell/save_types.h"
+#include "shell/tabs_dialog.h"
 #include "shell/text_tab.h"
 #include "shell/tool_icons.h"
 #include "shell/transitions_tab.h"
@@ -57,6 +59,12 @@ QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+// A modal box over one of the main window's children, at least as large as it needs.
+void PlaceOver(QDialog& dialog, const QWidget& under) {
+  dialog.move(under.mapToGlobal(QPoint(0, 0)));
+  dialog.resize(under.size().expandedTo(dialog.sizeHint()));
+}
 
 std::string WithExtension(const std::string& path, const char* extension) {
   return std::filesystem::path(path).replace_extension(extension).string();
@@ -410,6 +418,8 @@ void MainWindow::RunCommand(int32_t id) {
     }
     case ID_INSERT_MODE: ToggleInsertMode(); break;
     case ID_PREFERENCES: ShowPreferences(); break;
+    case ID_MARGINS: ShowMargins(); break;
+    case ID_TABS: ShowTabs(); break;
     case ID_LOWER_THIRD: ToggleLowerThird(); break;
     case ID_FULL_SIZE: ToggleFullSize(); break;
     case ID_ABOUT: ShowAbout(); break;
@@ -710,6 +720,27 @@ void MainWindow::ShowPreferences() {
                     Latin1("The settings could not be written to\n" + session_.settingsPath), Buttons::Ok);
     }
   }
+}
+
+void MainWindow::ShowMargins() {
+  MarginsDialog dialog(*session_.commands, session_.host.StatusValueAt(ST_MARGINS_SHOWN) != 0, this);
+  dialog.onCommand = [this] {
+    if (onCommand) onCommand();
+  };
+  if (controlShown_) PlaceOver(dialog, *control_);
+  dialog.exec();
+}
+
+void MainWindow::ShowTabs() {
+  const bool shown = session_.host.StatusValueAt(ST_TABS_SHOWN) != 0;
+  TabsDialog dialog(*session_.commands, shown, ReadEngineState().rasterWidth, this);
+  dialog.onCommand = [this] {
+    if (onCommand) onCommand();
+  };
+  // The box covers the Control Window, brought up when hidden, so that the page stays in view.
+  if (!controlShown_) SetControlShown(true);
+  PlaceOver(dialog, *control_);
+  dialog.exec();
 }
 
 void MainWindow::ShowAbout() {

@@ -190,6 +190,8 @@ class MainWindow final : public QMainWindow {
   void FullSizeHidden();
   void Print();
   void ShowPreferences();
+  void ShowMargins();
+  void ShowTabs();
   void ShowAbout();
   void RunAutoSequence();
   // Shows the Control Window (when hidden) at the tab.

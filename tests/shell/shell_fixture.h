@@ -53,7 +53,8 @@ struct Sent {
   int32_t value;
   int32_t point[2];
   std::string text;
-  ColourRecord colour{};  // the record of a colour or palette command
+  ColourRecord colour{};       // the record of a colour or palette command
+  std::vector<int32_t> stops;  // the tab stops SET_PUT_TABS sends
 };
 
 // Records every command the window sends, then lets the engine run it, or
@@ -63,11 +64,16 @@ class RecordingCommands final : public CommandSink {
   std::vector<Sent> sent;
   std::map<FunctionCode, int32_t> answers;
   int32_t Command(FunctionCode code, int32_t value, void* data) override {
-    Sent s{code, value, {0, 0}, {}, {}};
+    Sent s{code, value, {0, 0}, {}, {}, {}};
     if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
       std::memcpy(s.point, data, sizeof s.point);
     } else if (data != nullptr && (code == ATTR_SET_COLOUR || code == ATTR_SET_PALETTE_ENTRY)) {
       std::memcpy(&s.colour, data, sizeof s.colour);
+    } else if (data != nullptr && code == SET_PUT_TABS && value > 0) {
+      const auto* stops = static_cast<const int32_t*>(data);
+      s.stops.assign(stops, stops + value);
+    } else if (data != nullptr && code == SET_GET_TABS) {
+      // The caller's buffer of stops, not a text.
     } else if (data != nullptr && ((code >> 8) == 3 || (code >> 8) == 9 || (code >> 8) == 0xA)) {
       s.text = static_cast<const char*>(data);
     }
