@@ -294,6 +294,7 @@ void MainWindow::RunPresetCommand(int32_t id) {
     bridge.ApplyPreset(preset);
   } else {
     bridge.SetPreset(preset);
+    styles_->Restyled(preset);
   }
   if (onCommand) onCommand();
 }

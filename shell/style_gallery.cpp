@@ -122,6 +122,12 @@ void StyleGallery::Refresh(int32_t typeface) {
   ScheduleDraw();
 }
 
+void StyleGallery::Restyled(int32_t k) {
+  if (k < 0 || k >= kPresetCount) return;
+  stale_[static_cast<size_t>(k)] = true;
+  ScheduleDraw();
+}
+
 void StyleGallery::ScheduleDraw(int delayMs) {
   if (drawPending_) return;
   drawPending_ = true;

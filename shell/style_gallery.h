@@ -44,6 +44,9 @@ class StyleGallery final : public QListWidget {
   // Callback 19: typeface slot 1..10 redraws the presets that use it, any
   // other value all sixty.
   void Refresh(int32_t typeface);
+  // Preset k (0-based) was stored from the current attributes: its sample
+  // is drawn again.
+  void Restyled(int32_t k);
 
   // A menu command of the gallery (its left click and its popup: Apply
   // Preset Style and Set Preset Style) to run.

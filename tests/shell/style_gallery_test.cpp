@@ -159,7 +159,9 @@ class StyleGalleryTest : public ShellTest {
     Press(Qt::RightButton, QPoint(30, 4 * 102 + 60));
     QCOMPARE(shown, (QStringList{"Set Style", "-", "Apply Preset Style"}));
     QCOMPARE(Gallery().SelectedPreset(), 4);
-    QCOMPARE(SentCommands(), (Commands{{STYLE_STORE, 5}}));
+    Settle();
+    // The stored preset's sample is drawn again, from the preset as stored.
+    QCOMPARE(SentCommands(), (Commands{{STYLE_STORE, 5}, {STYLE_DRAW_SAMPLE, 5}}));
 
     // The scope list's choice goes with an apply.
     Window().findChild<QComboBox*>("ScopeList")->setCurrentIndex(4);
@@ -184,7 +186,8 @@ class StyleGalleryTest : public ShellTest {
     Gallery().setCurrentRow(41);
     Trigger(ID_SET_PRESET);
     Trigger(ID_APPLY_PRESET);
-    QCOMPARE(SentCommands(), (Commands{{STYLE_STORE, 42}, {STYLE_APPLY, 42}}));
+    Settle();
+    QCOMPARE(SentCommands(), (Commands{{STYLE_STORE, 42}, {STYLE_DRAW_SAMPLE, 42}, {STYLE_APPLY, 42}}));
 
     QVERIFY(Window().Action(ID_VIEW_STYLES)->isEnabled());
     Trigger(ID_VIEW_STYLES);
