@@ -73,6 +73,10 @@ const CursorOverlay& ReadCursorOverlay() { return g_engine.keys.overlay; }
 
 const ColourRecord* ReadColourPalette() { return g_engine.attributes.palette.data(); }
 int32_t ColourPaletteSize() { return kPaletteSize; }
+int32_t ReadPresetTypeface(int32_t preset) {
+  if (preset < 1 || preset >= kPresetSlots) return 0;
+  return g_engine.attributes.presets[static_cast<size_t>(preset)].typeface;
+}
 
 DisplayPictureView ReadDisplayPicture() {
   const DisplayBitmap& display = g_engine.compose.display;

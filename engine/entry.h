@@ -105,6 +105,9 @@ static_assert(sizeof(PickColourRecord) == 12);
 // The engine's 64-entry colour palette, which the colour panels show.
 [[nodiscard]] const ColourRecord* ReadColourPalette();
 [[nodiscard]] int32_t ColourPaletteSize();
+// The typeface slot preset style 1..60 uses (0 for any other number), so
+// that the style gallery redraws only the samples a loaded typeface changes.
+[[nodiscard]] int32_t ReadPresetTypeface(int32_t preset);
 
 // Typeface slots as the typeface dialog numbers them: 1..TypefaceSlotCount().
 [[nodiscard]] int32_t TypefaceSlotCount();

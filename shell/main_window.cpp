@@ -38,6 +38,7 @@
 #include "shell/prompter.h"
 #include "shell/row_spacing_tab.h"
 #include "shell/save_types.h"
+#include "shell/style_gallery.h"
 #include "shell/tabs_dialog.h"
 #include "shell/text_tab.h"
 #include "shell/tool_icons.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   CreateToolBar();
   CreateStatusBar();
   CreateControlWindow();
+  CreateStyleGallery();
   central->installEventFilter(this);
   toolBar_->setVisible(toolbarShown_);
   statusBar()->setVisible(statusBarShown_);
@@ -99,7 +101,7 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   resize(800, 600);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { session_.host.onRedrawStyles = nullptr; }
 
 void MainWindow::ReadLayoutSettings() {
   const IniFile& s = session_.settings;
@@ -148,8 +150,8 @@ void MainWindow::CreateActions() {
   Action(ID_VIEW_TOOLBAR)->setChecked(toolbarShown_);
   Action(ID_VIEW_STATUS_BAR)->setChecked(statusBarShown_);
   Action(ID_VIEW_CONTROL)->setChecked(controlShown_);
-  // The project manager, the style gallery and the shortcut buttons are not
-  // built yet: their items show no tick, whatever their layout flags say.
+  // The project manager and the shortcut buttons are not built yet: their
+  // items show no tick, whatever their layout flags say.
   // Menu shortcuts work wherever the focus is in the window.
   for (QAction* action : std::as_const(actions_)) addAction(action);
 }
@@ -278,6 +280,36 @@ void MainWindow::CreateControlWindow() {
   control_->setVisible(controlShown_);
 }
 
+void MainWindow::CreateStyleGallery() {
+  styles_ = new StyleGallery(*session_.commands, centralWidget());
+  styles_->runCommand = [this](int32_t id) { RunCommand(id); };
+  styles_->engineBusy = [this] { return session_.host.ExportRunning(); };
+  // Callback 19: typefaces or presets changed under the samples.
+  session_.host.onRedrawStyles = [this](int32_t typeface) { styles_->Refresh(typeface); };
+  SetStylesShown(stylesShown_);
+}
+
+void MainWindow::SetStylesShown(bool shown) {
+  stylesShown_ = shown;
+  styles_->setVisible(shown);
+  Action(ID_VIEW_STYLES)->setChecked(shown);
+  LayOutChildren();
+}
+
+void MainWindow::RunPresetCommand(int32_t id) {
+  const int32_t preset = styles_->SelectedPreset();
+  if (preset < 0) return;  // no preset chosen in the gallery yet
+  AttributeBridge bridge(session_.host.tables().status.data(), *session_.commands);
+  bridge.SetScope(static_cast<int32_t>(scopeList_->currentIndex()));
+  if (id == ID_APPLY_PRESET) {
+    bridge.ApplyPreset(preset);
+  } else {
+    bridge.SetPreset(preset);
+    styles_->Restyled(preset);
+  }
+  if (onCommand) onCommand();
+}
+
 void MainWindow::SetControlShown(bool shown) {
   controlShown_ = shown;
   control_->setVisible(shown);
@@ -400,6 +432,9 @@ void MainWindow::RunCommand(int32_t id) {
       Action(id)->setChecked(statusBarShown_);
       break;
     case ID_VIEW_CONTROL: SetControlShown(!controlShown_); break;
+    case ID_VIEW_STYLES: SetStylesShown(!stylesShown_); break;
+    case ID_APPLY_PRESET:
+    case ID_SET_PRESET: RunPresetCommand(id); break;
     case ID_TEXT_TAB: ShowControlWindow(ControlTab::Text); break;
     case ID_COLORS_TAB: ShowControlWindow(ControlTab::Colors); break;
     case ID_FINE_POSITION: ShowControlWindow(ControlTab::Positioning); break;
@@ -786,11 +821,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::LayOutChildren() {
   const QSize room = centralWidget()->size();
-  int width = room.width();
+  // The style gallery stands right of the editing view, its own width.
+  const int gallery = styles_ != nullptr && stylesShown_ ? styles_->width() : 0;
+  int width = room.width() - gallery;
   // A maximised window much wider than tall arranges its children in half the width.
   if (isMaximized() && 2 * room.height() < width) width /= 2;
   const int height = std::min({room.height(), kViewHeight, width * 3 / 4});
   view_->resize(std::max(height * 4 / 3, 1), std::max(height, 1));
+  if (gallery > 0) styles_->setGeometry(view_->width(), 0, gallery, room.height());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,7 @@ namespace quillion {
 class AutoSequence;
 class EditingView;
 class FullSizeWindow;
+class StyleGallery;
 
 // Menu command ids.
 enum CommandId : int32_t {
@@ -122,6 +123,7 @@ class MainWindow final : public QMainWindow {
   // The shown view takes the picture's changes and the overlay.
   void RefreshPicture();
   ControlWindow* Control() const { return control_; }
+  StyleGallery* Styles() const { return styles_; }
   // The page list on air, while Auto Sequence runs.
   AutoSequence* Sequence() const { return sequence_.get(); }
   QString PositionText() const;
@@ -158,6 +160,10 @@ class MainWindow final : public QMainWindow {
   void CreateToolBar();
   void CreateStatusBar();
   void CreateControlWindow();
+  void CreateStyleGallery();
+  void SetStylesShown(bool shown);
+  // Apply Preset Style and Set Preset Style, for the gallery's selected preset.
+  void RunPresetCommand(int32_t id);
   void ReadLayoutSettings();
   // The editing view takes the room it has, shaped 4:3, at most 640 x 480.
   void LayOutChildren();
@@ -209,6 +215,7 @@ class MainWindow final : public QMainWindow {
   EditingView* view_ = nullptr;
   FullSizeWindow* fullSize_ = nullptr;
   ControlWindow* control_ = nullptr;
+  StyleGallery* styles_ = nullptr;
   std::unique_ptr<AutoSequence> sequence_;
   CursorReport lastReport_{-1, -1, false, -1, -2};
   // The extension of the type last chosen in Save Page As.

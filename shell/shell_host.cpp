@@ -32,6 +32,10 @@ void ShellHost::ShowCursorReport(const CursorReport& report) {
   if (onCursorReport) onCursorReport(report);
 }
 
+void ShellHost::RedrawStyleSamples(int32_t typeface) {
+  if (onRedrawStyles) onRedrawStyles(typeface);
+}
+
 void ShellHost::ShowOnAirMessage(const MessageBox& box, bool stopped) {
   if (onAirMessage) onAirMessage(box, stopped);
 }

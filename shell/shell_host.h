@@ -22,12 +22,14 @@ class ShellHost final : public Host {
   std::function<bool()> sequenceRunning;
   std::function<void(const MessageBox&, bool)> onAirMessage;
   std::function<void()> onSequenceNotice;
+  std::function<void(int32_t)> onRedrawStyles;
 
   void ShowMessage(const MessageBox& box) override;
   bool AskQuestion(const MessageBox& box) override;
   void EndProcess() override;
   void RedrawStatusEntry(int32_t entry) override;
   void ShowCursorReport(const CursorReport& report) override;
+  void RedrawStyleSamples(int32_t typeface) override;
   bool AutoSequenceRunning() override { return sequenceRunning && sequenceRunning(); }
   void ShowOnAirMessage(const MessageBox& box, bool stopped) override;
   void SequenceNotice() override;

@@ -613,14 +613,19 @@ class MainWindowTest : public ShellTest {
     QCOMPARE(written.GetText("PROJECTS", "APPLICATION_DIRECTORY", ""), dir_.path().toStdString());
   }
 
-  // The project manager, the shortcut buttons and the style gallery are
-  // still to come: their items are unticked and disabled, and the layout
-  // flags the operator set go back to the settings as they were read.
+  // The project manager and the shortcut buttons are still to come: their
+  // items are unticked and disabled, and the layout flags the operator set
+  // go back to the settings as they were read. The style gallery's item
+  // follows its flag.
   void viewItemsOfWindowsToComeShowNoTick() {
     std::ofstream(SettingsPath().toStdString())
-        << "[WINDOW_DISPLAY]\nPROJECT_MANAGER=0\nSTYLE_GALLERY=1\nSHORTCUTS=1\n";
+        << "[WINDOW_DISPLAY]\nPROJECT_MANAGER=0\nSTYLE_GALLERY=0\nSHORTCUTS=1\n";
     Start();
-    for (int32_t id : {ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES}) {
+    QVERIFY(Window().Action(ID_VIEW_STYLES)->isEnabled());
+    QVERIFY(!Window().Action(ID_VIEW_STYLES)->isChecked());
+    Trigger(ID_VIEW_STYLES);
+    QVERIFY(Window().Action(ID_VIEW_STYLES)->isChecked());
+    for (int32_t id : {ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS}) {
       QVERIFY(Window().Action(id)->isCheckable());
       QVERIFY(!Window().Action(id)->isChecked());
       QVERIFY(!Window().Action(id)->isEnabled());
