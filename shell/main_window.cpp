@@ -20,6 +20,7 @@
 
 #include "engine/entry.h"
 #include "host/attribute_bridges.h"
+#include "onair/transition_catalogue.h"
 #include "page/undo_buffer.h"
 #include "platform/path.h"
 #include "shell/auto_sequence.h"
@@ -31,9 +32,11 @@
 #include "shell/menu_tables.h"
 #include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
+#include "shell/project_manager.h"
 #include "shell/prompter.h"
 #include "shell/row_spacing_tab.h"
 #include "shell/save_types.h"
+#include "shell/shortcut_buttons.h"
 #include "shell/text_tab.h"
 #include "shell/tool_icons.h"
 #include "shell/transitions_tab.h"
@@ -81,6 +84,7 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   CreateToolBar();
   CreateStatusBar();
   CreateControlWindow();
+  CreateSideWindows();
   central->installEventFilter(this);
   toolBar_->setVisible(toolbarShown_);
   statusBar()->setVisible(statusBarShown_);
@@ -137,8 +141,10 @@ void MainWindow::CreateActions() {
   Action(ID_VIEW_TOOLBAR)->setChecked(toolbarShown_);
   Action(ID_VIEW_STATUS_BAR)->setChecked(statusBarShown_);
   Action(ID_VIEW_CONTROL)->setChecked(controlShown_);
-  // The project manager, the style gallery and the shortcut buttons are not
-  // built yet: their items show no tick, whatever their layout flags say.
+  Action(ID_VIEW_PROJECT_MANAGER)->setChecked(projectManagerShown_);
+  Action(ID_VIEW_SHORTCUTS)->setChecked(shortcutsShown_);
+  // The style gallery is not built yet: its item shows no tick, whatever
+  // its layout flag says.
   // Menu shortcuts work wherever the focus is in the window.
   for (QAction* action : std::as_const(actions_)) addAction(action);
 }
@@ -267,6 +273,48 @@ void MainWindow::CreateControlWindow() {
   control_->setVisible(controlShown_);
 }
 
+void MainWindow::CreateSideWindows() {
+  projectManager_ = new ProjectManager(session_, this);
+  projectManager_->autoSave = [this] { AutoSavePage(); };
+  projectManager_->onPageOpened = [this] {
+    UpdateTitle();
+    UpdateEnabling();
+    if (onCommand) onCommand();
+  };
+  projectManager_->onClosed = [this] {
+    projectManagerShown_ = false;
+    Action(ID_VIEW_PROJECT_MANAGER)->setChecked(false);
+  };
+  projectManager_->AddPopupItems([this](int32_t id) { return Action(id); });
+  addDockWidget(Qt::LeftDockWidgetArea, projectManager_);
+  projectManager_->setVisible(projectManagerShown_);
+  shortcuts_ = new ShortcutButtons(
+      *session_.commands, [this](int32_t id) { RunCommand(id); }, this);
+  shortcuts_->onCommand = [this] {
+    if (onCommand) onCommand();
+  };
+  shortcuts_->onClosed = [this] {
+    shortcutsShown_ = false;
+    Action(ID_VIEW_SHORTCUTS)->setChecked(false);
+  };
+  addDockWidget(Qt::RightDockWidgetArea, shortcuts_);
+  shortcuts_->setVisible(shortcutsShown_);
+}
+
+void MainWindow::SetProjectManagerShown(bool shown) {
+  projectManagerShown_ = shown;
+  projectManager_->setVisible(shown);
+  Action(ID_VIEW_PROJECT_MANAGER)->setChecked(shown);
+}
+
+void MainWindow::SetShortcutsShown(bool shown) {
+  shortcutsShown_ = shown;
+  shortcuts_->setVisible(shown);
+  Action(ID_VIEW_SHORTCUTS)->setChecked(shown);
+}
+
+void MainWindow::RefreshProjectManager() { projectManager_->Refresh(); }
+
 void MainWindow::SetControlShown(bool shown) {
   controlShown_ = shown;
   control_->setVisible(shown);
@@ -314,6 +362,7 @@ void MainWindow::RefreshPicture() { ShownView()->Refresh(); }
 void MainWindow::RedrawStatusEntry(int32_t entry) {
   control_->RefreshEntry(entry);
   if (entry == ST_PAGE_NAME) UpdateTitle();
+  if (entry == ST_PROJECT_NAME) RefreshProjectManager();
   if (entry == ST_LOWER_THIRD) Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
   if (entry == ST_INSERT_MODE) {
     const bool inserting = (session_.host.StatusValueAt(ST_INSERT_MODE) & 1) != 0;
@@ -358,7 +407,10 @@ void MainWindow::RunCommand(int32_t id) {
     }
   }
   switch (id) {
-    case ID_NEW_PAGE: NewPage(); break;
+    case ID_NEW_PAGE:
+    case ID_NEW_STILL_PAGE: NewPage(kCutPage); break;
+    case ID_NEW_ROLL_PAGE: NewPage(kRollPage); break;
+    case ID_NEW_CRAWL_PAGE: NewPage(kCrawlPage); break;
     case ID_OPEN_PAGE: OpenPage(); break;
     case ID_SAVE_PAGE: SavePage(); break;
     case ID_SAVE_PAGE_AS: SavePageAs(); break;
@@ -385,6 +437,8 @@ void MainWindow::RunCommand(int32_t id) {
       Action(id)->setChecked(statusBarShown_);
       break;
     case ID_VIEW_CONTROL: SetControlShown(!controlShown_); break;
+    case ID_VIEW_PROJECT_MANAGER: SetProjectManagerShown(!projectManagerShown_); break;
+    case ID_VIEW_SHORTCUTS: SetShortcutsShown(!shortcutsShown_); break;
     case ID_TEXT_TAB: ShowControlWindow(ControlTab::Text); break;
     case ID_COLORS_TAB: ShowControlWindow(ControlTab::Colors); break;
     case ID_FINE_POSITION: ShowControlWindow(ControlTab::Positioning); break;
@@ -437,6 +491,7 @@ bool MainWindow::SavePage() {
     session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
   }
   QApplication::restoreOverrideCursor();
+  if (result >= 0) RefreshProjectManager();
   if (onCommand) onCommand();
   return result >= 0;
 }
@@ -463,6 +518,7 @@ bool MainWindow::SavePageAs() {
     session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(targets.pagePath, ".THM"));
     session_.host.SetStatusText(ST_PAGE_NAME, targets.pageName);
     session_.lastPagePath = targets.pagePath;
+    RefreshProjectManager();
   }
   UpdateTitle();
   if (onCommand) onCommand();
@@ -497,7 +553,7 @@ void MainWindow::ExportPicture(int32_t value, const std::string& path) {
   session_.host.ShowExportProgress(false);
 }
 
-void MainWindow::NewPage() {
+void MainWindow::NewPage(int32_t pageType) {
   // Nothing is lost when the page holds no change since it was saved or opened.
   if (session_.PageHasUnsavedChanges() && !AutoSavePage() &&
       Prompts().Ask(MessageIcon::Question, "New Page",
@@ -507,7 +563,7 @@ void MainWindow::NewPage() {
   }
   session_.host.SetStatusText(ST_PAGE_NAME, "");
   Send(EDIT_NEW_PAGE);
-  session_.host.tables().status[ST_DISPLAY_TYPE].value = 0;
+  session_.host.tables().status[ST_DISPLAY_TYPE].value = pageType;
   Send(PAGE_TAKE_DISPLAY_TYPE);
   UpdateTitle();
   UpdateEnabling();
@@ -552,6 +608,7 @@ void MainWindow::DeletePage() {
   session_.host.SetStatusText(ST_PAGE_NAME, "");
   session_.lastPagePath.clear();
   UpdateTitle();
+  RefreshProjectManager();
 }
 
 std::string MainWindow::ProjectSettingsPath() const {
@@ -574,6 +631,7 @@ void MainWindow::OpenProject() {
   session_.SendPath(SET_LOAD_PROJECT, 0, Bytes(chosen));
   Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
   UpdateTitle();
+  RefreshProjectManager();
   if (onCommand) onCommand();
 }
 

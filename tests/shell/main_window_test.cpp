@@ -503,7 +503,9 @@ class MainWindowTest : public ShellTest {
 
   void aNewDirectoryShowsTypingAtOnceAtFullAndHalfSize() {
     Start({}, true);
-    Trigger(ID_VIEW_CONTROL);  // the screen has room for the view at full size without it
+    // The screen has room for the view at full size without the Control
+    // Window and the side columns.
+    for (int32_t id : {ID_VIEW_CONTROL, ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS}) Trigger(id);
     QApplication::processEvents();
     QVERIFY(QFile::exists(dir_.filePath("DEFAULT.SET")));
     QVERIFY(g_engine.typefaceMemory.slots[0].data != nullptr);
@@ -613,14 +615,14 @@ class MainWindowTest : public ShellTest {
     QCOMPARE(written.GetText("PROJECTS", "APPLICATION_DIRECTORY", ""), dir_.path().toStdString());
   }
 
-  // The project manager, the shortcut buttons and the style gallery are
-  // still to come: their items are unticked and disabled, and the layout
-  // flags the operator set go back to the settings as they were read.
+  // The style gallery is still to come: its item is unticked and disabled,
+  // and the layout flags the operator set go back to the settings as they
+  // were read.
   void viewItemsOfWindowsToComeShowNoTick() {
     std::ofstream(SettingsPath().toStdString())
         << "[WINDOW_DISPLAY]\nPROJECT_MANAGER=0\nSTYLE_GALLERY=1\nSHORTCUTS=1\n";
     Start();
-    for (int32_t id : {ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES}) {
+    for (int32_t id : {ID_VIEW_STYLES}) {
       QVERIFY(Window().Action(id)->isCheckable());
       QVERIFY(!Window().Action(id)->isChecked());
       QVERIFY(!Window().Action(id)->isEnabled());
