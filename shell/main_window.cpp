@@ -287,6 +287,8 @@ void MainWindow::CreateSideWindows() {
   };
   projectManager_->AddPopupItems([this](int32_t id) { return Action(id); });
   addDockWidget(Qt::LeftDockWidgetArea, projectManager_);
+  // A column of one thumbnail's width; the operator may widen it.
+  resizeDocks({projectManager_}, {projectManager_->minimumWidth()}, Qt::Horizontal);
   projectManager_->setVisible(projectManagerShown_);
   shortcuts_ = new ShortcutButtons(
       *session_.commands, [this](int32_t id) { RunCommand(id); }, this);

@@ -87,15 +87,21 @@ class PageCellDelegate final : public QStyledItemDelegate {
       painter->drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWrapAnywhere, name);
     } else {
       painter->drawImage(cell.topLeft() + QPoint(1, 1), thumbnail);
+      // The name across the picture's foot, so that pages can be told apart.
+      QFont small = option.font;
+      small.setPixelSize(9);
+      painter->setFont(small);
+      const QRect foot(cell.left() + 1, cell.top() + 1 + thumbnail.height() - 11, thumbnail.width(), 11);
+      painter->fillRect(foot, QColor(0, 0, 0, 160));
+      painter->setPen(Qt::white);
+      painter->drawText(foot, Qt::AlignCenter, name);
       if (selected) {
         painter->setPen(option.palette.highlight().color());
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
       }
     }
   }
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return {kCellWidth, kCellHeight};
-  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {kCellWidth, kCellHeight}; }
 };
 
 }  // namespace
@@ -125,11 +131,12 @@ ProjectManager::ProjectManager(Session& session, QWidget* parent) : QDockWidget(
   layout->addWidget(list_, 1);
   setWidget(body);
   popup_ = new QMenu("PROJECT", this);
+  // Only the left button's click opens a page; the right one opens the popup.
   connect(list_, &QListWidget::itemClicked, this, &ProjectManager::OpenChosen);
   connect(list_, &QListWidget::itemActivated, this, &ProjectManager::OpenChosen);
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(list_->viewport()->mapToGlobal(at)); });
-  setMinimumWidth(kCellWidth + kListFrame + 2 * kListOffset + 10);
+  setMinimumWidth(kCellWidth + kListFrame + 2 * kListOffset);
 }
 
 void ProjectManager::AddPopupItems(const std::function<QAction*(int32_t)>& action) {

@@ -63,7 +63,8 @@ QPushButton* ShortcutButtons::AddButton(const char* text, const char* name) {
 }
 
 void ShortcutButtons::Post(int32_t id) {
-  QMetaObject::invokeMethod(this, [this, id] { runCommand_(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, id] { runCommand_(id); }, Qt::QueuedConnection);
 }
 
 void ShortcutButtons::closeEvent(QCloseEvent* event) {

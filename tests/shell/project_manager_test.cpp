@@ -90,8 +90,8 @@ class ProjectManagerTest : public ShellTest {
       uint32_t value;
       int bytes;
     } damages[] = {
-        {"A_SIGNATURE", 0, 'X', 1},   {"B_WIDTH", 18, 64, 4},     {"C_HEIGHT", 22, 48, 4},
-        {"D_BITS", 28, 32, 2},        {"E_OFFSET", 10, 9000, 4},
+        {"A_SIGNATURE", 0, 'X', 1}, {"B_WIDTH", 18, 64, 4},    {"C_HEIGHT", 22, 48, 4},
+        {"D_BITS", 28, 32, 2},      {"E_OFFSET", 10, 9000, 4},
     };
     for (const auto& d : damages) {
       std::vector<char> damaged = thumbnail;
@@ -107,8 +107,8 @@ class ProjectManagerTest : public ShellTest {
     app_->session().host.SetStatusText(ST_PROJECT_NAME, "EVENING");
     app_->IdleUntilQuiet();
     QCOMPARE(Manager().ProjectLine()->text(), QString("EVENING"));
-    QCOMPARE(Manager().PageNames(), (QStringList{"A_SIGNATURE", "B_WIDTH", "C_HEIGHT", "D_BITS", "E_OFFSET",
-                                                 "F_SHORT", "G_NONE", "NEWS", "weather"}));
+    QCOMPARE(Manager().PageNames(), (QStringList{"A_SIGNATURE", "B_WIDTH", "C_HEIGHT", "D_BITS", "E_OFFSET", "F_SHORT",
+                                                 "G_NONE", "NEWS", "weather"}));
     for (int row = 0; row < 7; ++row) QVERIFY2(Manager().Thumbnail(row).isNull(), qPrintable(QString::number(row)));
     for (int row : {7, 8}) {
       const QImage picture = Manager().Thumbnail(row);
@@ -152,6 +152,12 @@ class ProjectManagerTest : public ShellTest {
     QCOMPARE(RowText(0), std::string("News"));
     QCOMPARE(Window().windowTitle(), QString("Brackenfield' Quillion - NEWS"));
     QCOMPARE(app_->session().lastPagePath, InPages("NEWS.PAG"));
+    // The right button opens no page.
+    commands_.sent.clear();
+    const QRect sport = Manager().List()->visualItemRect(Manager().List()->findItems("SPORT", Qt::MatchExactly)[0]);
+    QTest::mouseClick(Manager().List()->viewport(), Qt::RightButton, {}, sport.center());
+    app_->IdleUntilQuiet();
+    for (const Sent& s : commands_.sent) QVERIFY(s.code != PAGE_OPEN);
     // What was typed on SPORT is in its file only when it was saved.
     Choose("SPORT");
     QCOMPARE(RowText(0), std::string(saved ? "Sport late" : "Sport"));
@@ -240,9 +246,9 @@ class ProjectManagerTest : public ShellTest {
       const char* text;
       int32_t id;  // 0: sends POS_SPACING_LAYER
     } expected[] = {
-        {"Redraw\n  Page", ID_REDRAW},       {"Export\n Page", ID_EXPORT_TITLE},
+        {"Redraw\n  Page", ID_REDRAW},           {"Export\n Page", ID_EXPORT_TITLE},
         {" Grab Text\nAttributes", ID_GRAB_ALL}, {"Apply Text\nAttributes", ID_APPLY_ALL},
-        {" Reset\n  Row\nSpacing", 0},      {"Center\n  Row", ID_CENTER_ROW},
+        {" Reset\n  Row\nSpacing", 0},           {"Center\n  Row", ID_CENTER_ROW},
         {"Center\n Page", ID_CENTER_PAGE},
     };
     std::vector<int32_t> run;
