@@ -78,6 +78,7 @@ class PageCellDelegate final : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QRect cell = option.rect;
+    painter->save();  // the next cell starts from the list's own font
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     painter->fillRect(cell, selected ? option.palette.highlight() : option.palette.base());
     const QImage thumbnail = index.data(kThumbnailRole).value<QImage>();
@@ -100,6 +101,7 @@ class PageCellDelegate final : public QStyledItemDelegate {
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
       }
     }
+    painter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {kCellWidth, kCellHeight}; }
 };
