@@ -18,6 +18,7 @@
 #include "images/export_file.h"
 #include "images/export_page.h"
 #include "images/export_writers.h"
+#include "images/thumbnail.h"
 #include "render/display_bitmap.h"
 #include "render/render_state.h"
 #include "render/resampler.h"
@@ -25,8 +26,6 @@
 namespace quillion {
 namespace {
 
-constexpr int32_t kThumbnailWidth = 63;
-constexpr int32_t kThumbnailHeight = 47;
 // The resampler's output, of which the thumbnail keeps its first rows and
 // columns.
 constexpr int32_t kReducedWidth = 64;

@@ -138,6 +138,7 @@ bool Application::Start(const std::vector<std::string>& words, bool prepareNewDi
   }
   window_->UpdateTitle();
   window_->UpdateEnabling();
+  window_->RefreshProjectManager();
   // A sequence that was running when the program ended resumes at once:
   // Auto Sequence is posted, to run once start-up is over.
   if (!session_.autoSequencing.empty()) {

@@ -20,6 +20,7 @@
 
 #include "engine/entry.h"
 #include "host/attribute_bridges.h"
+#include "onair/transition_catalogue.h"
 #include "page/undo_buffer.h"
 #include "platform/path.h"
 #include "shell/auto_sequence.h"
@@ -35,9 +36,11 @@
 #include "shell/page_list_editor.h"
 #include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
+#include "shell/project_manager.h"
 #include "shell/prompter.h"
 #include "shell/row_spacing_tab.h"
 #include "shell/save_types.h"
+#include "shell/shortcut_buttons.h"
 #include "shell/style_gallery.h"
 #include "shell/tabs_dialog.h"
 #include "shell/text_tab.h"
@@ -94,6 +97,7 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   CreateStatusBar();
   CreateControlWindow();
   CreateStyleGallery();
+  CreateSideWindows();
   central->installEventFilter(this);
   toolBar_->setVisible(toolbarShown_);
   statusBar()->setVisible(statusBarShown_);
@@ -150,8 +154,8 @@ void MainWindow::CreateActions() {
   Action(ID_VIEW_TOOLBAR)->setChecked(toolbarShown_);
   Action(ID_VIEW_STATUS_BAR)->setChecked(statusBarShown_);
   Action(ID_VIEW_CONTROL)->setChecked(controlShown_);
-  // The project manager and the shortcut buttons are not built yet: their
-  // items show no tick, whatever their layout flags say.
+  Action(ID_VIEW_PROJECT_MANAGER)->setChecked(projectManagerShown_);
+  Action(ID_VIEW_SHORTCUTS)->setChecked(shortcutsShown_);
   // Menu shortcuts work wherever the focus is in the window.
   for (QAction* action : std::as_const(actions_)) addAction(action);
 }
@@ -310,6 +314,50 @@ void MainWindow::RunPresetCommand(int32_t id) {
   if (onCommand) onCommand();
 }
 
+void MainWindow::CreateSideWindows() {
+  projectManager_ = new ProjectManager(session_, this);
+  projectManager_->autoSave = [this] { AutoSavePage(); };
+  projectManager_->onPageOpened = [this] {
+    UpdateTitle();
+    UpdateEnabling();
+    if (onCommand) onCommand();
+  };
+  projectManager_->onClosed = [this] {
+    projectManagerShown_ = false;
+    Action(ID_VIEW_PROJECT_MANAGER)->setChecked(false);
+  };
+  projectManager_->AddPopupItems([this](int32_t id) { return Action(id); });
+  addDockWidget(Qt::LeftDockWidgetArea, projectManager_);
+  // A column of one thumbnail's width; the operator may widen it.
+  resizeDocks({projectManager_}, {projectManager_->minimumWidth()}, Qt::Horizontal);
+  projectManager_->setVisible(projectManagerShown_);
+  shortcuts_ = new ShortcutButtons(
+      *session_.commands, [this](int32_t id) { RunCommand(id); }, this);
+  shortcuts_->onCommand = [this] {
+    if (onCommand) onCommand();
+  };
+  shortcuts_->onClosed = [this] {
+    shortcutsShown_ = false;
+    Action(ID_VIEW_SHORTCUTS)->setChecked(false);
+  };
+  addDockWidget(Qt::RightDockWidgetArea, shortcuts_);
+  shortcuts_->setVisible(shortcutsShown_);
+}
+
+void MainWindow::SetProjectManagerShown(bool shown) {
+  projectManagerShown_ = shown;
+  projectManager_->setVisible(shown);
+  Action(ID_VIEW_PROJECT_MANAGER)->setChecked(shown);
+}
+
+void MainWindow::SetShortcutsShown(bool shown) {
+  shortcutsShown_ = shown;
+  shortcuts_->setVisible(shown);
+  Action(ID_VIEW_SHORTCUTS)->setChecked(shown);
+}
+
+void MainWindow::RefreshProjectManager() { projectManager_->Refresh(); }
+
 void MainWindow::SetControlShown(bool shown) {
   controlShown_ = shown;
   control_->setVisible(shown);
@@ -357,6 +405,7 @@ void MainWindow::RefreshPicture() { ShownView()->Refresh(); }
 void MainWindow::RedrawStatusEntry(int32_t entry) {
   control_->RefreshEntry(entry);
   if (entry == ST_PAGE_NAME) UpdateTitle();
+  if (entry == ST_PROJECT_NAME) RefreshProjectManager();
   if (entry == ST_LOWER_THIRD) Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
   if (entry == ST_INSERT_MODE) {
     const bool inserting = (session_.host.StatusValueAt(ST_INSERT_MODE) & 1) != 0;
@@ -401,7 +450,10 @@ void MainWindow::RunCommand(int32_t id) {
     }
   }
   switch (id) {
-    case ID_NEW_PAGE: NewPage(); break;
+    case ID_NEW_PAGE:
+    case ID_NEW_STILL_PAGE: NewPage(kCutPage); break;
+    case ID_NEW_ROLL_PAGE: NewPage(kRollPage); break;
+    case ID_NEW_CRAWL_PAGE: NewPage(kCrawlPage); break;
     case ID_OPEN_PAGE: OpenPage(); break;
     case ID_SAVE_PAGE: SavePage(); break;
     case ID_SAVE_PAGE_AS: SavePageAs(); break;
@@ -435,6 +487,8 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_VIEW_STYLES: SetStylesShown(!stylesShown_); break;
     case ID_APPLY_PRESET:
     case ID_SET_PRESET: RunPresetCommand(id); break;
+    case ID_VIEW_PROJECT_MANAGER: SetProjectManagerShown(!projectManagerShown_); break;
+    case ID_VIEW_SHORTCUTS: SetShortcutsShown(!shortcutsShown_); break;
     case ID_TEXT_TAB: ShowControlWindow(ControlTab::Text); break;
     case ID_COLORS_TAB: ShowControlWindow(ControlTab::Colors); break;
     case ID_FINE_POSITION: ShowControlWindow(ControlTab::Positioning); break;
@@ -489,6 +543,7 @@ bool MainWindow::SavePage() {
     session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(path, ".THM"));
   }
   QApplication::restoreOverrideCursor();
+  if (result >= 0) RefreshProjectManager();
   if (onCommand) onCommand();
   return result >= 0;
 }
@@ -515,6 +570,7 @@ bool MainWindow::SavePageAs() {
     session_.SendPath(PAGE_EXPORT_WRITE, 0, WithExtension(targets.pagePath, ".THM"));
     session_.host.SetStatusText(ST_PAGE_NAME, targets.pageName);
     session_.lastPagePath = targets.pagePath;
+    RefreshProjectManager();
   }
   UpdateTitle();
   if (onCommand) onCommand();
@@ -549,7 +605,7 @@ void MainWindow::ExportPicture(int32_t value, const std::string& path) {
   session_.host.ShowExportProgress(false);
 }
 
-void MainWindow::NewPage() {
+void MainWindow::NewPage(int32_t pageType) {
   // Nothing is lost when the page holds no change since it was saved or opened.
   if (session_.PageHasUnsavedChanges() && !AutoSavePage() &&
       Prompts().Ask(MessageIcon::Question, "New Page",
@@ -559,7 +615,7 @@ void MainWindow::NewPage() {
   }
   session_.host.SetStatusText(ST_PAGE_NAME, "");
   Send(EDIT_NEW_PAGE);
-  session_.host.tables().status[ST_DISPLAY_TYPE].value = 0;
+  session_.host.tables().status[ST_DISPLAY_TYPE].value = pageType;
   Send(PAGE_TAKE_DISPLAY_TYPE);
   UpdateTitle();
   UpdateEnabling();
@@ -604,6 +660,7 @@ void MainWindow::DeletePage() {
   session_.host.SetStatusText(ST_PAGE_NAME, "");
   session_.lastPagePath.clear();
   UpdateTitle();
+  RefreshProjectManager();
 }
 
 std::string MainWindow::ProjectSettingsPath() const {
@@ -626,6 +683,7 @@ void MainWindow::OpenProject() {
   session_.SendPath(SET_LOAD_PROJECT, 0, Bytes(chosen));
   Action(ID_LOWER_THIRD)->setChecked(session_.host.StatusValueAt(ST_LOWER_THIRD) != 0);
   UpdateTitle();
+  RefreshProjectManager();
   if (onCommand) onCommand();
 }
 

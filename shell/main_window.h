@@ -23,6 +23,8 @@ class AutoSequence;
 class EditingView;
 class FullSizeWindow;
 class StyleGallery;
+class ProjectManager;
+class ShortcutButtons;
 
 // Menu command ids.
 enum CommandId : int32_t {
@@ -104,6 +106,9 @@ enum CommandId : int32_t {
   ID_LAYER_CENTER = 32995,
   ID_LAYER_RIGHT = 33033,
   ID_LAYER_BOTH = 33034,
+  ID_NEW_STILL_PAGE = 33036,
+  ID_NEW_ROLL_PAGE = 33008,
+  ID_NEW_CRAWL_PAGE = 33009,
 };
 
 class MainWindow final : public QMainWindow {
@@ -124,6 +129,10 @@ class MainWindow final : public QMainWindow {
   void RefreshPicture();
   ControlWindow* Control() const { return control_; }
   StyleGallery* Styles() const { return styles_; }
+  ProjectManager* Projects() const { return projectManager_; }
+  ShortcutButtons* Shortcuts() const { return shortcuts_; }
+  // The project manager lists the pages directory again.
+  void RefreshProjectManager();
   // The page list on air, while Auto Sequence runs.
   AutoSequence* Sequence() const { return sequence_.get(); }
   QString PositionText() const;
@@ -164,6 +173,9 @@ class MainWindow final : public QMainWindow {
   void SetStylesShown(bool shown);
   // Apply Preset Style and Set Preset Style, for the gallery's selected preset.
   void RunPresetCommand(int32_t id);
+  void CreateSideWindows();
+  void SetProjectManagerShown(bool shown);
+  void SetShortcutsShown(bool shown);
   void ReadLayoutSettings();
   // The editing view takes the room it has, shaped 4:3, at most 640 x 480.
   void LayOutChildren();
@@ -178,7 +190,9 @@ class MainWindow final : public QMainWindow {
   void ExportTitle();
   // PAGE_EXPORT; a failure has been reported by the engine.
   void ExportPicture(int32_t value, const std::string& path);
-  void NewPage();
+  // New Page, the new page of the type (status entry 38: a still, roll or
+  // crawl page).
+  void NewPage(int32_t pageType = 0);
   void OpenPage();
   void DeletePage();
   void OpenProject();
@@ -216,6 +230,8 @@ class MainWindow final : public QMainWindow {
   FullSizeWindow* fullSize_ = nullptr;
   ControlWindow* control_ = nullptr;
   StyleGallery* styles_ = nullptr;
+  ProjectManager* projectManager_ = nullptr;
+  ShortcutButtons* shortcuts_ = nullptr;
   std::unique_ptr<AutoSequence> sequence_;
   CursorReport lastReport_{-1, -1, false, -1, -2};
   // The extension of the type last chosen in Save Page As.

@@ -34,8 +34,8 @@ constexpr MenuItem kItems[] = {
     {ID_ERASE_PAGE_END, "to &End of Page", "Erase to the end of the page\nErase", true},
     {ID_ERASE_PAGE, "Entire &Page", "Erase the entire page\nErase", true},
     {ID_VIEW_TOOLBAR, "Display Tool Bar", "Show or hide the toolbar\nToolbar", true},
-    {ID_VIEW_PROJECT_MANAGER, "Display Project Manager", "Show or hide the Project Manager\nProject Manager", false},
-    {ID_VIEW_SHORTCUTS, "Display Shortcut Buttons", "Show or hide the Shortcut Buttons\nShortcuts", false},
+    {ID_VIEW_PROJECT_MANAGER, "Display Project Manager", "Show or hide the Project Manager\nProject Manager", true},
+    {ID_VIEW_SHORTCUTS, "Display Shortcut Buttons", "Show or hide the Shortcut Buttons\nShortcuts", true},
     {ID_VIEW_STYLES, "Display Preset Text Styles", "Show or hide the Preset Text Styles\nStyles", true},
     {ID_VIEW_CONTROL, "Display Control Tab Window", "Show or hide the Control Window\nControl Window", true},
     {ID_VIEW_STATUS_BAR, "Display Status Bar", "Show or hide the status bar\nStatus Bar", true},
@@ -63,6 +63,10 @@ constexpr MenuItem kItems[] = {
     {ID_LAYER_CENTER, "Center Layer", "Center the layer\nCenter Layer", true},
     {ID_LAYER_RIGHT, "Justify Layer to Right Margin", "Justify the layer to the right margin\nLayer Right", true},
     {ID_LAYER_BOTH, "Justify Layer to Both Margins", "Justify the layer to both margins\nLayer Both", true},
+    // The project manager's popup alone offers the page types of a new page.
+    {ID_NEW_STILL_PAGE, "New Still Page", "Create a new still page\nNew Still Page", true},
+    {ID_NEW_ROLL_PAGE, "New &Roll Page", "Create a new roll page\nNew Roll Page", true},
+    {ID_NEW_CRAWL_PAGE, "New &Crawl Page", "Create a new crawl page\nNew Crawl Page", true},
 };
 
 constexpr DirectCommand kDirect[] = {

@@ -503,7 +503,9 @@ class MainWindowTest : public ShellTest {
 
   void aNewDirectoryShowsTypingAtOnceAtFullAndHalfSize() {
     Start({}, true);
-    Trigger(ID_VIEW_CONTROL);  // the screen has room for the view at full size without it
+    // The screen has room for the view at full size without the Control
+    // Window and the side columns.
+    for (int32_t id : {ID_VIEW_CONTROL, ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS}) Trigger(id);
     QApplication::processEvents();
     QVERIFY(QFile::exists(dir_.filePath("DEFAULT.SET")));
     QVERIFY(g_engine.typefaceMemory.slots[0].data != nullptr);
@@ -613,23 +615,21 @@ class MainWindowTest : public ShellTest {
     QCOMPARE(written.GetText("PROJECTS", "APPLICATION_DIRECTORY", ""), dir_.path().toStdString());
   }
 
-  // The project manager and the shortcut buttons are still to come: their
-  // items are unticked and disabled, and the layout flags the operator set
-  // go back to the settings as they were read. The style gallery's item
-  // follows its flag.
-  void viewItemsOfWindowsToComeShowNoTick() {
+  // The side windows' items are ticked from the layout flags the operator
+  // set, and a window shown or hidden from its item is written back.
+  void viewItemsFollowTheLayoutFlags() {
     std::ofstream(SettingsPath().toStdString())
         << "[WINDOW_DISPLAY]\nPROJECT_MANAGER=0\nSTYLE_GALLERY=0\nSHORTCUTS=1\n";
     Start();
-    QVERIFY(Window().Action(ID_VIEW_STYLES)->isEnabled());
+    for (int32_t id : {ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS, ID_VIEW_STYLES}) {
+      QVERIFY(Window().Action(id)->isCheckable());
+      QVERIFY(Window().Action(id)->isEnabled());
+    }
+    QVERIFY(!Window().Action(ID_VIEW_PROJECT_MANAGER)->isChecked());
+    QVERIFY(Window().Action(ID_VIEW_SHORTCUTS)->isChecked());
     QVERIFY(!Window().Action(ID_VIEW_STYLES)->isChecked());
     Trigger(ID_VIEW_STYLES);
     QVERIFY(Window().Action(ID_VIEW_STYLES)->isChecked());
-    for (int32_t id : {ID_VIEW_PROJECT_MANAGER, ID_VIEW_SHORTCUTS}) {
-      QVERIFY(Window().Action(id)->isCheckable());
-      QVERIFY(!Window().Action(id)->isChecked());
-      QVERIFY(!Window().Action(id)->isEnabled());
-    }
     QVERIFY(Window().Action(ID_VIEW_TOOLBAR)->isChecked());
     prompts_.answers = {Answer::No};  // the project settings are not saved
     QVERIFY(app_->Exit());
