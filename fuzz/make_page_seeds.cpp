@@ -2,10 +2,12 @@
 // as the engine saves it (IMG_ADD_LOGO from two small BMPs built by the
 // reader tests' builder, then PAGE_SAVE), and two copies of it whose first
 // EmbeddedPicture is damaged: its block's length field one word too long,
-// and its record length far beyond the file. Running it again gives the same
-// bytes.
+// and its record length far beyond the file. Given a second directory, it
+// also writes the thumbnail reader's seeds there: that page's thumbnail as
+// PAGE_EXPORT_WRITE writes it, one cut short, and one whose pixel offset
+// leaves no room for its rows. Running it again gives the same bytes.
 //
-//   build/debug/fuzz/make_page_seeds fuzz/corpus/fuzz_page_stream
+//   build/debug/fuzz/make_page_seeds fuzz/corpus/fuzz_page_stream fuzz/corpus/fuzz_thumbnail
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -56,8 +58,8 @@ size_t FirstEmbeddedLength(const std::string& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s CORPUS-DIRECTORY\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s PAGE-CORPUS-DIRECTORY [THUMBNAIL-CORPUS-DIRECTORY]\n", argv[0]);
     return 2;
   }
   char* real = ::realpath(argv[1], nullptr);
@@ -84,5 +86,21 @@ int main(int argc, char** argv) {
   std::string huge = page;
   for (size_t i = 0; i < 3; ++i) huge[length + i] = static_cast<char>(0xFF);
   Save(out + "/embedded_beyond_file", huge);
+
+  if (argc < 3) return 0;
+  char* thumbnails = ::realpath(argv[2], nullptr);
+  if (thumbnails == nullptr) return 2;
+  const std::string thumbnailOut = thumbnails;
+  std::free(thumbnails);
+  std::string thm = engine.Path("OUTPUT.THM");
+  if (SignedResult(UI_Command(PAGE_EXPORT_WRITE, 0, thm.data())) != 0) return 1;
+  const std::string thumbnail = Load(thm);
+  if (thumbnail.size() < 54) return 1;
+  Save(thumbnailOut + "/valid.thm", thumbnail);
+  Save(thumbnailOut + "/truncated.thm", thumbnail.substr(0, 9000));
+  std::string offset = thumbnail;
+  offset[10] = '(';  // pixel offset 9000: 47 rows of 192 bytes no longer fit
+  offset[11] = '#';
+  Save(thumbnailOut + "/offset_past_rows.thm", offset);
   return 0;
 }
