@@ -11,7 +11,7 @@
 namespace quillion {
 namespace {
 
-struct MarginSpec {
+struct MarginControls {
   const char* title;
   const char* name;
   FunctionCode query;  // with -1 it only reports; with v >= 0 it sets
@@ -19,7 +19,7 @@ struct MarginSpec {
   Qt::ArrowType arrows[2];
 };
 
-constexpr MarginSpec kMargins[] = {
+constexpr MarginControls kMargins[] = {
     {"&Top Margin", "top", SET_TOP_MARGIN, {SET_TOP_MARGIN_UP, SET_TOP_MARGIN_DOWN}, {Qt::UpArrow, Qt::DownArrow}},
     {"&Bottom Margin",
      "bottom",
@@ -53,24 +53,24 @@ MarginsDialog::MarginsDialog(CommandSink& commands, bool marginsShown, QWidget* 
   display_->setChecked(marginsShown);
   layout->addWidget(display_, 0, 0, 1, 2);
   for (int32_t m = kTop; m <= kRight; ++m) {
-    const MarginSpec& spec = kMargins[m];
-    auto* group = new QGroupBox(spec.title, this);
+    const MarginControls& margin = kMargins[m];
+    auto* group = new QGroupBox(margin.title, this);
     auto* row = new QHBoxLayout(group);
     auto* edit = new QLineEdit(group);
-    edit->setObjectName(QString(spec.name) + "Margin");
-    edit->setAccessibleName(Plain(spec.title));
+    edit->setObjectName(QString(margin.name) + "Margin");
+    edit->setAccessibleName(Plain(margin.title));
     edit->setMaxLength(5);
     row->addWidget(edit);
     edits_[m] = edit;
     for (int32_t i = 0; i < 2; ++i) {
       auto* arrow = new QToolButton(group);
-      arrow->setArrowType(spec.arrows[i]);
-      const char* direction = kArrowNames[spec.arrows[i] - Qt::UpArrow];
-      arrow->setObjectName(QString(spec.name) + "_" + direction);
-      arrow->setAccessibleName(Plain(spec.title) + " " + direction);
+      arrow->setArrowType(margin.arrows[i]);
+      const char* direction = kArrowNames[margin.arrows[i] - Qt::UpArrow];
+      arrow->setObjectName(QString(margin.name) + "_" + direction);
+      arrow->setAccessibleName(Plain(margin.title) + " " + direction);
       row->addWidget(arrow);
       arrows_[2 * m + i] = arrow;
-      const FunctionCode code = spec.steps[i];
+      const FunctionCode code = margin.steps[i];
       connect(arrow, &QToolButton::clicked, this, [this, m, code] { Show(Margin(m), Send(code, 0)); });
     }
     connect(edit, &QLineEdit::editingFinished, this, [this, m] { Commit(Margin(m)); });
