@@ -29,6 +29,7 @@
 #include "shell/directories_dialog.h"
 #include "shell/editing_view.h"
 #include "shell/full_size_window.h"
+#include "shell/help_window.h"
 #include "shell/logos_tab.h"
 #include "shell/margins_dialog.h"
 #include "shell/menu_tables.h"
@@ -512,6 +513,7 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_LOWER_THIRD: ToggleLowerThird(); break;
     case ID_FULL_SIZE: ToggleFullSize(); break;
     case ID_ABOUT: ShowAbout(); break;
+    case ID_HELP_TOPICS: ShowHelpTopics(); break;
     case ID_AUTO_SEQUENCE: RunAutoSequence(); break;
     default: break;  // items of windows and dialogs still to come
   }
@@ -839,6 +841,16 @@ void MainWindow::ShowTabs() {
 void MainWindow::ShowAbout() {
   Prompts().Ask(MessageIcon::Question, "About Quillion",
                 "Quillion Character Generator\nVersion 0.1 (2026)\n\nBrackenfield", Buttons::Ok);
+}
+
+HelpWindow* MainWindow::Help() const { return help_.data(); }
+
+// The help window stays open beside the work; asking again brings it forward.
+void MainWindow::ShowHelpTopics() {
+  if (help_ == nullptr) help_ = new HelpWindow(this);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 void MainWindow::RunAutoSequence() {

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,7 @@ namespace quillion {
 class AutoSequence;
 class EditingView;
 class FullSizeWindow;
+class HelpWindow;
 class StyleGallery;
 class ProjectManager;
 class ShortcutButtons;
@@ -131,6 +133,8 @@ class MainWindow final : public QMainWindow {
   StyleGallery* Styles() const { return styles_; }
   ProjectManager* Projects() const { return projectManager_; }
   ShortcutButtons* Shortcuts() const { return shortcuts_; }
+  // The Help Topics window while it is open.
+  HelpWindow* Help() const;
   // The project manager lists the pages directory again.
   void RefreshProjectManager();
   // The page list on air, while Auto Sequence runs.
@@ -213,6 +217,7 @@ class MainWindow final : public QMainWindow {
   void ShowMargins();
   void ShowTabs();
   void ShowAbout();
+  void ShowHelpTopics();
   void RunAutoSequence();
   // Shows the Control Window (when hidden) at the tab.
   void ShowControlWindow(ControlTab tab);
@@ -232,6 +237,7 @@ class MainWindow final : public QMainWindow {
   StyleGallery* styles_ = nullptr;
   ProjectManager* projectManager_ = nullptr;
   ShortcutButtons* shortcuts_ = nullptr;
+  QPointer<HelpWindow> help_;
   std::unique_ptr<AutoSequence> sequence_;
   CursorReport lastReport_{-1, -1, false, -1, -2};
   // The extension of the type last chosen in Save Page As.

@@ -57,7 +57,7 @@ constexpr MenuItem kItems[] = {
     {ID_LOWER_THIRD, "&Lower Third Mode\tCtrl+T", "Switch lower third mode\nLower Third", true},
     {ID_DIRECTORIES, "&Default Directories...", "Set the default directories\nDirectories", true},
     {ID_AUTO_SEQUENCE, "Auto &Sequence...", "Put a Page List on air\nAuto Sequence", true},
-    {ID_HELP_TOPICS, "&Help Topics", "List the help topics\nHelp Topics", false},
+    {ID_HELP_TOPICS, "&Help Topics", "List the help topics\nHelp Topics", true},
     {ID_ABOUT, "&About Quillion...", "Program information and copyright\nAbout", true},
     {ID_LAYER_LEFT, "Justify Layer to Left Margin", "Justify the layer to the left margin\nLayer Left", true},
     {ID_LAYER_CENTER, "Center Layer", "Center the layer\nCenter Layer", true},
