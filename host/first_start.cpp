@@ -8,6 +8,7 @@
 
 #include "engine/entry.h"
 #include "host/typeface_loading.h"
+#include "page/attributes.h"
 #include "typeface/truetype_converter.h"
 
 namespace quillion {
@@ -108,7 +109,13 @@ void CompleteFirstStart(const std::string& directory, const FirstStart& plan) {
     int16_t result = 0;
     std::string reason;
     // Typing uses the new typeface at once.
-    if (LoadTypefaceSlot(1, plan.faceFile, result, reason) && result == 0) SetStatus(ST_TYPEFACE, 1);
+    if (LoadTypefaceSlot(1, plan.faceFile, result, reason) && result == 0) {
+      SetStatus(ST_TYPEFACE, 1);
+      // The engine filled the preset styles before any typeface was loaded,
+      // so they would draw nothing: each starts from the current attributes
+      // with the new typeface (the page is empty, so nothing is grabbed).
+      for (int32_t preset = 1; preset < kPresetSlots; ++preset) UI_Command(STYLE_STORE, preset, nullptr);
+    }
   }
   const std::string settings = (dir / "DEFAULT.SET").string();
   UI_Command(SET_SAVE_PROJECT, 0, const_cast<char*>(settings.c_str()));

@@ -1,9 +1,11 @@
 #include "host/first_start.h"
+#include "engine/entry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "page/attributes.h"
 #include "support/test_host.h"
 #include "typeface/glyph_lookup.h"
 
@@ -57,6 +59,14 @@ TEST_F(FirstStartTest, NewDirectoryGetsTheDefaultProjectWithATypeface) {
   EXPECT_TRUE(fs::exists(dir.path() / "DEFAULT.SET"));
   EXPECT_EQ(std::string(StatusText(ST_PAGES_DIRECTORY)), (dir.path() / "PROJECTS" / "DEFAULT").string());
   EXPECT_TRUE(host.ErrorTexts().empty()) << host.ErrorTexts().front();
+  // Every preset style draws its sample with the new typeface.
+  const auto everyPresetUsesTheTypeface = [] {
+    for (int32_t preset = 1; preset < kPresetSlots; ++preset) {
+      if (ReadPresetTypeface(preset) != 1) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(everyPresetUsesTheTypeface());
 
   UI_Command(SYS_SHUTDOWN, 0, nullptr);
   ResetEngine();
@@ -66,6 +76,7 @@ TEST_F(FirstStartTest, NewDirectoryGetsTheDefaultProjectWithATypeface) {
   ASSERT_GE(StartIn(dir), 0);
   EXPECT_TRUE(FindGlyph(g_engine.typefaceMemory, 1, 'A', glyph)) << "the project names the typeface";
   EXPECT_EQ(StatusValue(ST_TYPEFACE), 1);
+  EXPECT_TRUE(everyPresetUsesTheTypeface()) << "the project keeps the presets";
   EXPECT_EQ(ReadEngineState().leftMargin, 64);
 }
 

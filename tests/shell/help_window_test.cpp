@@ -19,13 +19,16 @@ class HelpWindowTest : public ShellTest {
   void theSectionRunsToTheNextHeadingOfItsLevel_data() {
     QTest::addColumn<QString>("readme");
     QTest::addColumn<QString>("section");
-    QTest::newRow("between two sections") << "# Q\n## Build\nb\n## The desktop application\nuse it\n### Menus\nm\n## CLI\nc\n"
-                                          << "## The desktop application\nuse it\n### Menus\nm";
-    QTest::newRow("last section") << "## The desktop application\nend\n" << "## The desktop application\nend\n";
+    QTest::newRow("between two sections")
+        << "# Q\n## Build\nb\n## The desktop application\nuse it\n### Menus\nm\n## CLI\nc\n"
+        << "## The desktop application\nuse it\n### Menus\nm";
+    QTest::newRow("last section") << "## The desktop application\nend\n"
+                                  << "## The desktop application\nend\n";
     QTest::newRow("a heading inside code is text")
         << "## The desktop application\n```\n## not a heading\n```\nafter\n## Next\n"
         << "## The desktop application\n```\n## not a heading\n```\nafter";
-    QTest::newRow("no such section") << "## Build\n## The desktop applications\n" << "";
+    QTest::newRow("no such section") << "## Build\n## The desktop applications\n"
+                                     << "";
   }
   void theSectionRunsToTheNextHeadingOfItsLevel() {
     QFETCH(QString, readme);
