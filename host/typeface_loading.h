@@ -14,6 +14,10 @@ namespace quillion {
 // converter's message (shown under kTrueTypeErrorTitle).
 [[nodiscard]] const char* ConvertTypeface(const char* source, const char* destination, const char* faceName);
 
+// Makes the slot the engine's current typeface number, which the load and
+// remove commands act on; false before the engine has started.
+[[nodiscard]] bool SetCurrentTypefaceSlot(int32_t slot);
+
 // False with a reason when the slot or path cannot be used; otherwise the
 // load command's answer is in result.
 [[nodiscard]] bool LoadTypefaceSlot(int32_t slot, const std::string& path, int16_t& result, std::string& reason);

@@ -46,6 +46,7 @@
 #include "shell/text_tab.h"
 #include "shell/tool_icons.h"
 #include "shell/transitions_tab.h"
+#include "shell/typefaces_dialog.h"
 
 namespace quillion {
 namespace {
@@ -465,6 +466,12 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_NEW_PROJECT: NewProject(); break;
     case ID_OPEN_PROJECT: OpenProject(); break;
     case ID_DIRECTORIES: ShowDirectories(); break;
+    case ID_LOAD_TYPEFACES: {
+      TypefacesDialog dialog(session_, this);
+      dialog.exec();
+      if (onCommand) onCommand();
+      break;
+    }
     case ID_SAVE_PROJECT: SaveProject(); break;
     case ID_EXIT: close(); break;
     case ID_CUT:
