@@ -22,7 +22,7 @@ bool SetCurrentTypefaceSlot(int32_t slot) {
   return true;
 }
 
-bool LoadTypefaceSlot(int32_t slot, const std::string& path, int16_t& result, std::string& reason) {
+bool PrepareTypefaceSlot(int32_t slot, const std::string& path, std::string& reason) {
   if (slot < 1 || slot > TypefaceSlotCount()) {
     reason = "no typeface slot " + std::to_string(slot);
     return false;
@@ -38,6 +38,11 @@ bool LoadTypefaceSlot(int32_t slot, const std::string& path, int16_t& result, st
   const bool pathSet = SetTypefaceSlotPath(slot, path);
   QUILLION_ASSERT(pathSet);  // slot and length were checked above
   (void)pathSet;
+  return true;
+}
+
+bool LoadTypefaceSlot(int32_t slot, const std::string& path, int16_t& result, std::string& reason) {
+  if (!PrepareTypefaceSlot(slot, path, reason)) return false;
   result = SignedResult(UI_Command(SET_LOAD_TYPEFACE, 0, nullptr));
   return true;
 }

@@ -18,8 +18,13 @@ namespace quillion {
 // remove commands act on; false before the engine has started.
 [[nodiscard]] bool SetCurrentTypefaceSlot(int32_t slot);
 
-// False with a reason when the slot or path cannot be used; otherwise the
-// load command's answer is in result.
+// Readies a slot for the load command: checks the slot and the path's
+// length, makes the slot current and stores the path in it. False with a
+// reason when the slot or path cannot be used, and nothing is changed.
+[[nodiscard]] bool PrepareTypefaceSlot(int32_t slot, const std::string& path, std::string& reason);
+
+// Readies the slot and runs the load command; false with a reason when the
+// slot or path cannot be used, otherwise the command's answer is in result.
 [[nodiscard]] bool LoadTypefaceSlot(int32_t slot, const std::string& path, int16_t& result, std::string& reason);
 
 }  // namespace quillion

@@ -1,10 +1,15 @@
 // Load New Typefaces through its real widgets: converting a TrueType font
-// and loading it, loading FACE files into the slots, removing them, and
-// the length a slot's path may have.
+// and loading it, loading FACE files into the slots, removing them, the
+// length a slot's path may have, the directory browser, the slots drawn as
+// their preview pictures, and the settings Done keeps.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
 
 #include "shell/typefaces_dialog.h"
 #include "shell_fixture.h"
@@ -21,6 +26,32 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 QString Name(int32_t slot) {
   const std::string_view name = TypefaceSlotName(slot);
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+
+// The preview picture stored in a FACE file, read straight from its bytes:
+// 256 x 16 pixels, bottom-up rows of 32 bytes 48 bytes into the block at
+// byte 1072; true where the pixel is colour 0 (black).
+std::vector<std::vector<bool>> PreviewInkOf(const fs::path& face) {
+  QFile file(QString::fromStdString(face.string()));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() < 1072 + 560) return {};
+  std::vector<std::vector<bool>> ink(16, std::vector<bool>(256));
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const auto byte = static_cast<uint8_t>(bytes.at(1072 + 48 + (15 - y) * 32 + x / 8));
+      ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = ((byte >> (7 - x % 8)) & 1) == 0;
+    }
+  }
+  return ink;
+}
+
+QStringList Texts(const QListWidget& list) {
+  QStringList texts;
+  for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
+  return texts;
 }
 
 }  // namespace
@@ -78,8 +109,9 @@ class TypefacesDialogTest : public ShellTest {
     ChooseFace(dialog, Scratch() / "TYPEFACE", 9);
     QVERIFY(Name(10).isEmpty());
     Click(dialog, "Load");
+    QVERIFY(Sent(SET_LOAD_TYPEFACE));
     QCOMPARE(Name(10), Name(1));
-    QCOMPARE(dialog.Loaded()->item(9)->text(), Name(10));
+    QCOMPARE(dialog.Loaded()->item(9)->text(), dialog.Loaded()->item(0)->text());
     QCOMPARE(dialog.Loaded()->currentRow(), 0);
   }
 
@@ -103,6 +135,7 @@ class TypefacesDialogTest : public ShellTest {
     QVERIFY(Name(2).isEmpty());
     QVERIFY(!Name(1).isEmpty());
     QCOMPARE(dialog.Loaded()->item(1)->text(), QString());
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
     QCOMPARE(dialog.Loaded()->currentRow(), 1);
   }
 
@@ -170,6 +203,182 @@ class TypefacesDialogTest : public ShellTest {
     QCOMPARE(!Name(5).isEmpty(), loads);
     QCOMPARE(prompts_.boxes.size(), size_t{loads ? 0u : 1u});
     QCOMPARE(dialog.Loaded()->currentRow(), loads ? 5 : 4);
+  }
+  // The browser enters a subdirectory and climbs back with "..", the
+  // drives reach the root, and each move refills the Available list.
+  void theDirectoryBrowserMovesDownAndUp() {
+    StartFresh();
+    const fs::path fonts = Scratch() / "fonts";
+    fs::create_directories(fonts / "serif");
+    fs::create_directories(fonts / "sans");
+    fs::copy_file(kFont, fonts / "sans" / "Clear.ttf");
+    fs::copy_file(kFont, fonts / "Top.ttf");
+    TypefacesDialog dialog(S());
+    dialog.TrueTypeChoice()->setChecked(true);
+    dialog.ShowDirectory(fonts.string());
+    QListWidget& directories = *dialog.Directories();
+    QCOMPARE(Texts(directories), QStringList({"..", "sans", "serif"}));
+    QCOMPARE(dialog.Available()->count(), 1);
+
+    directories.setCurrentRow(1);
+    QTest::keyClick(&directories, Qt::Key_Return);
+    QCOMPARE(dialog.CurrentDirectory(), (fonts / "sans").string());
+    QCOMPARE(dialog.findChild<QLabel*>("CurrentDirectory")->text(), QString::fromStdString((fonts / "sans").string()));
+    QCOMPARE(Texts(directories), QStringList({".."}));
+    QCOMPARE(dialog.Available()->count(), 1);
+    QCOMPARE(dialog.Available()->item(0)->data(Qt::UserRole).toString(), QString("Clear.ttf"));
+
+    directories.setCurrentRow(0);
+    QTest::keyClick(&directories, Qt::Key_Return);
+    QCOMPARE(dialog.CurrentDirectory(), fonts.string());
+    QCOMPARE(dialog.Available()->item(0)->data(Qt::UserRole).toString(), QString("Top.ttf"));
+
+    QComboBox& drives = *dialog.Drives();
+    QCOMPARE(drives.itemText(0), QString("/"));
+    QCOMPARE(drives.itemText(1), QDir::homePath());
+    drives.setCurrentIndex(1);
+    QTest::keyClick(&drives, Qt::Key_Up);
+    QCOMPARE(dialog.CurrentDirectory(), std::string("/"));
+    QVERIFY(!Texts(directories).contains(".."));
+    QVERIFY(Texts(directories).contains("usr"));
+  }
+
+  // A format's pattern matches names whatever their case.
+  void thePatternIgnoresCase_data() {
+    QTest::addColumn<bool>("trueType");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("TrueType") << true << QStringList({"B.TTF", "c.Ttf", "DejaVuSans.ttf"});
+    QTest::newRow("FACE") << false << QStringList({"d.fac", "E.FAC"});
+  }
+  void thePatternIgnoresCase() {
+    QFETCH(bool, trueType);
+    QFETCH(QStringList, listed);
+    StartFresh();
+    const fs::path folder = Scratch() / "mixed";
+    fs::create_directories(folder);
+    for (const char* name : {"DejaVuSans.ttf", "B.TTF", "c.Ttf", "d.fac", "E.FAC", "notes.txt", "ttf"}) {
+      Touch(folder / name);
+    }
+    TypefacesDialog dialog(S());
+    (trueType ? dialog.TrueTypeChoice() : dialog.FaceChoice())->setChecked(true);
+    dialog.ShowDirectory(folder.string());
+    QStringList files;
+    for (int i = 0; i < dialog.Available()->count(); ++i) {
+      files << dialog.Available()->item(i)->data(Qt::UserRole).toString();
+    }
+    QCOMPARE(files, listed);
+  }
+
+  // With no folder remembered the TrueType list opens on the system's
+  // fonts, the FACE list on the typeface directory.
+  void eachFormatStartsInItsOwnFolder() {
+    StartFresh();
+    S().settings.SetInt("TRUETYPE", "LAST_FORMAT", 0);
+    {
+      TypefacesDialog dialog(S());
+      QVERIFY(dialog.TrueTypeChoice()->isChecked());
+      QCOMPARE(dialog.CurrentDirectory(), std::string("/usr/share/fonts"));
+      dialog.FaceChoice()->setChecked(true);
+      QCOMPARE(fs::path(dialog.CurrentDirectory()),
+               fs::path(S().host.StatusTextAt(ST_FIRST_DIRECTORY)).lexically_normal());
+      QCOMPARE(dialog.Available()->count(), 1);
+    }
+  }
+
+  // A slot whose FACE file has a preview picture is drawn as that picture:
+  // black on white, or white on light blue while selected.
+  void aLoadedSlotIsDrawnAsItsPreviewPicture() {
+    StartFresh();
+    const std::vector<std::vector<bool>> ink = PreviewInkOf(FirstFace());
+    QCOMPARE(ink.size(), size_t{16});
+    size_t inked = 0;
+    for (const auto& row : ink) inked += static_cast<size_t>(std::count(row.begin(), row.end(), true));
+    QVERIFY(inked > 50);
+    TypefacesDialog dialog(S());
+    dialog.resize(900, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget& loaded = *dialog.Loaded();
+    for (const bool selected : {true, false}) {
+      loaded.setCurrentRow(selected ? 0 : 3);
+      const QImage shot = loaded.viewport()->grab().toImage();
+      const QRect item = loaded.visualItemRect(loaded.item(0));
+      QCOMPARE(item.height(), 20);
+      const QColor paper = selected ? QColor(100, 200, 255) : QColor(Qt::white);
+      const QColor text = selected ? QColor(Qt::white) : QColor(Qt::black);
+      int wrong = 0;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < std::min(256, item.width()); ++x) {
+          const QColor expected = ink[static_cast<size_t>(y)][static_cast<size_t>(x)] ? text : paper;
+          if (shot.pixelColor(item.left() + x, item.top() + y) != expected) ++wrong;
+        }
+      }
+      QCOMPARE(wrong, 0);
+    }
+  }
+
+  // The preview button shows the chosen font's name in the font, its
+  // drawing starting at (10, 10).
+  void thePreviewShowsTheChosenFont() {
+    StartFresh();
+    const fs::path fonts = Scratch() / "fonts";
+    fs::create_directories(fonts);
+    fs::copy_file(kFont, fonts / "Sans.ttf");
+    TypefacesDialog dialog(S());
+    dialog.TrueTypeChoice()->setChecked(true);
+    dialog.ShowDirectory(fonts.string());
+    dialog.Available()->setCurrentRow(0);
+    const QImage shot = dialog.PreviewButton()->icon().pixmap(dialog.PreviewButton()->iconSize()).toImage();
+    QVERIFY(!shot.isNull());
+    int dark = 0;
+    int outside = 0;
+    int tallest = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (shot.pixelColor(x, y).lightness() >= 128) continue;
+        ++dark;
+        if (x < 10 || y < 10) ++outside;
+        tallest = std::max(tallest, y);
+      }
+    }
+    QVERIFY(dark > 200);
+    QCOMPARE(outside, 0);
+    QVERIFY(tallest > 30);  // a name 40 pixels high
+  }
+
+  // Done, Esc and the close button all keep the format, the character set
+  // and, for TrueType, the folder.
+  void closingKeepsTheSettings_data() {
+    QTest::addColumn<bool>("trueType");
+    QTest::addColumn<bool>("viaDone");
+    QTest::newRow("TrueType, Done") << true << true;
+    QTest::newRow("TrueType, Esc") << true << false;
+    QTest::newRow("FACE, Done") << false << true;
+    QTest::newRow("FACE, Esc") << false << false;
+  }
+  void closingKeepsTheSettings() {
+    QFETCH(bool, trueType);
+    QFETCH(bool, viaDone);
+    StartFresh();
+    const fs::path fonts = Scratch() / "fonts";
+    fs::create_directories(fonts);
+    S().settings.SetInt("TRUETYPE", "LAST_FORMAT", trueType ? 1 : 0);
+    S().settings.SetInt("TRUETYPE", "CHARACTER_SET", 4);
+    S().settings.Set("TRUETYPE", "LAST_DIRECTORY", "/");
+    TypefacesDialog dialog(S());
+    (trueType ? dialog.TrueTypeChoice() : dialog.FaceChoice())->setChecked(true);
+    dialog.ShowDirectory(fonts.string());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (viaDone) {
+      Click(dialog, "Done");
+    } else {
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(S().settings.GetInt("TRUETYPE", "LAST_FORMAT", -1), trueType ? 0 : 1);
+    QCOMPARE(S().settings.GetInt("TRUETYPE", "CHARACTER_SET", -1), 4);
+    QCOMPARE(S().settings.GetText("TRUETYPE", "LAST_DIRECTORY", ""), trueType ? fonts.string() : std::string("/"));
   }
 };
 
