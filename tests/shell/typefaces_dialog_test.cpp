@@ -2,6 +2,7 @@
 // and loading it, loading FACE files into the slots, removing them, the
 // length a slot's path may have, the directory browser, the slots drawn as
 // their preview pictures, and the settings Done keeps.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/typeface_loading.h"
 #include "shell/typefaces_dialog.h"
 #include "shell_fixture.h"
 
@@ -22,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kLongNamedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
 
 QString Name(int32_t slot) {
   const std::string_view name = TypefaceSlotName(slot);
@@ -79,6 +82,14 @@ class TypefacesDialogTest : public ShellTest {
     dialog.ShowDirectory(folder.string());
     dialog.Available()->setCurrentRow(0);
     dialog.Loaded()->setCurrentRow(position);
+  }
+
+  // Shows the TrueType fonts of the folder, converting into faces.
+  void ChooseTrueType(TypefacesDialog& dialog, const fs::path& fonts, const fs::path& faces) {
+    fs::create_directories(faces);
+    S().host.SetStatusText(ST_FIRST_DIRECTORY, faces.string());
+    dialog.TrueTypeChoice()->setChecked(true);
+    dialog.ShowDirectory(fonts.string());
   }
 
   static void Click(TypefacesDialog& dialog, const char* text) {
@@ -146,12 +157,9 @@ class TypefacesDialogTest : public ShellTest {
     const fs::path fonts = Scratch() / "fonts";
     const fs::path faces = Scratch() / "FACES";
     fs::create_directories(fonts);
-    fs::create_directories(faces);
     fs::copy_file(kFont, fonts / "Broadcast.ttf");
-    S().host.SetStatusText(ST_FIRST_DIRECTORY, faces.string());
     TypefacesDialog dialog(S());
-    dialog.TrueTypeChoice()->setChecked(true);
-    dialog.ShowDirectory(fonts.string());
+    ChooseTrueType(dialog, fonts, faces);
     QCOMPARE(dialog.Available()->count(), 1);
     QCOMPARE(dialog.Available()->item(0)->text(), QString("DejaVu Sans"));  // the font's own name
     dialog.Available()->setCurrentRow(0);
@@ -379,6 +387,73 @@ class TypefacesDialogTest : public ShellTest {
     QCOMPARE(S().settings.GetInt("TRUETYPE", "LAST_FORMAT", -1), trueType ? 0 : 1);
     QCOMPARE(S().settings.GetInt("TRUETYPE", "CHARACTER_SET", -1), 4);
     QCOMPARE(S().settings.GetText("TRUETYPE", "LAST_DIRECTORY", ""), trueType ? fonts.string() : std::string("/"));
+  }
+  // Load and Remove with no position chosen say so and send nothing.
+  void nothingChosenIsRefusedWithItsMessage_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Load") << "Load"
+                          << "No position is selected\nto load the new typeface into";
+    QTest::newRow("Remove") << "&Remove"
+                            << "No Typeface is selected";
+  }
+  void nothingChosenIsRefusedWithItsMessage() {
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    StartFresh();
+    TypefacesDialog dialog(S());
+    ChooseFace(dialog, Scratch() / "TYPEFACE", 0);
+    dialog.Loaded()->setCurrentRow(-1);
+    commands_.sent.clear();
+    QTest::mouseClick(dialog.Button(button), Qt::LeftButton);
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(prompts_.boxes[0].title, QString("Error"));
+    QCOMPARE(prompts_.boxes[0].text, message);
+    QVERIFY(!Sent(SET_LOAD_TYPEFACE));
+    QVERIFY(!Sent(SET_UNLOAD_TYPEFACE));
+  }
+
+  // A file that is no TrueType font is reported by the converter's message
+  // under its own title, and nothing is written or loaded.
+  void aFontThatCannotBeConvertedIsReported() {
+    StartFresh();
+    const fs::path fonts = Scratch() / "fonts";
+    fs::create_directories(fonts);
+    Touch(fonts / "Broken.ttf");
+    TypefacesDialog dialog(S());
+    ChooseTrueType(dialog, fonts, Scratch() / "FACES");
+    dialog.Available()->setCurrentRow(0);
+    dialog.Loaded()->setCurrentRow(2);
+    Click(dialog, "Load");
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(prompts_.boxes[0].title, QString("Truetype load Error"));
+    QVERIFY(!prompts_.boxes[0].text.isEmpty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);  // the wait cursor is gone
+    QVERIFY(!Sent(SET_LOAD_TYPEFACE));
+    QVERIFY(Name(3).isEmpty());
+    QCOMPARE(dialog.Loaded()->currentRow(), 2);
+  }
+
+  // A FACE file without a preview picture is shown by its full name, whole
+  // although it is longer than the slot name.
+  void aSlotWithoutAPreviewShowsItsFullName() {
+    StartFresh();
+    const fs::path face = Scratch() / "plain" / "PLAIN.FAC";
+    fs::create_directories(face.parent_path());
+    QVERIFY(ConvertTypeface(kLongNamedFont, face.c_str(), "PLAIN") == nullptr);
+    {
+      std::fstream file(face, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(28);
+      const char none[4] = {};
+      file.write(none, sizeof none);  // no PreviewPicture
+    }
+    TypefacesDialog dialog(S());
+    ChooseFace(dialog, face.parent_path(), 1);
+    Click(dialog, "Load");
+    QVERIFY(!TypefaceSlotPreview(2).has_value());
+    QVERIFY(TypefaceSlotPreview(1).has_value());
+    QCOMPARE(dialog.Loaded()->item(1)->text(), QString("DejaVu Sans Bold Oblique"));
+    QVERIFY(Name(2).size() < dialog.Loaded()->item(1)->text().size());
   }
 };
 
