@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "compose/compose.h"
@@ -151,6 +152,43 @@ std::string_view TypefaceSlotName(int32_t slot) {
   const TypefaceSlot* s = DialogSlot(slot);
   if (s == nullptr) return {};
   return std::string_view(s->name, strnlen(s->name, sizeof s->name));
+}
+
+namespace {
+// The slot's FACE file as loaded, or an empty span.
+std::span<const std::byte> SlotBytes(int32_t slot) {
+  const TypefaceSlot* s = DialogSlot(slot);
+  if (s == nullptr || s->data == nullptr || s->size <= 0) return {};
+  return {s->data, 2 * static_cast<size_t>(s->size)};
+}
+
+// The header of a slot's file; false when the file is shorter than one.
+bool SlotHeader(std::span<const std::byte> face, FaceHeader& header) {
+  if (face.size() < sizeof header) return false;
+  std::memcpy(&header, face.data(), sizeof header);
+  return true;
+}
+}  // namespace
+
+std::optional<PreviewPicture> TypefaceSlotPreview(int32_t slot) {
+  const std::span<const std::byte> face = SlotBytes(slot);
+  FaceHeader header;
+  if (!SlotHeader(face, header) || header.previewOffset.get() <= 0) return std::nullopt;
+  const size_t at = 2 * static_cast<size_t>(header.previewOffset.get());
+  if (at > face.size() || face.size() - at < sizeof(PreviewPicture)) return std::nullopt;
+  PreviewPicture picture;
+  std::memcpy(&picture, face.data() + at, sizeof picture);
+  return picture;
+}
+
+std::string TypefaceSlotFullName(int32_t slot) {
+  const std::span<const std::byte> face = SlotBytes(slot);
+  FaceHeader header;
+  if (!SlotHeader(face, header) || header.fullNameOffset.get() <= 0) return {};
+  const size_t at = 2 * static_cast<size_t>(header.fullNameOffset.get());
+  std::string name;
+  for (size_t i = at; i < face.size() && face[i] != std::byte{0}; ++i) name.push_back(static_cast<char>(face[i]));
+  return name;
 }
 
 bool EngineHasIdleWork() { return g_engine.state.engineStarted && ComposeHasWork(); }

@@ -16,12 +16,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/callback.h"
 #include "core/commands.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "typeface/face_file.h"
 
 namespace quillion {
 
@@ -120,6 +123,11 @@ static_assert(sizeof(PickColourRecord) == 12);
 // The name of the typeface a slot holds, as the typeface lists show it;
 // empty for an empty slot or one that does not exist.
 [[nodiscard]] std::string_view TypefaceSlotName(int32_t slot);
+// The preview picture of the FACE file a slot holds, when the file has one
+// that lies wholly inside it; nothing for an empty slot or a file without.
+[[nodiscard]] std::optional<PreviewPicture> TypefaceSlotPreview(int32_t slot);
+// The full name stored in the slot's FACE file; empty when it has none.
+[[nodiscard]] std::string TypefaceSlotFullName(int32_t slot);
 
 // Frees what the engine allocated and returns it to its never-started state,
 // forgetting the installed callback. For hosts that run the engine more than

@@ -14,8 +14,17 @@ namespace quillion {
 // converter's message (shown under kTrueTypeErrorTitle).
 [[nodiscard]] const char* ConvertTypeface(const char* source, const char* destination, const char* faceName);
 
-// False with a reason when the slot or path cannot be used; otherwise the
-// load command's answer is in result.
+// Makes the slot the engine's current typeface number, which the load and
+// remove commands act on; false before the engine has started.
+[[nodiscard]] bool SetCurrentTypefaceSlot(int32_t slot);
+
+// Readies a slot for the load command: checks the slot and the path's
+// length, makes the slot current and stores the path in it. False with a
+// reason when the slot or path cannot be used, and nothing is changed.
+[[nodiscard]] bool PrepareTypefaceSlot(int32_t slot, const std::string& path, std::string& reason);
+
+// Readies the slot and runs the load command; false with a reason when the
+// slot or path cannot be used, otherwise the command's answer is in result.
 [[nodiscard]] bool LoadTypefaceSlot(int32_t slot, const std::string& path, int16_t& result, std::string& reason);
 
 }  // namespace quillion

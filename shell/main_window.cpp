@@ -47,6 +47,7 @@
 #include "shell/text_tab.h"
 #include "shell/tool_icons.h"
 #include "shell/transitions_tab.h"
+#include "shell/typefaces_dialog.h"
 
 namespace quillion {
 namespace {
@@ -466,6 +467,12 @@ void MainWindow::RunCommand(int32_t id) {
     case ID_NEW_PROJECT: NewProject(); break;
     case ID_OPEN_PROJECT: OpenProject(); break;
     case ID_DIRECTORIES: ShowDirectories(); break;
+    case ID_LOAD_TYPEFACES: {
+      TypefacesDialog dialog(session_, this);
+      dialog.exec();
+      if (onCommand) onCommand();
+      break;
+    }
     case ID_SAVE_PROJECT: SaveProject(); break;
     case ID_EXIT: close(); break;
     case ID_CUT:

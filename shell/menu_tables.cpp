@@ -51,7 +51,7 @@ constexpr MenuItem kItems[] = {
     {ID_ROW_SPACING, "Adjuist Row Spacing  (Leading)...\tCtrl+L", "Adjust the row spacing\nRow Spacing", true},
     {ID_INSERT_MODE, "Insert Mode\tAlt+Ins", "Switch between inserting and overwriting\nInsert Mode", true},
     {ID_PREFERENCES, "User Preferences...", "Set the user preferences\nPreferences", true},
-    {ID_LOAD_TYPEFACES, "Load Typefaces", "Load typefaces into their slots\nTypefaces", false},
+    {ID_LOAD_TYPEFACES, "Load Typefaces", "Load typefaces into their slots\nTypefaces", true},
     {ID_TABS, "&Set up Tabs...", "Set the tab stops\nTabs", true},
     {ID_MARGINS, "Safetitle &Margins...", "Set the safe title margins\nMargins", true},
     {ID_LOWER_THIRD, "&Lower Third Mode\tCtrl+T", "Switch lower third mode\nLower Third", true},

@@ -22,7 +22,8 @@ QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The folders inside path, sorted by name; unreadable ones are left out.
+}  // namespace
+
 std::vector<std::string> Subdirectories(const std::string& path) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -33,8 +34,6 @@ std::vector<std::string> Subdirectories(const std::string& path) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-}  // namespace
 
 std::vector<std::string> DirectoryDrives() {
   std::vector<std::string> drives{"/"};

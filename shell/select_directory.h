@@ -44,5 +44,7 @@ class SelectDirectory final : public QDialog {
 
 // The drives of this desktop: the root and the home folder.
 std::vector<std::string> DirectoryDrives();
+// The folders inside path, sorted by name; unreadable ones are left out.
+std::vector<std::string> Subdirectories(const std::string& path);
 
 }  // namespace quillion

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "engine/entry.h"
@@ -500,7 +501,13 @@ class ControlWindowTest : public ShellTest {
     item->setEnabled(true);
     QVERIFY(add->isEnabled());
     std::vector<int32_t> run;
-    Window().onRunCommand = [&run](int32_t id) { run.push_back(id); };
+    Window().onRunCommand = [&run](int32_t id) {
+      run.push_back(id);
+      // The item opens its dialog; close it once it is up.
+      QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+      });
+    };
     ShowTab(ControlTab::Text);
     QTest::mouseClick(add, Qt::LeftButton);
     QVERIFY(run.empty());  // posted: it runs once the click is over

@@ -92,7 +92,7 @@ class MainWindowTest : public ShellTest {
     QTest::newRow("fine position") << 32928 << "Fine &Position Text...\tCtrl+F" << "Ctrl+F" << true;
     QTest::newRow("control window") << 32980 << "Display Control Tab Window" << "" << true;
     QTest::newRow("insert mode") << 33054 << "Insert Mode\tAlt+Ins" << "Alt+Ins" << true;
-    QTest::newRow("load typefaces, later") << 33029 << "Load Typefaces" << "" << false;
+    QTest::newRow("load typefaces") << 33029 << "Load Typefaces" << "" << true;
     QTest::newRow("delete layer on layer 0") << 33035 << "Delete Layer" << "" << false;
     QTest::newRow("auto sequence") << 32940 << "Auto &Sequence..." << "" << true;
     QTest::newRow("view title full size") << 33053 << "View Title Full Size\tCtrl+B" << "Ctrl+B" << true;
