@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/entry.h"
+#include "shell/engine_text.h"
 #include "shell/prompter.h"
 
 namespace quillion {
@@ -21,11 +22,6 @@ constexpr const char* kKeptPageName = "ON_AIR_EDIT.PAG";
 // The sequencing window stands this far inside the main window.
 constexpr int kWindowInset = 40;
 constexpr qsizetype kStatusLines = 8;
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 // The names of the list as the window shows them: up to the first entry
 // that does not start with a printable character.

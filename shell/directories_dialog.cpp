@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/engine_text.h"
 #include "shell/select_directory.h"
 
 namespace quillion {
@@ -35,10 +36,6 @@ constexpr std::array<DirectoryField, DirectoriesDialog::kFields> kDirectoryField
     {"Ta&rga (TGA):", ST_FIRST_DIRECTORY + 5},
     {"&TIFF:", ST_LAST_DIRECTORY},
 }};
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "shell/colors_tab.h"
 #include "shell/directories_dialog.h"
 #include "shell/editing_view.h"
+#include "shell/engine_text.h"
 #include "shell/full_size_window.h"
 #include "shell/help_window.h"
 #include "shell/logos_tab.h"
@@ -60,11 +61,6 @@ constexpr int kViewHeight = 480;
 constexpr int kPassingMessageMs = 5000;
 // The status entry of the exported graphics directory.
 constexpr int32_t kExportDirectoryEntry = ST_FIRST_DIRECTORY + 1;
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 // A modal box over one of the main window's children, at least as large as it needs.
 void PlaceOver(QDialog& dialog, const QWidget& under) {

@@ -8,16 +8,13 @@
 #include <filesystem>
 
 #include "platform/path.h"
+#include "shell/engine_text.h"
 #include "shell/prompter.h"
 
 namespace quillion {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A project's name is a file title: not empty, and no folder of its own.
 bool UsableName(const QString& name) { return !name.trimmed().isEmpty() && !name.contains('/'); }

@@ -14,6 +14,7 @@
 
 #include "files/page_list.h"
 #include "platform/path.h"
+#include "shell/engine_text.h"
 #include "shell/prompter.h"
 
 namespace quillion {
@@ -22,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUntitled = "Untitled List";
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 void Error(const QString& text) { Prompts().Ask(MessageIcon::Error, "Error", text, Buttons::Ok); }
 

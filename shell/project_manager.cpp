@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "images/thumbnail.h"
+#include "shell/engine_text.h"
 
 namespace quillion {
 namespace {
@@ -27,11 +28,6 @@ constexpr int kListFrame = 4;
 constexpr int kListOffset = 2;
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kThumbnailRole = Qt::UserRole + 1;
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 struct PageFile {
   std::string name;  // without the extension

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "onair/transition_catalogue.h"
+#include "shell/engine_text.h"
 #include "shell/picture_dialog.h"
 
 namespace quillion {
@@ -19,8 +20,6 @@ constexpr SaveType kStillTypes[] = {kPage, kBitmap, kTarga, kPng, kClip};
 constexpr SaveType kMovingTypes[] = {kPage, kClip};
 // Every type the engine exports, offered or typed.
 constexpr SaveType kPictureTypes[] = {kBitmap, kTarga, kPng, kClip};
-
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 }  // namespace
 

@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "shell/engine_text.h"
 
 namespace quillion {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

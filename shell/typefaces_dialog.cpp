@@ -17,6 +17,7 @@
 
 #include "engine/entry.h"
 #include "host/typeface_loading.h"
+#include "shell/engine_text.h"
 #include "shell/prompter.h"
 #include "shell/select_directory.h"
 #include "shell/typeface_items.h"
@@ -52,10 +53,6 @@ constexpr std::array<const char*, 10> kCharacterSets{"Latin1 / English, etc.",
                                                      "Turkish",
                                                      "Vietnamese",
                                                      "Unicode"};
-
-QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
