@@ -104,6 +104,19 @@ void RepeatButton::Step() {
   if (next >= now.minimum && next <= now.maximum) apply_(next);
 }
 
+QLayout* EntryRepeatButtons(TabContext& context, int32_t entry, const QString& name, const QString& label,
+                            QWidget* parent) {
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(0);
+  for (const int32_t step : {1, -1}) {
+    auto* button = new RepeatButton(context, entry, step, parent);
+    button->setObjectName(name + (step > 0 ? "Up" : "Down"));
+    button->setAccessibleName(label + (step > 0 ? " Up" : " Down"));
+    buttons->addWidget(button);
+  }
+  return buttons;
+}
+
 EntryEdit::EntryEdit(TabContext& context, int32_t entry, QWidget* parent)
     : QLineEdit(parent), context_(context), entry_(entry) {
   setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,5}"), this));
@@ -168,20 +181,10 @@ EntryField::EntryField(TabContext& context, int32_t entry, const QString& name, 
   slider_ = new EntrySlider(context, entry, edit_, this);
   slider_->setObjectName(name + "Slider");
   slider_->setAccessibleName(name);
-  auto* up = new RepeatButton(context, entry, 1, this);
-  up->setObjectName(name + "Up");
-  up->setAccessibleName(label + " Up");
-  auto* down = new RepeatButton(context, entry, -1, this);
-  down->setObjectName(name + "Down");
-  down->setAccessibleName(label + " Down");
   layout->addWidget(caption);
   layout->addWidget(slider_, 1);
   layout->addWidget(edit_);
-  auto* buttons = new QVBoxLayout;
-  buttons->setSpacing(0);
-  buttons->addWidget(up);
-  buttons->addWidget(down);
-  layout->addLayout(buttons);
+  layout->addLayout(EntryRepeatButtons(context, entry, name, label, this));
   layout->addWidget(new QLabel(unit, this));
 }
 

@@ -111,6 +111,11 @@ class RepeatButton final : public QToolButton {
   RepeatCountdown countdown_;
 };
 
+// The up button over the down button, stepping the entry by one: named
+// name + "Up" and name + "Down", read out as label + " Up" and " Down".
+[[nodiscard]] QLayout* EntryRepeatButtons(TabContext& context, int32_t entry, const QString& name, const QString& label,
+                                          QWidget* parent);
+
 // A numeric edit bound to an entry: what was typed is clamped to the
 // entry's range and applied when the edit loses the focus (or on Return).
 class EntryEdit final : public QLineEdit {
