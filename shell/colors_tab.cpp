@@ -20,7 +20,23 @@
 namespace quillion {
 namespace {
 
-constexpr std::array<int32_t, 2> kElementComponents{kCharacterComponent, kEdge1Component};
+// The elements in the order the radio buttons list them, each with the
+// colour component it edits.
+struct Element {
+  int32_t component;
+  const char* label;
+  const char* name;
+};
+constexpr std::array<Element, kColourComponentCount> kElements{{
+    {kCharacterComponent, "Character", "character"},
+    {kEdge1Component, "Edge 1", "edge1"},
+    {kEdge2Component, "Edge 2", "edge2"},
+    {kShadow1Component, "Shadow 1", "shadow1"},
+    {kShadow2Component, "Shadow 2", "shadow2"},
+    {kShadow3Component, "Shadow 3", "shadow3"},
+}};
+constexpr int kElementRows = 3;  // two columns: the edges beside the shadows
+constexpr QSize kSmallSwatch(32, 22);
 const std::vector<SliderGroup::Row> kRgbRows{{"Red", 255}, {"Green", 255}, {"Blue", 255}};
 const std::vector<SliderGroup::Row> kHlsRows{{"Hue", 360}, {"Luma.", 255}, {"Sat.", 255}};
 
@@ -31,30 +47,10 @@ constexpr const char* kTransparencyNames[] = {"trans", "video"};
 
 ColorsTab::ColorsTab(TabContext& context, QWidget* parent)
     : QWidget(parent), context_(context), bridge_(context.status, *context.commands) {
+  states_.fill(EditState::Both);
   auto* layout = new QHBoxLayout(this);
 
-  auto* element = new QGroupBox("Element", this);
-  auto* elementLayout = new QGridLayout(element);
-  character_ = new QRadioButton("Character", element);
-  edge_ = new QRadioButton("Edge", element);
-  character_->setObjectName("character");
-  edge_->setObjectName("edge");
-  character_->setChecked(true);
-  characterSwatch_ = new ColourSwatch(element);
-  edgeSwatch_ = new ColourSwatch(element);
-  elementSwatch_ = new ColourSwatch(element);
-  characterSwatch_->setObjectName("characterSwatch");
-  edgeSwatch_->setObjectName("edgeSwatch");
-  elementSwatch_->setObjectName("elementSwatch");
-  elementLayout->addWidget(character_, 0, 0);
-  elementLayout->addWidget(characterSwatch_, 0, 1);
-  elementLayout->addWidget(edge_, 1, 0);
-  elementLayout->addWidget(edgeSwatch_, 1, 1);
-  elementLayout->addWidget(elementSwatch_, 0, 2, 2, 1);
-  layout->addWidget(element);
-  connect(character_, &QRadioButton::clicked, this, [this] { SetElement(0); });
-  connect(edge_, &QRadioButton::clicked, this, [this] { SetElement(1); });
-  elementSwatch_->onClick = [this] { SetElement(1 - element_); };
+  layout->addWidget(BuildElementGroup());
 
   auto* right = new QVBoxLayout;
   panels_ = new QStackedWidget(this);
@@ -81,6 +77,30 @@ ColorsTab::ColorsTab(TabContext& context, QWidget* parent)
   connect(topColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
   connect(bottomColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
   ShowPanel(kPickerPanel);
+}
+
+QWidget* ColorsTab::BuildElementGroup() {
+  auto* group = new QGroupBox("Element", this);
+  auto* grid = new QGridLayout(group);
+  for (size_t i = 0; i < kElements.size(); ++i) {
+    const int32_t element = static_cast<int32_t>(i);
+    elements_[i] = new QRadioButton(kElements[i].label, group);
+    elements_[i]->setObjectName(kElements[i].name);
+    swatches_[i] = new ColourSwatch(group);
+    swatches_[i]->setObjectName(QString(kElements[i].name) + "Swatch");
+    swatches_[i]->setFixedSize(kSmallSwatch);
+    const int row = element % kElementRows;
+    const int column = 2 * (element / kElementRows);
+    grid->addWidget(elements_[i], row, column);
+    grid->addWidget(swatches_[i], row, column + 1);
+    connect(elements_[i], &QRadioButton::clicked, this, [this, element] { SetElement(element); });
+  }
+  elements_[0]->setChecked(true);
+  elementSwatch_ = new ColourSwatch(group);
+  elementSwatch_->setObjectName("elementSwatch");
+  elementSwatch_->onClick = [this] { SetElement((element_ + 1) % static_cast<int32_t>(kElementCount)); };
+  grid->addWidget(elementSwatch_, 0, 4, kElementRows, 1);
+  return group;
 }
 
 QWidget* ColorsTab::BuildPanel(Panel panel) {
@@ -235,7 +255,7 @@ void ColorsTab::AddTransparencyEdit(QGridLayout* grid, int row, bool video, cons
 
 void ColorsTab::ShowPanel(Panel panel) { panels_->setCurrentIndex(panel); }
 
-int32_t ColorsTab::Component() const { return kElementComponents[static_cast<size_t>(element_)]; }
+int32_t ColorsTab::Component() const { return kElements[static_cast<size_t>(element_)].component; }
 EditState ColorsTab::State() const { return states_[static_cast<size_t>(element_)]; }
 
 ColourRecord ColorsTab::CurrentColour(int32_t component, size_t end) const {
@@ -251,7 +271,8 @@ void ColorsTab::EnsureStates() {
   if (statesKnown_ || !EngineStarted()) return;
   statesKnown_ = true;
   for (size_t i = 0; i < states_.size(); ++i) {
-    states_[i] = InitialEditState(CurrentColour(kElementComponents[i], 0), CurrentColour(kElementComponents[i], 1));
+    const int32_t component = kElements[i].component;
+    states_[i] = InitialEditState(CurrentColour(component, 0), CurrentColour(component, 1));
   }
   shown_.Show(ElementColour());
 }
@@ -332,10 +353,11 @@ void ColorsTab::Refresh(int32_t entry) {
 }
 
 void ColorsTab::ShowAll() {
-  const QSignalBlocker blocks[] = {QSignalBlocker(character_), QSignalBlocker(edge_), QSignalBlocker(topColour_),
-                                   QSignalBlocker(bottomColour_)};
-  character_->setChecked(element_ == 0);
-  edge_->setChecked(element_ == 1);
+  const QSignalBlocker blocks[] = {QSignalBlocker(topColour_), QSignalBlocker(bottomColour_)};
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    const QSignalBlocker block(elements_[i]);
+    elements_[i]->setChecked(static_cast<int32_t>(i) == element_);
+  }
   topColour_->setChecked(TopTicked(State()));
   bottomColour_->setChecked(BottomTicked(State()));
   for (const bool video : {false, true}) {
@@ -358,8 +380,10 @@ void ColorsTab::ShowAll() {
     palette_->SetSelected(MatchingPaletteEntry(ReadColourPalette(), ColourPaletteSize(), shown_.colour));
   }
   if (!EngineStarted()) return;
-  characterSwatch_->SetColours(CurrentColour(kCharacterComponent, 0), CurrentColour(kCharacterComponent, 1));
-  edgeSwatch_->SetColours(CurrentColour(kEdge1Component, 0), CurrentColour(kEdge1Component, 1));
+  for (size_t i = 0; i < swatches_.size(); ++i) {
+    const int32_t component = kElements[i].component;
+    swatches_[i]->SetColours(CurrentColour(component, 0), CurrentColour(component, 1));
+  }
   elementSwatch_->SetColours(CurrentColour(Component(), 0), CurrentColour(Component(), 1));
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -216,6 +217,96 @@ class ColorsTabTest : public QObject {
       QTest::keyClick(grid, key);
       QCOMPARE(grid->Selected(), expected);
       QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), ReadColourPalette()[expected]);
+    }
+  }
+
+  // Each of the six elements edits its own component: a palette cell goes
+  // into that component's two records and is applied with their mask bits,
+  // its swatch shows it, and no other component changes.
+  void theElementChoiceEditsEachComponent_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("component");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::newRow("character") << "character" << 0 << int{ATTR_CHARACTER_TOP} << int{ATTR_CHARACTER_BOTTOM};
+    QTest::newRow("edge 1") << "edge1" << 2 << int{ATTR_EDGE1_TOP} << int{ATTR_EDGE1_BOTTOM};
+    QTest::newRow("edge 2") << "edge2" << 4 << int{ATTR_EDGE2_TOP} << int{ATTR_EDGE2_BOTTOM};
+    QTest::newRow("shadow 1") << "shadow1" << 1 << int{ATTR_SHADOW1_TOP} << int{ATTR_SHADOW1_BOTTOM};
+    QTest::newRow("shadow 2") << "shadow2" << 3 << int{ATTR_SHADOW2_TOP} << int{ATTR_SHADOW2_BOTTOM};
+    QTest::newRow("shadow 3") << "shadow3" << 5 << int{ATTR_SHADOW3_TOP} << int{ATTR_SHADOW3_BOTTOM};
+  }
+  void theElementChoiceEditsEachComponent() {
+    QFETCH(QString, element);
+    QFETCH(int, component);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    Start(kRed, kRed);
+    std::array<ColourRecord, 12> before{};
+    for (int32_t a = ATTR_CHARACTER_TOP; a <= ATTR_SHADOW3_BOTTOM; ++a)
+      before[size_t(a - ATTR_CHARACTER_TOP)] = Current(a);
+    Click(element);
+    QCOMPARE(tab_->Component(), component);
+    ColourRecord entry{12, 34, 56, 200, 100, 0};
+    UI_Command(ATTR_SET_PALETTE_ENTRY, 9, &entry);
+    Click("palette");
+    auto* grid = Find<PaletteGrid>("paletteGrid");
+    commands_.sent.clear();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(9).center());
+    const std::vector<Sent> sent = ColourCommands();
+    QCOMPARE(sent.size(), size_t{3});
+    QCOMPARE(sent[0].value, top);
+    QCOMPARE(sent[1].value, bottom);
+    QCOMPARE(sent[2].code, ATTR_APPLY);
+    const ColourComponent& c = kColourComponents[static_cast<size_t>(component)];
+    QCOMPARE(sent[2].masks[0], 0);
+    QCOMPARE(sent[2].masks[1], int32_t{c.maskBits[0]} | c.maskBits[1]);
+    for (int32_t a = ATTR_CHARACTER_TOP; a <= ATTR_SHADOW3_BOTTOM; ++a) {
+      QCOMPARE(Current(a), a == top || a == bottom ? entry : before[size_t(a - ATTR_CHARACTER_TOP)]);
+    }
+    // The element's own swatch and the large one show the colour.
+    for (const QString& swatch : {element + "Swatch", QString("elementSwatch")}) {
+      const QImage shown = Find<ColourSwatch>(swatch)->grab().toImage();
+      QCOMPARE(shown.pixel(2, 2) & 0xFFFFFF, 0x0C2238u);
+    }
+  }
+
+  void theElementSwatchStepsThroughTheSix() {
+    Start(kRed, kRed);
+    auto* swatch = Find<ColourSwatch>("elementSwatch");
+    const struct {
+      const char* element;
+      int component;
+    } order[] = {{"edge1", 2}, {"edge2", 4}, {"shadow1", 1}, {"shadow2", 3}, {"shadow3", 5}, {"character", 0}};
+    QCOMPARE(tab_->findChildren<QRadioButton*>(QRegularExpression("^(character|edge|shadow)")).size(), 6);
+    for (const auto& o : order) {
+      QTest::mouseClick(swatch, Qt::LeftButton);
+      QCOMPARE(tab_->Component(), o.component);
+      QVERIFY2(Find<QRadioButton>(o.element)->isChecked(), o.element);
+    }
+  }
+
+  // Every element remembers which of its ends the panels edit.
+  void eachElementKeepsItsEditState() {
+    Start(kRed, kBlue);  // the character at its top; the others both, black on black
+    SetCurrent(ATTR_SHADOW3_TOP, kBlue);
+    tab_ = std::make_unique<ColorsTab>(context_);  // the states as the tab is first shown
+    tab_->show();
+    Click("shadow2");
+    Click("topColor");  // both -> bottom only
+    Click("shadow3");
+    const struct {
+      const char* element;
+      bool top;
+      bool bottom;
+    } expected[] = {{"character", true, false},
+                    {"shadow2", false, true},
+                    {"shadow3", true, false},
+                    {"edge2", true, true},
+                    {"shadow2", false, true}};
+    for (const auto& e : expected) {
+      Click(e.element);
+      QVERIFY2(Find<QCheckBox>("topColor")->isChecked() == e.top, e.element);
+      QVERIFY2(Find<QCheckBox>("bottomColor")->isChecked() == e.bottom, e.element);
     }
   }
 
@@ -490,12 +581,12 @@ class ColorsTabTest : public QObject {
     // Showing a colour writes nothing back.
     QVERIFY(ColourCommands().empty());
     // The edge's swatch and element follow the radio buttons.
-    Click("edge");
+    Click("edge1");
     QVERIFY(ShownRgb() == RgbOf(kOpaqueBlack));
     QCOMPARE(tab_->Component(), 2);
     QTest::mouseClick(Find<ColourSwatch>("elementSwatch"), Qt::LeftButton);
-    QCOMPARE(tab_->Component(), 0);
-    QVERIFY(Find<QRadioButton>("character")->isChecked());
+    QCOMPARE(tab_->Component(), 4);
+    QVERIFY(Find<QRadioButton>("edge2")->isChecked());
   }
 };
 
