@@ -32,6 +32,8 @@
 #include "host/typeface_loading.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
+#include "render/picture_block.h"
+#include "typeface/typeface_memory.h"
 
 namespace {
 
@@ -115,6 +117,40 @@ void BM_TypedCharacter(benchmark::State& state) {
 BENCHMARK(BM_FullRedraw)->Name("FullRedraw")->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::FrameCopy)->Name("FrameCopy")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedCharacter)->Name("TypedCharacter")->Unit(benchmark::kMillisecond);
+
+// TexturedRedraw: FullRedraw with every face filled from a 64 x 64 texture
+// (decoded once; each redraw tiles it under the glyphs).
+void BM_TexturedRedraw(benchmark::State& state) {
+  Page& page = ThePage();
+  TypefaceMemory& tm = g_engine.typefaceMemory;
+  std::vector<uint8_t> bgra(64 * 64 * 4);
+  for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7);
+  const int32_t words = MakePictureBlock(tm, DecodedPicture{64, 64, bgra.data(), 64 * 4});
+  TypefaceSlot& slot = tm.slots[static_cast<size_t>(kFirstPictureSlot)];
+  slot.data = tm.freePointer;
+  slot.size = words;
+  StampSlot(tm, kFirstPictureSlot);
+  if (words == 0 || !TakeFreeBytes(tm, 2 * static_cast<size_t>(words))) {
+    state.SkipWithError("no room for the texture");
+    return;
+  }
+  auto texture = [](uint8_t n) {
+    for (int32_t r = 0; r < kRows; ++r) {
+      for (int32_t c = 0; kLine[c] != 0; ++c) {
+        if (CharCell* cell = AllocatedCell(r, c)) cell->characterTop.texture = cell->characterBottom.texture = n;
+      }
+    }
+  };
+  texture(1);
+  for (auto _ : state) {
+    UI_Command(SYS_REDRAW, 0, nullptr);
+    page.Idle();
+  }
+  texture(0);
+  RemoveSlot(tm, kFirstPictureSlot);
+}
+
+BENCHMARK(BM_TexturedRedraw)->Name("TexturedRedraw")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -119,7 +119,8 @@ void DrawPlaced(const Placement& p, const ColourRecord& top, const ColourRecord&
   if (p.block == nullptr) return;
   const RenderedBlockHead& h = BlockHead(p.block);
   ++Compose().blocksDrawn;
-  (void)DrawBlock(Frame(), p.block, p.line, p.x, top, bottom, 0, h.rowsAbove.get() + h.inkBelow.get());
+  (void)DrawBlock(Frame(), p.block, p.line, p.x, top, bottom, 0, h.rowsAbove.get() + h.inkBelow.get(),
+                  TextureSource{&RenderBuffers().textures, &Typefaces()});
 }
 
 // Each image is fetched just before it is drawn: rendering another image can

@@ -187,7 +187,9 @@ TEST(Colours, OpacityKeyAndGradients) {
   EXPECT_EQ(c.red, 0);
   EXPECT_EQ(c.key, 0);
   EXPECT_EQ(c.opacity, 255);
-  // Half key: colours halved, opacity untouched; a texture is not premultiplied.
+  // Half key: colours halved, opacity untouched; a texture number without a
+  // texture is a plain colour like any other (a texture's texels are keyed
+  // as they are drawn).
   const ColourRecord half{200, 100, 50, 77, 128, 0};
   c = ColourAtRow(PrepareColourSource(half, half, 0, 10), 0);
   EXPECT_EQ(c.red, 100);
@@ -196,7 +198,7 @@ TEST(Colours, OpacityKeyAndGradients) {
   EXPECT_EQ(c.opacity, 77);
   EXPECT_EQ(c.key, 128);
   const ColourRecord textured{200, 100, 50, 255, 128, 2};
-  EXPECT_EQ(ColourAtRow(PrepareColourSource(textured, textured, 0, 10), 0).red, 200);
+  EXPECT_EQ(ColourAtRow(PrepareColourSource(textured, textured, 0, 10), 0).red, 100);
   // A gradient from white to black over 10 rows from row 2: premultiplied
   // channels, stepping, holding the last value after the end.
   const ColourRecord white{255, 255, 255, 255, 255, 0}, black{0, 0, 0, 255, 255, 0};
