@@ -162,6 +162,34 @@ void DrawPass(CharCell& cell, int32_t pass, int32_t x, int32_t baseline, int32_t
   if (image.place.block != nullptr) DrawPlaced(image.place, *image.top, *image.bottom);
 }
 
+// The passes a cell draws in (a superset: kinds without a geometry count).
+uint32_t CellPasses(const CharCell& cell) {
+  if (IsEmptyCell(cell)) return 0;
+  uint32_t passes = 1u << PASS_FACE;
+  if (IsPictureCell(cell)) return passes;
+  if (cell.edge1Type >= EDGE_OUTLINE) passes |= 1u << PASS_EDGE1;
+  if (cell.edge2Type >= EDGE_OUTLINE) passes |= 1u << PASS_EDGE2;
+  for (int32_t n = 1; n <= kShadowCount; ++n) {
+    if (ShadowLayer(ShadowOf(cell, n).shape) >= 0) passes |= 1u << (PASS_SHADOW1 - n + 1);
+  }
+  return passes;
+}
+
+// The passes any cell of the row draws in. Each pass walks the row, placing
+// every cell again, so a pass no cell uses is left out.
+uint32_t RowPasses(int32_t row) {
+  uint32_t passes = 0;
+  const int32_t entries = IsCrawlPage() && row == 0 ? kCrawlRows : 1;
+  for (int32_t e = 0; e < entries && row + e < kRowCount; ++e) {
+    for (uint16_t number : Row(row + e).blocks) {
+      const CellBlock* block = number != 0 ? PageText().blockTable[number] : nullptr;
+      if (block == nullptr) break;  // blocks are allocated from the left without gaps
+      for (const CharCell& cell : block->cells) passes |= CellPasses(cell);
+    }
+  }
+  return passes;
+}
+
 // One cell's layers in pass order, with its pen at x.
 void DrawCellLayers(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
   for (int32_t pass = 0; pass < kPassCount; ++pass) DrawPass(cell, pass, x, baseline, offsetY);
@@ -289,7 +317,9 @@ bool AnyRowCovers(int32_t y) {
 
 void DrawRow(int32_t row) {
   const int32_t baseline = Row(row).baseline;
+  const uint32_t passes = RowPasses(row);
   for (int32_t pass = 0; pass < kPassCount; ++pass) {
+    if (!(passes & (1u << pass))) continue;
     WalkCells(row, LastColumn(),
               [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawPass(cell, pass, x, baseline, dy); });
   }
