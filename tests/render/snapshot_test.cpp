@@ -87,7 +87,7 @@ TEST_P(GoldenPicture, SnapshotMatches) {
   EXPECT_LE(differing, got.rgba.size() / 4 / 1000) << "pixels that differ at all";
 }
 
-INSTANTIATE_TEST_SUITE_P(Titles, GoldenPicture, ::testing::Values("title", "justified", "edited", "on_air"));
+INSTANTIATE_TEST_SUITE_P(Titles, GoldenPicture, ::testing::Values("title", "justified", "edited", "on_air", "effects"));
 
 }  // namespace
 }  // namespace quillion
