@@ -55,6 +55,8 @@ TEST_P(GoldenPicture, SnapshotMatches) {
   ASSERT_FALSE(script.empty());
   ReplaceAll(script, "@FACE@", testing::DejaVuFace());
   ReplaceAll(script, "@OUT@", out);
+  ReplaceAll(script, "@DIR@", dir.path().string());
+  ReplaceAll(script, "@DATA@", QUILLION_TEST_DATA);
 
   std::istringstream in(script);
   std::ostringstream printed, errors;
