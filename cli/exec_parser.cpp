@@ -267,6 +267,9 @@ bool ParseStatement(std::string_view line, std::optional<Statement>& result, std
   } else if (word == "load-typeface") {
     st.kind = StatementKind::LoadTypeface;
     ok = Count(tokens, 3, error) && NumberToken(tokens[1], st.value, error) && TextToken(tokens[2], st.text, error);
+  } else if (word == "load-texture") {
+    st.kind = StatementKind::LoadTexture;
+    ok = Count(tokens, 3, error) && NumberToken(tokens[1], st.value, error) && TextToken(tokens[2], st.text, error);
   } else if (word == "text") {
     st.kind = StatementKind::Text;
     ok = Count(tokens, 1, error);

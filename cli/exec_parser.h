@@ -23,6 +23,7 @@ enum class StatementKind {
   Status,
   SetStatus,
   LoadTypeface,
+  LoadTexture,
   Text,
   Snapshot,
   Transition,

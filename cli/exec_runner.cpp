@@ -16,6 +16,7 @@
 #include "host/display_picture.h"
 #include "host/host.h"
 #include "host/input_bridges.h"
+#include "host/texture_loading.h"
 #include "host/typeface_loading.h"
 #include "page/text_buffer.h"
 #include "platform/platform.h"
@@ -87,6 +88,7 @@ class Runner {
   bool SetStatusEntry(const Statement& st, std::string& reason);
   void PrintText();
   bool LoadTypeface(const Statement& st, std::string& reason);
+  bool LoadTexture(const Statement& st, std::string& reason);
 
   std::ostream& out_;
   IniFile settings_;
@@ -111,6 +113,7 @@ bool Runner::Run(const Statement& st, bool& quit, std::string& reason) {
       quit = true;
       return true;
     case StatementKind::LoadTypeface: return LoadTypeface(st, reason);
+    case StatementKind::LoadTexture: return LoadTexture(st, reason);
     case StatementKind::Text: PrintText(); return true;
     case StatementKind::Snapshot: return Snapshot(st, reason);
     case StatementKind::Transition: return Transition(st, reason);
@@ -299,6 +302,21 @@ bool Runner::LoadTypeface(const Statement& st, std::string& reason) {
   int16_t result = 0;
   if (!LoadTypefaceSlot(st.value, st.text, result, reason)) return false;
   out_ << "= " << result << '\n';
+  return true;
+}
+
+// As the Colors tab does it: the picture becomes a texture file beside the
+// typefaces and is loaded into texture n's slot.
+bool Runner::LoadTexture(const Statement& st, std::string& reason) {
+  if (st.value < 1 || st.value > TextureSlotCount()) {
+    reason = "texture number out of range (1-4)";
+    return false;
+  }
+  if (!LoadTexturePicture(host_, st.value, st.text)) {
+    reason = "cannot load texture " + st.text;
+    return false;
+  }
+  out_ << "= 0\n";
   return true;
 }
 

@@ -1,10 +1,12 @@
 // Rows into scanlines.
 //
 // A row is drawn in six passes over its cells, from column 0 with the row's
-// spacing rules: the edges in pass 3 and the faces in pass 5 (passes 0, 1,
-// 2 and 4 belong to the shadows and the second edge, which are stored but
-// not drawn), so every edge of a row lies under every face of that row;
-// rows are drawn in order, so a later row covers an earlier one.
+// spacing rules, one layer of every cell per pass, bottom to top: shadow 3,
+// shadow 2, shadow 1, edge 2, edge 1, the face. So every shadow of a row
+// lies under every edge of that row and every edge under every face; rows
+// are drawn in order, so a later row covers an earlier one. A shadow renders
+// nothing of its own: it draws the face or edge image its shape names again,
+// moved by its offset, in its colours. Pictures draw in the face pass alone.
 //
 // ComposeScanlines redraws a range of scanlines from scratch: it gives each
 // a LineBuffer, fills it with the background (just before the first image
@@ -102,33 +104,96 @@ Placement PlaceImage(const std::byte* block, int32_t x, int32_t baseline, int32_
   return p;
 }
 
-bool DrawsEdge(const CharCell& cell) { return cell.edge1Type >= EDGE_OUTLINE && !IsPictureCell(cell); }
+// The passes of a row, bottom to top.
+enum Pass : int32_t { PASS_SHADOW3, PASS_SHADOW2, PASS_SHADOW1, PASS_EDGE2, PASS_EDGE1, PASS_FACE, kPassCount };
 
-Placement EdgePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
-  if (!DrawsEdge(cell)) return {};
-  const EdgeGeometry g = ComputeEdgeGeometry(cell.edge1Type, cell.edge1Depth, cell.edge1Direction);
-  if (g.kind < EDGE_OUTLINE) return {};  // kinds without a geometry draw nothing
-  return PlaceImage(EdgeImage(Typefaces(), RenderBuffers(), cell, true), x, baseline, offsetY, g.offsetX, g.offsetY);
+// The image of layer 0 (the face) or of edge 1 or 2, moved by (dx, dy) beyond
+// where that image itself is drawn; nothing when the layer draws nothing.
+Placement LayerPlacement(CharCell& cell, int32_t layer, int32_t x, int32_t baseline, int32_t offsetY, int32_t dx,
+                         int32_t dy) {
+  TypefaceMemory& tm = Typefaces();
+  if (layer == 0) return PlaceImage(FaceImage(tm, RenderBuffers(), cell, true), x, baseline, offsetY, dx, dy);
+  if (!EdgeDraws(cell, layer)) return {};
+  const EdgeGeometry g = CellEdgeGeometry(cell, layer);
+  return PlaceImage(EdgeImage(tm, RenderBuffers(), cell, true, layer), x, baseline, offsetY, g.offsetX + dx,
+                    g.offsetY + dy);
+}
+
+// What the pass draws of the cell: the image, where, and in which colours.
+struct PassImage {
+  Placement place;
+  const ColourRecord* top = nullptr;
+  const ColourRecord* bottom = nullptr;
+};
+
+PassImage PassPlacement(CharCell& cell, int32_t pass, int32_t x, int32_t baseline, int32_t offsetY) {
+  switch (pass) {
+    case PASS_FACE:
+      return {LayerPlacement(cell, 0, x, baseline, offsetY, 0, 0), &cell.characterTop, &cell.characterBottom};
+    case PASS_EDGE1:
+      return {LayerPlacement(cell, kFirstEdge, x, baseline, offsetY, 0, 0), &cell.edge1Top, &cell.edge1Bottom};
+    case PASS_EDGE2:
+      return {LayerPlacement(cell, kSecondEdge, x, baseline, offsetY, 0, 0), &cell.edge2Top, &cell.edge2Bottom};
+    default: {
+      if (IsPictureCell(cell)) return {};
+      const CellShadow s = ShadowOf(cell, PASS_SHADOW1 - pass + 1);
+      const int32_t layer = ShadowLayer(s.shape);
+      if (layer < 0) return {};
+      return {LayerPlacement(cell, layer, x, baseline, offsetY, s.x, s.y), s.top, s.bottom};
+    }
+  }
 }
 
 Placement FacePlacement(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
-  return PlaceImage(FaceImage(Typefaces(), RenderBuffers(), cell, true), x, baseline, offsetY, 0, 0);
+  return LayerPlacement(cell, 0, x, baseline, offsetY, 0, 0);
 }
 
 void DrawPlaced(const Placement& p, const ColourRecord& top, const ColourRecord& bottom) {
   if (p.block == nullptr) return;
   const RenderedBlockHead& h = BlockHead(p.block);
   ++Compose().blocksDrawn;
-  (void)DrawBlock(Frame(), p.block, p.line, p.x, top, bottom, 0, h.rowsAbove.get() + h.inkBelow.get());
+  (void)DrawBlock(Frame(), p.block, p.line, p.x, top, bottom, 0, h.rowsAbove.get() + h.inkBelow.get(),
+                  TextureSource{&RenderBuffers().textures, &Typefaces()});
 }
 
 // Each image is fetched just before it is drawn: rendering another image can
 // move the blocks in the typeface memory.
-void DrawEdge(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
-  DrawPlaced(EdgePlacement(cell, x, baseline, offsetY), cell.edge1Top, cell.edge1Bottom);
+void DrawPass(CharCell& cell, int32_t pass, int32_t x, int32_t baseline, int32_t offsetY) {
+  const PassImage image = PassPlacement(cell, pass, x, baseline, offsetY);
+  if (image.place.block != nullptr) DrawPlaced(image.place, *image.top, *image.bottom);
 }
-void DrawFace(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
-  DrawPlaced(FacePlacement(cell, x, baseline, offsetY), cell.characterTop, cell.characterBottom);
+
+// The passes a cell draws in (a superset: kinds without a geometry count).
+uint32_t CellPasses(const CharCell& cell) {
+  if (IsEmptyCell(cell)) return 0;
+  uint32_t passes = 1u << PASS_FACE;
+  if (IsPictureCell(cell)) return passes;
+  if (cell.edge1Type >= EDGE_OUTLINE) passes |= 1u << PASS_EDGE1;
+  if (cell.edge2Type >= EDGE_OUTLINE) passes |= 1u << PASS_EDGE2;
+  for (int32_t n = 1; n <= kShadowCount; ++n) {
+    if (ShadowLayer(ShadowOf(cell, n).shape) >= 0) passes |= 1u << (PASS_SHADOW1 - n + 1);
+  }
+  return passes;
+}
+
+// The passes any cell of the row draws in. Each pass walks the row, placing
+// every cell again, so a pass no cell uses is left out.
+uint32_t RowPasses(int32_t row) {
+  uint32_t passes = 0;
+  const int32_t entries = IsCrawlPage() && row == 0 ? kCrawlRows : 1;
+  for (int32_t e = 0; e < entries && row + e < kRowCount; ++e) {
+    for (uint16_t number : Row(row + e).blocks) {
+      const CellBlock* block = number != 0 ? PageText().blockTable[number] : nullptr;
+      if (block == nullptr) break;  // blocks are allocated from the left without gaps
+      for (const CharCell& cell : block->cells) passes |= CellPasses(cell);
+    }
+  }
+  return passes;
+}
+
+// One cell's layers in pass order, with its pen at x.
+void DrawCellLayers(CharCell& cell, int32_t x, int32_t baseline, int32_t offsetY) {
+  for (int32_t pass = 0; pass < kPassCount; ++pass) DrawPass(cell, pass, x, baseline, offsetY);
 }
 
 // Scanlines without a LineBuffer get one, filled with their background, and
@@ -253,10 +318,12 @@ bool AnyRowCovers(int32_t y) {
 
 void DrawRow(int32_t row) {
   const int32_t baseline = Row(row).baseline;
-  WalkCells(row, LastColumn(),
-            [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawEdge(cell, x, baseline, dy); });
-  WalkCells(row, LastColumn(),
-            [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawFace(cell, x, baseline, dy); });
+  const uint32_t passes = RowPasses(row);
+  for (int32_t pass = 0; pass < kPassCount; ++pass) {
+    if (!(passes & (1u << pass))) continue;
+    WalkCells(row, LastColumn(),
+              [&](int32_t, CharCell& cell, int32_t x, int32_t dy) { DrawPass(cell, pass, x, baseline, dy); });
+  }
 }
 
 void ComposeScanlines(int32_t first, int32_t last) {
@@ -394,22 +461,24 @@ void DrawTypedCharacter(int32_t row, int32_t col) {
   const int32_t baseline = Row(row).baseline;
   WalkCells(row, col, [&](int32_t c, CharCell& cell, int32_t x, int32_t dy) {
     if (c != col) return;
-    const Placement edge = EdgePlacement(cell, x, baseline, dy);
     const Placement face = FacePlacement(cell, x, baseline, dy);
     if (face.block == nullptr) return;
+    // The scanlines every layer reaches (each placement renders what is
+    // missing, so the drawing after it renders nothing).
     int32_t first = face.line, last = face.lastLine;
-    if (edge.block != nullptr) first = std::min(first, edge.line), last = std::max(last, edge.lastLine);
+    for (int32_t pass = 0; pass < kPassCount; ++pass) {
+      const Placement p = PassPlacement(cell, pass, x, baseline, dy).place;
+      if (p.block != nullptr) first = std::min(first, p.line), last = std::max(last, p.lastLine);
+    }
     ProvideLineBuffers(first, last);
-    DrawEdge(cell, x, baseline, dy);
-    DrawFace(cell, x, baseline, dy);
+    DrawCellLayers(cell, x, baseline, dy);
     SetScanlineBits(fb, first, last, kLineDrawn);
     Compose().display.CopyScanlines(fb, first, last);
   });
 }
 
 int32_t DrawCellAt(CharCell& cell, int32_t x, int32_t baseline) {
-  DrawEdge(cell, x, baseline, 0);
-  DrawFace(cell, x, baseline, 0);
+  DrawCellLayers(cell, x, baseline, 0);
   int32_t dy = 0;
   return Advance(Typefaces(), RenderBuffers(), cell, x, dy);
 }

@@ -19,8 +19,9 @@ namespace quillion {
 // Frees the frame buffer and the display picture (shutdown).
 void ReleaseDisplay();
 
-// Draws every cell of the row: edges first, then faces, so that every edge
-// of the row lies under every face.
+// Draws every cell of the row in six passes, bottom to top: shadows 3, 2
+// and 1, edge 2, edge 1, faces; so every shadow of the row lies under every
+// edge and every edge under every face.
 void DrawRow(int32_t row);
 // Recomposes scanlines first..last from their background and every row
 // crossing them.
@@ -37,10 +38,11 @@ void ComposeIdleStep();
 // Something is still to be rendered, composed, cleared or shown.
 [[nodiscard]] bool ComposeHasWork();
 
-// A typed character drawn at once, edge under face, and its scanlines shown.
+// A typed character drawn at once, every layer in pass order, and its
+// scanlines shown.
 void DrawTypedCharacter(int32_t row, int32_t col);
-// The cell's images drawn with its pen at x on the baseline, edge under
-// face, into the scanlines that have LineBuffers; its advance.
+// The cell's images drawn with its pen at x on the baseline, every layer in
+// pass order, into the scanlines that have LineBuffers; its advance.
 int32_t DrawCellAt(CharCell& cell, int32_t x, int32_t baseline);
 // SYS_REDRAW: every scanline composed again and every row rendered again.
 void RedrawEverything();

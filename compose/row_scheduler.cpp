@@ -48,10 +48,13 @@ bool PrepareImages(CharCell& cell, bool& noRoom) {
       return true;
     }
   }
-  const bool faceIsEdge = cell.edge1Type == EDGE_DROP && cell.edge1Blur == cell.blur;
-  if (cell.edge1Type != 0 && !faceIsEdge && CachedBlock(tm.cache, cell.cacheKey, 1) == nullptr) {
+  // Each edge with a kind has its image (a shadow reuses the face's and the
+  // edges' images and renders none of its own).
+  for (int32_t edge = kFirstEdge; edge <= kSecondEdge && !noRoom; ++edge) {
+    if (EdgeOf(cell, edge).type == 0 || EdgeIsFace(cell, edge)) continue;
+    if (CachedBlock(tm.cache, cell.cacheKey, edge) != nullptr) continue;
     rendered = true;
-    if (EdgeImage(tm, RenderBuffers(), cell, true) == nullptr) noRoom = true;
+    if (EdgeImage(tm, RenderBuffers(), cell, true, edge) == nullptr) noRoom = true;
   }
   return rendered;
 }

@@ -148,6 +148,16 @@ bool SetTypefaceSlotPath(int32_t slot, std::string_view path) {
   return true;
 }
 
+int32_t TextureSlotCount() { return kSlotCount - kFirstPictureSlot; }
+
+bool SetTextureSlotPath(int32_t n, std::string_view path) {
+  if (n < 1 || n > TextureSlotCount() || path.size() > LongestTypefacePath()) return false;
+  TypefaceSlot& s = g_engine.typefaceMemory.slots[static_cast<size_t>(kFirstPictureSlot - 1 + n)];
+  std::copy(path.begin(), path.end(), s.path);
+  s.path[path.size()] = '\0';
+  return true;
+}
+
 std::string_view TypefaceSlotName(int32_t slot) {
   const TypefaceSlot* s = DialogSlot(slot);
   if (s == nullptr) return {};

@@ -120,6 +120,12 @@ static_assert(sizeof(PickColourRecord) == 12);
 // False, with nothing written, for a slot that does not exist or a path too
 // long for it.
 [[nodiscard]] bool SetTypefaceSlotPath(int32_t slot, std::string_view path);
+// Textures as the Colors tab numbers them: 1..TextureSlotCount(), the
+// pictures of typeface numbers 11..14.
+[[nodiscard]] int32_t TextureSlotCount();
+// The path SET_LOAD_TEXTURE loads texture n from. False, with nothing
+// written, for a texture that does not exist or a path too long for it.
+[[nodiscard]] bool SetTextureSlotPath(int32_t n, std::string_view path);
 // The name of the typeface a slot holds, as the typeface lists show it;
 // empty for an empty slot or one that does not exist.
 [[nodiscard]] std::string_view TypefaceSlotName(int32_t slot);

@@ -329,6 +329,7 @@ class StreamReader {
     slot.data = tm.freePointer;
     slot.size = static_cast<int32_t>(bytes / 2);
     slot.capHeight = 0;
+    StampSlot(tm, kFirstPictureSlot - 1 + n);
     NamePictureSlot(slot);
     (void)TakeFreeBytes(tm, bytes);
   }
@@ -419,6 +420,7 @@ class StreamReader {
     s.size = 0;
     s.name[0] = '\0';
     s.capHeight = 0;
+    StampSlot(Typefaces(), slot);
   }
 
   void TextEntry(int32_t entry) {

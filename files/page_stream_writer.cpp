@@ -302,7 +302,9 @@ class StreamWriter {
     }
     Byte('\n');
     for (int32_t n = 1; n <= kPictureSlotsUsed; ++n) {
-      if (!typefacesUsed_[static_cast<size_t>(10 + n)]) continue;
+      // A picture is carried for its logo cells and for the colours that
+      // fill with it as texture n.
+      if (!typefacesUsed_[static_cast<size_t>(10 + n)] && !texturesUsed_[static_cast<size_t>(n)]) continue;
       const TypefaceSlot& slot = Slot(kFirstPictureSlot - 1 + n);
       Byte('\r');
       Escape(PageRecord::PictureSlotName);

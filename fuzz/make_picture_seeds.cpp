@@ -1,7 +1,11 @@
 // Writes the fuzz targets' seed corpora (BMP, GIF, PCX and built TIFF): one small file of
 // every variant the readers decode, built byte by byte by the same builders
 // the reader tests use; and the TIFF seeds no fixture holds (the others are
-// copies of the TIFF fixtures). Running it again gives the same bytes.
+// copies of the TIFF fixtures); and the texture decoder's PictureBlocks as
+// the block builder makes them (an opaque picture, one whose rows switch
+// between opaque and transparent pixels), one whose length field is a word
+// too long and one cut off after its first row with a length field that
+// says so. Running it again gives the same bytes.
 //
 //   build/debug/fuzz/make_picture_seeds fuzz/corpus
 #include <cstdio>
@@ -12,6 +16,8 @@
 #include "gif_builder.h"
 #include "images_codecs/lzw_test_encoder.h"
 #include "pcx_builder.h"
+#include "render/picture_block.h"
+#include "render/row_code.h"
 #include "tiff_builder.h"
 
 namespace {
@@ -175,6 +181,43 @@ std::vector<uint8_t> Gif(const GifSeed& seed) {
   return BuildGif(s);
 }
 
+// A width x height picture whose pixels are numbered, as a PictureBlock;
+// rows listed in transparent have alpha 128 (premultiplied colour).
+std::vector<uint8_t> TextureBlock(int32_t width, int32_t height, std::vector<int32_t> transparent) {
+  std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
+  for (int32_t y = 0; y < height; ++y) {
+    bool half = false;
+    for (int32_t t : transparent) half = half || t == y;
+    const uint32_t alpha = half ? 128 : 255;
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* p = bgra.data() + (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+      p[0] = static_cast<uint8_t>(30u * x * alpha / 255);
+      p[1] = static_cast<uint8_t>(50u * y * alpha / 255);
+      p[2] = static_cast<uint8_t>((90u + 7u * x * y) * alpha / 255);
+      p[3] = static_cast<uint8_t>(alpha);
+    }
+  }
+  std::vector<uint8_t> block(quillion::PictureBlockBound(width, height));
+  block.resize(quillion::WritePictureBlock({width, height, bgra.data(), ptrdiff_t{width} * 4}, block));
+  return block;
+}
+void SetBlockLength(std::vector<uint8_t>& block, size_t bytes) {
+  reinterpret_cast<quillion::PictureBlockHead*>(block.data())->lengthWords.set(static_cast<int32_t>(bytes / 2));
+}
+void SaveTextureSeeds(const std::string& dir) {
+  const std::vector<uint8_t> opaque = TextureBlock(5, 3, {});
+  Save(dir + "opaque_5x3.txr", opaque);
+  Save(dir + "alpha_rows_4x4.txr", TextureBlock(4, 4, {1, 2}));
+  std::vector<uint8_t> liar = opaque;
+  SetBlockLength(liar, liar.size() + 2);
+  Save(dir + "length_too_long.txr", liar);
+  std::vector<uint8_t> cut(opaque.begin(), opaque.begin() + sizeof(quillion::PictureBlockHead) + 3 * 5 + 4);
+  cut.insert(cut.end(), {quillion::kBlockEnd, quillion::kBlockEnd});
+  if (cut.size() % 2 != 0) cut.push_back(0);
+  SetBlockLength(cut, cut.size());
+  Save(dir + "rows_cut_short.txr", cut);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,5 +233,6 @@ int main(int argc, char** argv) {
   Save(tiff + "lzw_predictor_fill2_be.tif", TiffWriter(true).Build({TiffLzwPredictorFillOrder2()}));
   Save(tiff + "packbits_across_rows.tif", StripsAtEnd(false, TiffPackBitsAcrossRows()));
   Save(tiff + "palette_offsets_in_field_be.tif", TiffWriter(true).Build({TiffPaletteOffsetsInField()}));
+  SaveTextureSeeds(corpus + "/fuzz_texture/");
   return 0;
 }

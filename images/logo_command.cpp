@@ -75,6 +75,7 @@ void EmptyLogoSlot(TypefaceMemory& tm, int32_t slot) {
   s.size = 0;
   s.name[0] = '\0';
   s.path[0] = '\0';
+  StampSlot(tm, slot);
   CompactMemory(tm, CompactMode::Full);
 }
 
@@ -133,6 +134,7 @@ int32_t AddLogo(const char* path) {
   s.data = tm.freePointer;
   s.size = words;
   s.capHeight = 0;
+  StampSlot(tm, slot);
   (void)TakeFreeBytes(tm, 2 * static_cast<size_t>(words));
 
   const int32_t row = Shared().cursorRow;

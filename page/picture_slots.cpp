@@ -42,6 +42,7 @@ void ReleaseUnusedPictureSlots() {
     TypefaceSlot& s = tm.slots[static_cast<size_t>(slot)];
     s.data = nullptr;
     s.size = 0;
+    StampSlot(tm, slot);
   }
   CompactMemory(tm, CompactMode::Full);
 }

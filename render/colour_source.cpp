@@ -10,10 +10,30 @@ std::array<int32_t, 5> Channels(const ColourRecord& c) {
   return {c.red * a / 255, c.green * a / 255, c.blue * a / 255, c.opacity, a};
 }
 
+// The records as they are drawn: a texture number without a texture counts
+// as none; a textured record alone fills the image, and two textured records
+// differ only where a gradient between them runs (opacity and key level).
+const TextureGrid* FillRecords(ColourRecord& top, ColourRecord& bottom, const TextureGrid* topTexture,
+                               const TextureGrid* bottomTexture) {
+  if (topTexture == nullptr) top.texture = 0;
+  if (bottomTexture == nullptr) bottom.texture = 0;
+  if (topTexture == nullptr && bottomTexture == nullptr) return nullptr;
+  if (topTexture == nullptr) {
+    top = bottom;
+  } else if (bottomTexture == nullptr) {
+    bottom = top;
+  } else {
+    bottom.red = top.red, bottom.green = top.green, bottom.blue = top.blue, bottom.texture = top.texture;
+  }
+  return topTexture != nullptr ? topTexture : bottomTexture;
+}
+
 }  // namespace
 
-ColourSource PrepareColourSource(const ColourRecord& top, const ColourRecord& bottom, int32_t firstRow, int32_t rows) {
+ColourSource PrepareColourSource(ColourRecord top, ColourRecord bottom, int32_t firstRow, int32_t rows,
+                                 const TextureGrid* topTexture, const TextureGrid* bottomTexture) {
   ColourSource s;
+  s.texture = FillRecords(top, bottom, topTexture, bottomTexture);
   if (!(top == bottom)) {
     s.gradient = true;
     s.firstRow = std::max(firstRow, 0);
@@ -25,8 +45,9 @@ ColourSource PrepareColourSource(const ColourRecord& top, const ColourRecord& bo
     }
     return s;
   }
-  // A plain colour is premultiplied by its key level (textures keep theirs).
-  const bool premultiply = top.keyLevel != 255 && top.texture == 0;
+  // A plain colour is premultiplied by its key level (a texture's texels
+  // are, as they are drawn).
+  const bool premultiply = top.keyLevel != 255;
   auto scale = [&](uint8_t v) { return static_cast<uint8_t>(premultiply ? v * top.keyLevel / 255 : v); };
   s.plain = RowColour{scale(top.blue), scale(top.green), scale(top.red), top.opacity, top.keyLevel};
   return s;

@@ -7,7 +7,9 @@
 // picture colour that the coverage codes use from then on instead of the
 // row colour. A stretch opened by kStretchStart is replayed from its start
 // at each matching kStretchEnd until its count is spent; stretches nest and
-// may span rows. The block's own length bounds the reading, and a malformed
+// may span rows. A textured colour (render/texture.h) takes each coverage
+// pixel's colour from the texel under it, tiled from the raster's top-left
+// corner. The block's own length bounds the reading, and a malformed
 // code ends the block: nothing is read or written outside the block and the
 // frame buffer.
 #include "render/draw_block.h"
@@ -75,15 +77,23 @@ void PaintRun(uint8_t* p, int32_t n, uint32_t colour, uint32_t c) {
 // anyway, and the pen stays far from overflowing on a hostile block.
 constexpr int32_t kPenStop = 1 << 20;
 
+// A texel's channel under the row's key, as a plain colour's is.
+constexpr uint32_t Keyed(uint32_t channel, uint32_t key) { return channel * key / 255; }
+
 class BlockPainter {
  public:
-  BlockPainter(FrameBuffer& fb, int32_t x) : fb_(fb), x0_(x) {}
+  BlockPainter(FrameBuffer& fb, int32_t x, const TextureGrid* texture) : fb_(fb), x0_(x), texture_(texture) {}
 
   void StartRow(int32_t line, const RowColour& colour) {
     line_ = nullptr;
     x_ = x0_;
     opacity_ = colour.opacity;
     rowColour_ = Pack(colour.blue, colour.green, colour.red, colour.key);
+    key_ = colour.key;
+    if (texture_ != nullptr && line >= 0) {
+      const size_t y = static_cast<size_t>(line % texture_->height);
+      texels_ = texture_->texels.data() + y * static_cast<size_t>(texture_->width);
+    }
     if (line >= 0 && line <= kLastDrawnScanline) {
       const uint32_t e = fb_.map[static_cast<size_t>(line)];
       if ((e & kLineShown) && (e & kLineNumberMask) != 0) {
@@ -96,6 +106,8 @@ class BlockPainter {
     }
   }
   bool drawing() const { return line_ != nullptr; }
+  // Whether the coverage codes take their colours pixel by pixel.
+  bool textured() const { return texture_ != nullptr && !picture_; }
 
   void SetPictureColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     picture_ = true;
@@ -106,9 +118,14 @@ class BlockPainter {
   void Coverage(int32_t v) {
     last_ = ScaleCoverage(v, opacity_);
     if (last_ != 0 && line_ != nullptr && x_ >= 0 && x_ < kLinePixels) {
-      uint8_t* p = line_ + static_cast<size_t>(x_) * kPixelBytes;
-      const uint32_t k = colour();
-      Store(p, last_ >= 128 ? k : Mix(Load(p), Spread(k) * static_cast<uint32_t>(last_), static_cast<uint32_t>(last_)));
+      if (textured()) {
+        PaintTexels(x_, x_ + 1, static_cast<uint32_t>(last_));
+      } else {
+        uint8_t* p = line_ + static_cast<size_t>(x_) * kPixelBytes;
+        const uint32_t k = colour();
+        Store(p,
+              last_ >= 128 ? k : Mix(Load(p), Spread(k) * static_cast<uint32_t>(last_), static_cast<uint32_t>(last_)));
+      }
       rightmost_ = std::max(rightmost_, x_);
     }
     ++x_;
@@ -122,7 +139,11 @@ class BlockPainter {
     const int32_t to = std::min(x_ + n, kLinePixels);
     x_ = std::min(x_ + n, kPenStop);
     if (c == 0 || line_ == nullptr || from >= to) return;
-    PaintRun(line_ + static_cast<size_t>(from) * kPixelBytes, to - from, colour(), static_cast<uint32_t>(c));
+    if (textured()) {
+      PaintTexels(from, to, static_cast<uint32_t>(c));
+    } else {
+      PaintRun(line_ + static_cast<size_t>(from) * kPixelBytes, to - from, colour(), static_cast<uint32_t>(c));
+    }
     rightmost_ = std::max(rightmost_, to - 1);
   }
   // Draws the coverage pixels and runs of a drawn row from i on, with the
@@ -208,6 +229,26 @@ class BlockPainter {
  private:
   uint32_t colour() const { return picture_ ? pictureColour_ : rowColour_; }
 
+  // Pixels from..to (inside the line) at coverage c, each in the colour of
+  // its texel: keyed as a plain colour, the texel's alpha scaling c.
+  void PaintTexels(int32_t from, int32_t to, uint32_t c) {
+    const int32_t width = texture_->width;
+    int32_t column = from % width;
+    uint8_t* p = line_ + static_cast<size_t>(from) * kPixelBytes;
+    for (int32_t x = from; x < to; ++x, p += kPixelBytes) {
+      const uint32_t t = texels_[column];
+      if (++column == width) column = 0;
+      const uint32_t alpha = t >> 24;
+      const uint32_t share = alpha == 255 ? c : c * alpha / 255;
+      if (share == 0) continue;
+      const uint32_t k = key_ == 255 ? (t & 0x00FFFFFFu) | 0xFF000000u
+                                     : Pack(static_cast<uint8_t>(Keyed(t & 0xFF, key_)),
+                                            static_cast<uint8_t>(Keyed((t >> 8) & 0xFF, key_)),
+                                            static_cast<uint8_t>(Keyed((t >> 16) & 0xFF, key_)), key_);
+      Store(p, share >= 128 ? k : Mix(Load(p), Spread(k) * share, share));
+    }
+  }
+
   FrameBuffer& fb_;
   int32_t x0_;
   int32_t x_ = 0;
@@ -218,6 +259,9 @@ class BlockPainter {
   bool picture_ = false;
   uint32_t pictureColour_ = 0;
   int32_t rightmost_ = -1;
+  const TextureGrid* texture_ = nullptr;
+  const uint32_t* texels_ = nullptr;  // the texture's row for the current scanline
+  uint8_t key_ = 0;
 };
 
 // Passes over the codes of a row that is not drawn without decoding them
@@ -266,7 +310,7 @@ size_t SkipCodes(const uint8_t* code, size_t i, size_t size, int32_t pixelBytes,
 }  // namespace
 
 int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t x, const ColourRecord& top,
-                  const ColourRecord& bottom, int32_t start, int32_t rows) {
+                  const ColourRecord& bottom, int32_t start, int32_t rows, const TextureSource& textures) {
   if (fb.pixels == nullptr || block == nullptr) return -1;
   const int64_t length =
       int64_t{BlockHead(block).lengthWords.get()} * 2 - static_cast<int64_t>(sizeof(RenderedBlockHead));
@@ -274,8 +318,9 @@ int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t
   const uint8_t* code = BlockRows(block);
   const size_t size = static_cast<size_t>(length);
 
-  const ColourSource source = PrepareColourSource(top, bottom, start, rows);
-  BlockPainter painter(fb, x);
+  const ColourSource source = PrepareColourSource(top, bottom, start, rows, FindTexture(textures, top.texture),
+                                                  FindTexture(textures, bottom.texture));
+  BlockPainter painter(fb, x, source.texture);
   int32_t row = 0;
   painter.StartRow(line, ColourAtRow(source, 0));
 
@@ -302,7 +347,8 @@ int32_t DrawBlock(FrameBuffer& fb, const std::byte* block, int32_t line, int32_t
     // are not drawn are passed over without decoding their pixels (outside
     // stretches only, which may replay them).
     if (painter.drawing()) {
-      i = painter.DrawCodes(code, i, size);
+      // Textured rows take the codes one at a time below.
+      if (!painter.textured()) i = painter.DrawCodes(code, i, size);
     } else if (depth == 0) {
       i = SkipCodes(code, i, size, pixelBytes, painter);
     }

@@ -1,5 +1,10 @@
 #include "render/edge_geometry.h"
 
+#include <algorithm>
+
+#include "core/char_cell.h"
+#include "platform/assert.h"
+
 namespace quillion {
 namespace {
 
@@ -68,6 +73,53 @@ EdgeGeometry ComputeEdgeGeometry(int32_t kind, int32_t depth, int32_t direction)
   g.offsetX = v[7];
   g.offsetY = v[8];
   return g;
+}
+
+CellEdge EdgeOf(const CharCell& cell, int32_t edge) {
+  QUILLION_ASSERT(edge == kFirstEdge || edge == kSecondEdge);
+  if (edge == kSecondEdge) return {cell.edge2Type, cell.edge2Direction, cell.edge2Depth, cell.edge2Blur};
+  return {cell.edge1Type, cell.edge1Direction, cell.edge1Depth, cell.edge1Blur};
+}
+
+EdgeGeometry CellEdgeGeometry(const CharCell& cell, int32_t edge) {
+  const CellEdge e = EdgeOf(cell, edge);
+  return ComputeEdgeGeometry(e.type, e.depth, e.direction);
+}
+
+bool EdgeIsFace(const CharCell& cell, int32_t edge) {
+  const CellEdge e = EdgeOf(cell, edge);
+  return e.type == EDGE_DROP && e.blur == cell.blur;
+}
+
+bool EdgeDraws(const CharCell& cell, int32_t edge) {
+  return EdgeOf(cell, edge).type >= EDGE_OUTLINE && !IsPictureCell(cell) &&
+         CellEdgeGeometry(cell, edge).kind >= EDGE_OUTLINE;
+}
+
+CellShadow ShadowOf(const CharCell& cell, int32_t shadow) {
+  QUILLION_ASSERT(shadow >= 1 && shadow <= kShadowCount);
+  const size_t i = static_cast<size_t>(std::clamp(shadow, 1, kShadowCount) - 1);
+  const uint8_t shapes[kShadowCount] = {cell.shadow1Shape, cell.shadow2Shape, cell.shadow3Shape};
+  const int8_t xs[kShadowCount] = {cell.shadow1X, cell.shadow2X, cell.shadow3X};
+  const int8_t ys[kShadowCount] = {cell.shadow1Y, cell.shadow2Y, cell.shadow3Y};
+  const ColourRecord* tops[kShadowCount] = {&cell.shadow1Top, &cell.shadow2Top, &cell.shadow3Top};
+  const ColourRecord* bottoms[kShadowCount] = {&cell.shadow1Bottom, &cell.shadow2Bottom, &cell.shadow3Bottom};
+  CellShadow s;
+  s.shape = shapes[i];
+  s.x = std::clamp<int32_t>(xs[i], -kShadowReach, kShadowReach);
+  s.y = std::clamp<int32_t>(ys[i], -kShadowReach, kShadowReach);
+  s.top = tops[i];
+  s.bottom = bottoms[i];
+  return s;
+}
+
+int32_t ShadowLayer(int32_t shape) {
+  switch (shape) {
+    case SHADOW_OF_FACE: return 0;
+    case SHADOW_OF_EDGE1: return kFirstEdge;
+    case SHADOW_OF_EDGE2: return kSecondEdge;
+    default: return -1;
+  }
 }
 
 }  // namespace quillion

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/char_cell.h"
+#include "platform/assert.h"
 #include "render/coverage.h"
 #include "render/crossing_list.h"
 #include "typeface/render_cache.h"
@@ -40,11 +41,24 @@ const int16_t* SkipLine(const int16_t* line) {
 uint32_t StaleImages(const CharCell& cell, uint32_t mask) {
   auto bit = [](int32_t attribute) { return kAttributeMaskBits[attribute]; };
   uint32_t stale = 0;
-  const uint32_t both = bit(ATTR_HEIGHT) | bit(ATTR_WIDTH) | bit(ATTR_ITALIC) | bit(ATTR_ROTATION) |
-                        bit(ATTR_TYPEFACE) | bit(ATTR_BLUR) | kCodeMaskBit;
-  if (mask & both) stale |= kStaleFace | kStaleEdge;
-  if (mask & (bit(ATTR_EDGE1_TYPE) | bit(ATTR_EDGE1_DEPTH) | bit(ATTR_EDGE1_BLUR))) stale |= kStaleEdge;
-  if ((mask & bit(ATTR_EDGE1_DIRECTION)) && cell.edge1Type >= EDGE_EXTRUSION) stale |= kStaleEdge;
+  const uint32_t all = bit(ATTR_HEIGHT) | bit(ATTR_WIDTH) | bit(ATTR_ITALIC) | bit(ATTR_ROTATION) | bit(ATTR_TYPEFACE) |
+                       bit(ATTR_BLUR) | kCodeMaskBit;
+  if (mask & all) stale |= kStaleFace | kStaleEdge | kStaleEdge2;
+  // Each edge's image follows its own fields; a direction matters only to
+  // the kinds that sweep or move (an outline grows alike on every side).
+  struct EdgeFields {
+    int32_t type, direction, depth, blur;
+    uint32_t stale;
+  };
+  const EdgeFields edges[] = {
+      {ATTR_EDGE1_TYPE, ATTR_EDGE1_DIRECTION, ATTR_EDGE1_DEPTH, ATTR_EDGE1_BLUR, kStaleEdge},
+      {ATTR_EDGE2_TYPE, ATTR_EDGE2_DIRECTION, ATTR_EDGE2_DEPTH, ATTR_EDGE2_BLUR, kStaleEdge2},
+  };
+  for (int32_t n = kFirstEdge; n <= kSecondEdge; ++n) {
+    const EdgeFields& f = edges[n - kFirstEdge];
+    if (mask & (bit(f.type) | bit(f.depth) | bit(f.blur))) stale |= f.stale;
+    if ((mask & bit(f.direction)) && EdgeOf(cell, n).type >= EDGE_EXTRUSION) stale |= f.stale;
+  }
   return stale;
 }
 
@@ -52,8 +66,9 @@ void DiscardStaleImages(TypefaceMemory& tm, CharCell& cell) {
   const uint32_t stale = StaleImages(cell, cell.changedMask);
   cell.changedMask = 0;
   if (cell.cacheKey == 0 || stale == 0) return;
-  if (stale & kStaleFace) ReleaseCacheLayer(tm, cell.cacheKey, 0);
-  if (stale & kStaleEdge) ReleaseCacheLayer(tm, cell.cacheKey, 1);
+  for (int32_t layer = 0; layer < kCacheLayerCount; ++layer) {
+    if (stale & (1u << layer)) ReleaseCacheLayer(tm, cell.cacheKey, layer);
+  }
 }
 
 bool PrepareEdge(RenderState& rs, GlyphJob& job) {
@@ -138,12 +153,16 @@ size_t AccumulateEdge(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t
   return FinishImage(acc, job, out, -(t.offsetX >> 3) - shift, (g.marginRight + rs.bounds.maxX + 7) >> 3, outOfMemory);
 }
 
-std::byte* EdgeImage(TypefaceMemory& tm, RenderState& rs, CharCell& cell, bool mayDropCache) {
-  if (cell.edge1Type == EDGE_DROP && cell.edge1Blur == cell.blur) return FaceImage(tm, rs, cell, mayDropCache);
-  if (std::byte* cached = CachedBlock(tm.cache, cell.cacheKey, 1)) return cached;
+std::byte* EdgeImage(TypefaceMemory& tm, RenderState& rs, CharCell& cell, bool mayDropCache, int32_t edge) {
+  QUILLION_ASSERT(edge == kFirstEdge || edge == kSecondEdge);
+  if (EdgeIsFace(cell, edge)) return FaceImage(tm, rs, cell, mayDropCache);
+  if (std::byte* cached = CachedBlock(tm.cache, cell.cacheKey, edge)) return cached;
   GlyphJob job;
-  if (!PrepareGlyphJob(tm, rs, cell, job) || !PrepareEdge(rs, job)) return nullptr;
-  return BuildAndCommit(tm, rs, job, cell, 1, mayDropCache, AccumulateEdge);
+  if (!PrepareGlyphJob(tm, rs, cell, job)) return nullptr;
+  job.edge = CellEdgeGeometry(cell, edge);
+  job.edgeBlur = EdgeOf(cell, edge).blur;
+  if (!PrepareEdge(rs, job)) return nullptr;
+  return BuildAndCommit(tm, rs, job, cell, edge, mayDropCache, AccumulateEdge);
 }
 
 }  // namespace quillion

@@ -1,5 +1,6 @@
-// The edge image (layer 1): the character swept, grown or moved as its edge
-// kind says, drawn under the face in the edge's colours.
+// The edge images (layer 1 for the first edge, 2 for the second): the
+// character swept, grown or moved as each edge's kind says, drawn under the
+// face in the edge's colours (edge 2 under edge 1).
 //
 // Two readers walk the face's CrossingList. The leading reader adds each
 // line's crossings to a winding count per x position (span starts widened
@@ -18,9 +19,11 @@
 
 namespace quillion {
 
-// The cell's layer-1 image, cached or freshly rendered. A drop edge as soft
-// as the face is the face image itself. Null when there is none.
-[[nodiscard]] std::byte* EdgeImage(TypefaceMemory& tm, RenderState& rs, CharCell& cell, bool mayDropCache);
+// The image of the cell's edge 1 or 2 (its cache layer), cached or freshly
+// rendered. A drop edge as soft as the face is the face image itself. Null
+// when there is none.
+[[nodiscard]] std::byte* EdgeImage(TypefaceMemory& tm, RenderState& rs, CharCell& cell, bool mayDropCache,
+                                   int32_t edge = kFirstEdge);
 
 // Chains and CrossingLists for the edge (the face's origin in x, a lower
 // one in y).
@@ -28,9 +31,9 @@ namespace quillion {
 // Builds the edge image as AccumulateFace builds the face.
 [[nodiscard]] size_t AccumulateEdge(RenderState& rs, const GlyphJob& job, uint8_t* out, size_t room, bool& outOfMemory);
 
-// Which cached images a change of attributes makes stale: bit 0 the face,
-// bit 1 the edge.
-inline constexpr uint32_t kStaleFace = 1, kStaleEdge = 2;
+// Which cached images a change of attributes makes stale: bit n stands for
+// layer n (the face, edge 1, edge 2).
+inline constexpr uint32_t kStaleFace = 1, kStaleEdge = 2, kStaleEdge2 = 4;
 [[nodiscard]] uint32_t StaleImages(const CharCell& cell, uint32_t changedMask);
 // Drops the images the cell's changed attributes make stale and clears its
 // changed mask.

@@ -30,7 +30,7 @@ PictureBlockHead ReadHead(std::span<const uint8_t> block) {
 // bytes left after it: compaction and then dropping cached images make it,
 // or the operator is told.
 bool MakeRoom(TypefaceMemory& tm, int32_t rows, int32_t columns, int64_t reserve) {
-  const int64_t need = int64_t{rows} * (4 * int64_t{columns} + 5) + 78 + reserve;
+  const int64_t need = static_cast<int64_t>(PictureBlockBound(columns, rows)) + reserve;
   while (tm.freePointer == nullptr || static_cast<int64_t>(tm.freeSize) < need) {
     if (tm.freePointer == nullptr || !FreeMemory(tm, true)) {
       ShowError(kPictureRoomMessage);
@@ -188,21 +188,24 @@ PictureSize PictureCellSize(const TypefaceMemory& tm, const CharCell& cell) {
   return PictureCellSize(PictureBlockSize(PictureSlotBlock(tm, cell)), cell);
 }
 
-int32_t MakePictureBlock(TypefaceMemory& tm, const DecodedPicture& picture) {
+size_t PictureBlockBound(int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return 0;
+  return static_cast<size_t>(height) * (4 * static_cast<size_t>(width) + 5) + 78;
+}
+
+size_t WritePictureBlock(const DecodedPicture& picture, std::span<uint8_t> out) {
   const int32_t w = picture.width;
   const int32_t h = picture.height;
   if (w < 1 || h < 1 || w > kLargestRowPixels || h > INT16_MAX || picture.bottomRow == nullptr) return 0;
-  if (!MakeRoom(tm, h, w, kLoadReserve)) return 0;
+  if (out.size() < sizeof(PictureBlockHead)) return 0;
 
-  auto* out = reinterpret_cast<uint8_t*>(tm.freePointer);
-  RowWriter writer{out, out + sizeof(PictureBlockHead), out + tm.freeSize};
+  RowWriter writer{out.data(), out.data() + sizeof(PictureBlockHead), out.data() + out.size()};
   int32_t pixelBytes = 3;
   for (int32_t r = 0; r < h; ++r) {
     const uint8_t* row = picture.bottomRow + static_cast<ptrdiff_t>(h - 1 - r) * picture.rowBytes;
     CodePictureRow(writer, row, w, kBgra, pixelBytes);
   }
   const size_t length = CloseBlock(writer);
-  QUILLION_ASSERT(!writer.overflowed);  // the room check counted the worst case
   if (writer.overflowed) return 0;
 
   PictureBlockHead head{};
@@ -211,7 +214,18 @@ int32_t MakePictureBlock(TypefaceMemory& tm, const DecodedPicture& picture) {
   head.one = kPictureBlockOne;
   head.percent = kPictureBlockPercent;
   FillCellHead(head.cell, 0, w, h);
-  std::memcpy(out, &head, sizeof head);
+  std::memcpy(out.data(), &head, sizeof head);
+  return length;
+}
+
+int32_t MakePictureBlock(TypefaceMemory& tm, const DecodedPicture& picture) {
+  const int32_t w = picture.width;
+  const int32_t h = picture.height;
+  if (w < 1 || h < 1 || w > kLargestRowPixels || h > INT16_MAX || picture.bottomRow == nullptr) return 0;
+  if (!MakeRoom(tm, h, w, kLoadReserve)) return 0;
+  const size_t length =
+      WritePictureBlock(picture, {reinterpret_cast<uint8_t*>(tm.freePointer), static_cast<size_t>(tm.freeSize)});
+  QUILLION_ASSERT(length != 0);  // the room check counted the worst case
   return static_cast<int32_t>(length / 2);
 }
 

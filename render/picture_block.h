@@ -85,6 +85,13 @@ struct PictureSize {
 // operator has been told).
 [[nodiscard]] int32_t MakePictureBlock(TypefaceMemory& tm, const DecodedPicture& picture);
 
+// The most bytes the PictureBlock of a width x height picture takes.
+[[nodiscard]] size_t PictureBlockBound(int32_t width, int32_t height);
+// Builds the PictureBlock of the picture in out (at least PictureBlockBound
+// bytes). Answers its length in bytes, or 0 when the picture has no pixels,
+// is too large for a block or out is too small.
+[[nodiscard]] size_t WritePictureBlock(const DecodedPicture& picture, std::span<uint8_t> out);
+
 // Reads the rows of a PictureBlock (the RowCode after its head) one at a
 // time, never past the end of the code.
 class PictureRowCursor {

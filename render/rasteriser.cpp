@@ -45,6 +45,28 @@ int16_t Field(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, IN
 
 RenderedBlockHead& Head(uint8_t* block) { return *reinterpret_cast<RenderedBlockHead*>(block); }
 
+// How far an image of the cell reaches above and below the baseline where it
+// is drawn, and whether it is drawn at all.
+struct Reach {
+  int32_t above = 0, below = 0;
+  bool draws = false;
+};
+
+// An edge's reach: from its cached image, or before it is rendered the face
+// grown by the edge's margins; either way moved by the edge's offset.
+Reach EdgeReach(const TypefaceMemory& tm, const CharCell& cell, int32_t edge, int32_t inkAbove, int32_t inkBelow) {
+  const EdgeGeometry g = CellEdgeGeometry(cell, edge);
+  Reach r{inkAbove, inkBelow, EdgeDraws(cell, edge)};
+  if (const std::byte* image = CachedBlock(tm.cache, cell.cacheKey, edge)) {
+    r.above = BlockHead(image).rowsAbove.get() - g.offsetY;
+    r.below = BlockHead(image).inkBelow.get() + g.offsetY;
+  } else if (g.kind != 0) {
+    r.above = inkAbove + g.marginTop - g.offsetY;
+    r.below = inkBelow + g.marginBottom + g.offsetY;
+  }
+  return r;
+}
+
 }  // namespace
 
 bool PrepareGlyphJob(const TypefaceMemory& tm, const RenderState& rs, const CharCell& cell, GlyphJob& job) {
@@ -61,7 +83,7 @@ bool PrepareFace(RenderState& rs, GlyphJob& job) {
   t.offsetX = 0;
   t.offsetY = 0;
   const Box box = CornerBox(t, job.glyph);
-  // The second edge has no geometry, so the first edge's margin is the larger.
+  // The face shares its origin with edge 1's image (edge 2's is its own).
   t.offsetX = kOriginX - (box.minX & ~7) + 8 * std::max(job.edge.marginLeft, 0);
   t.offsetY = kFaceOriginY - box.minY;
   if (!BuildChains(rs, t, job.glyph.outline)) return false;
@@ -233,30 +255,24 @@ void CellExtents(const TypefaceMemory& tm, const RenderState& rs, const CharCell
       descent = std::max(inkBelow, t.descentEstimate);
     }
   }
-  // Edge: the cached edge image, or the face grown by the edge's margins.
-  const EdgeGeometry g = ComputeEdgeGeometry(cell.edge1Type, cell.edge1Depth, cell.edge1Direction);
-  int32_t edgeAbove = inkAbove, edgeBelow = inkBelow;
-  if (const std::byte* edge = CachedBlock(tm.cache, cell.cacheKey, 1)) {
-    edgeAbove = BlockHead(edge).rowsAbove.get() - g.offsetY;
-    edgeBelow = BlockHead(edge).inkBelow.get() + g.offsetY;
-  } else if (g.kind != 0) {
-    edgeAbove = inkAbove + g.marginTop - g.offsetY;
-    edgeBelow = inkBelow + g.marginBottom + g.offsetY;
-  }
-  int32_t above = std::max(inkAbove, edgeAbove);
-  int32_t below = std::max(inkBelow, edgeBelow);
-  // Shadows add the image their shape names, moved by their offsets.
-  const struct {
-    uint8_t shape;
-    int8_t y;
-  } shadows[3] = {
-      {cell.shadow1Shape, cell.shadow1Y}, {cell.shadow2Shape, cell.shadow2Y}, {cell.shadow3Shape, cell.shadow3Y}};
-  for (const auto& s : shadows) {
-    if (s.shape == 0) continue;
-    const int32_t a = s.shape == 1 ? inkAbove : s.shape == 2 ? edgeAbove : inkAbove;
-    const int32_t b = s.shape == 1 ? inkBelow : s.shape == 2 ? edgeBelow : inkBelow;
-    above = std::max(above, a - s.y);
-    below = std::max(below, b + s.y);
+  // A picture draws nothing but itself; a character adds its edges and its
+  // shadows (each the image its shape names, moved by the shadow's offset).
+  int32_t above = inkAbove, below = inkBelow;
+  if (!IsPictureCell(cell)) {
+    Reach reach[kCacheLayerCount] = {{inkAbove, inkBelow, true}};
+    for (int32_t edge = kFirstEdge; edge <= kSecondEdge; ++edge) {
+      reach[edge] = EdgeReach(tm, cell, edge, inkAbove, inkBelow);
+      if (!reach[edge].draws) continue;
+      above = std::max(above, reach[edge].above);
+      below = std::max(below, reach[edge].below);
+    }
+    for (int32_t n = 1; n <= kShadowCount; ++n) {
+      const CellShadow s = ShadowOf(cell, n);
+      const int32_t layer = ShadowLayer(s.shape);
+      if (layer < 0 || !reach[layer].draws) continue;
+      above = std::max(above, reach[layer].above - s.y);
+      below = std::max(below, reach[layer].below + s.y);
+    }
   }
   row.ascent = std::max(row.ascent, ascent - row.offsetY);
   row.descent = std::max(row.descent, descent + row.offsetY);

@@ -17,6 +17,7 @@ void InitRenderState(RenderState& rs) {
   rs.columnMask = ColumnMask{};
   rs.winding.fill(0);
   rs.positions = SortedSet<kEdgePositions>{};
+  ForgetTextures(rs.textures);
   rs.ready = true;
 }
 

@@ -11,6 +11,7 @@
 #include "render/column_sums.h"
 #include "render/glyph_transform.h"
 #include "render/resampler.h"
+#include "render/texture.h"
 
 namespace quillion {
 
@@ -145,6 +146,9 @@ struct RenderState {
   // Logo cells are resized with the engine's own resampler (the hosts'
   // views keep theirs).
   Resampler pictures;
+
+  // The textures colours fill with, each decoded once from its slot.
+  TextureCache textures;
 };
 
 // The rasteriser's work buffers the engine renders with.

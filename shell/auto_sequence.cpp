@@ -12,6 +12,7 @@
 
 #include "engine/entry.h"
 #include "shell/engine_text.h"
+#include "shell/picture_dialog.h"
 #include "shell/prompter.h"
 
 namespace quillion {
@@ -87,8 +88,8 @@ bool AutoSequence::Start() {
 bool AutoSequence::ChooseList() {
   std::string list = session_.settings.GetText("PROJECTS", "AUTO_SEQUENCING", "");
   if (list.empty()) {
-    QString chosen =
-        Prompts().OpenFileName("Select Page List to Sequence", Latin1(session_.PageDirectory()), {"PageLists (*.PGL)"});
+    QString chosen = Prompts().OpenFileName("Select Page List to Sequence", Latin1(session_.PageDirectory()),
+                                            {"PageLists (" + AnyCasePattern("PGL") + ")"});
     if (chosen.isEmpty()) return false;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".PGL";
     list = Bytes(chosen);

@@ -37,6 +37,7 @@
 #include "shell/menu_tables.h"
 #include "shell/new_project_dialog.h"
 #include "shell/page_list_editor.h"
+#include "shell/picture_dialog.h"
 #include "shell/positioning_tab.h"
 #include "shell/preferences_dialog.h"
 #include "shell/project_manager.h"
@@ -631,7 +632,8 @@ void MainWindow::NewPage(int32_t pageType) {
 void MainWindow::OpenPage() {
   AutoSavePage();
   const QString chosen =
-      Prompts().OpenFileName("Open Page", Latin1(session_.PageDirectory()), {"Pages (*.PAG)", "Text File (*.TXT)"});
+      Prompts().OpenFileName("Open Page", Latin1(session_.PageDirectory()),
+                             {"Pages (" + AnyCasePattern("PAG") + ")", "Text File (" + AnyCasePattern("TXT") + ")"});
   if (chosen.isEmpty()) return;
   const std::string path = Bytes(chosen);
   if (session_.RefusePath(path)) return;
@@ -676,8 +678,8 @@ std::string MainWindow::ProjectSettingsPath() const {
 }
 
 void MainWindow::OpenProject() {
-  const QString chosen =
-      Prompts().OpenFileName("Load new Project Settings", Latin1(session_.applicationDirectory), {"Setups (*.SET)"});
+  const QString chosen = Prompts().OpenFileName("Load new Project Settings", Latin1(session_.applicationDirectory),
+                                                {"Setups (" + AnyCasePattern("SET") + ")"});
   if (chosen.isEmpty()) return;
   const Answer answer = Prompts().Ask(MessageIcon::Question, "Quillion",
                                       "Do you want to save the current project settings?", Buttons::YesNoCancel);
@@ -710,7 +712,8 @@ void MainWindow::EditPageList(const std::string& path) {
 }
 
 void MainWindow::OpenPageList() {
-  QString chosen = Prompts().OpenFileName("Open Page List", Latin1(session_.PageDirectory()), {"PageLists (*.PGL)"});
+  QString chosen = Prompts().OpenFileName("Open Page List", Latin1(session_.PageDirectory()),
+                                          {"PageLists (" + AnyCasePattern("PGL") + ")"});
   if (chosen.isEmpty()) return;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".PGL";
   if (session_.RefusePath(Bytes(chosen))) return;

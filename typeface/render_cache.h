@@ -2,8 +2,8 @@
 // typeface memory so that a page can be redrawn without rasterising again.
 //
 // A cell holds a cache key (0 = none). The key map gives, for each key and
-// each of three layers (0 the face with its edge or a logo's picture, 1 the
-// shadow, 2 unused by the renderers), the number of the cache entry holding
+// each of three layers (0 the face or a logo's picture, 1 the first edge, 2
+// the second edge; shadows reuse these), the number of the cache entry holding
 // it, and the entry table gives that block's address. Entries are numbered in
 // the order they are committed, so entry order is address order. When the
 // numbers run out the live entries are renumbered from 1; when memory runs

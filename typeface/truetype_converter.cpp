@@ -614,11 +614,14 @@ const char* ConvertFont(std::span<const uint8_t> file, FaceSink& out, const char
   return WritePageTables(face, out);
 }
 
+// The FACE file is written beside its target and takes the target's place
+// only when every byte is out, so a font that fails to convert leaves an
+// older typeface of the same name as it was.
 const char* Convert(const char* source, const char* destination, const char* faceName, PreviewPainter drawPreview) {
   EngineFile in;
   if (FileOpen(in, source, FILE_READ) != 0) return kOpenSource;
   EngineFile face;
-  if (FileCreate(face, destination) != 0) {
+  if (FileCreateReplacement(face, destination) != 0) {
     FileClose(in.handle);
     return kCreateFace;
   }
@@ -635,10 +638,12 @@ const char* Convert(const char* source, const char* destination, const char* fac
     FileFaceSink sink(face);
     if (!sink.Write(image.data(), image.size()) || !sink.Flush()) error = kOutputWrite;
   }
-  const int32_t faceClose = FileClose(face.handle);
   const int32_t sourceClose = FileClose(in.handle);
-  if (error != nullptr) return error;
-  if (faceClose != 0) return kCloseFace;
+  if (error != nullptr) {
+    FileAbandonReplacement(face);
+    return error;
+  }
+  if (FileCommitReplacement(face) != 0) return kCloseFace;
   if (sourceClose != 0) return kCloseSource;
   return nullptr;
 }

@@ -27,7 +27,8 @@ void MarkAllRows(const TypefaceMemory& tm) {
 // from a slot below it) is stale.
 void DropSlotImages(TypefaceMemory& tm, int32_t index) { DropTypefaceImages(tm, TypefacesDrawingFrom(tm, index)); }
 
-void EmptySlot(TypefaceSlot& slot, bool clearPath) {
+void EmptySlot(TypefaceMemory& tm, TypefaceSlot& slot, bool clearPath) {
+  slot.stamp = ++tm.lastStamp;
   slot.data = nullptr;
   slot.size = 0;
   slot.name[0] = '\0';
@@ -66,7 +67,7 @@ bool ReadIntoFreeSpace(TypefaceMemory& tm, const char* path, size_t& count, Engi
 }
 
 void MemoryFull(TypefaceMemory& tm, TypefaceSlot& slot) {
-  EmptySlot(slot, true);
+  EmptySlot(tm, slot, true);
   if (tm.page.clearAllRowChanges != nullptr) tm.page.clearAllRowChanges();
   ShowError(kMemoryFullMessage);
   MarkAllRows(tm);
@@ -94,7 +95,7 @@ void InitTypefaceMemory(TypefaceMemory& tm, std::byte* pool, uint32_t size) {
   tm.size = pool ? size : 0;
   tm.freeSize = tm.size;
   tm.freePointer = pool;
-  for (TypefaceSlot& slot : tm.slots) EmptySlot(slot, true);
+  for (TypefaceSlot& slot : tm.slots) EmptySlot(tm, slot, true);
   ClearRenderCache(tm.cache);
   tm.compaction = {};
   tm.renderOutOfMemory = false;
@@ -157,6 +158,7 @@ void LoadSlotFile(TypefaceMemory& tm, int32_t index, const char* extension) {
   }
   slot.data = tm.freePointer;
   slot.size = static_cast<int32_t>(words);
+  slot.stamp = ++tm.lastStamp;
   std::memcpy(slot.name, header.name, sizeof header.name);
   slot.name[sizeof header.name] = '\0';
   slot.capHeight = header.capHeight.get();
@@ -187,24 +189,29 @@ void NamePictureSlot(TypefaceSlot& slot) { CopyTruncated(slot.name, sizeof slot.
 void ClearPictureSlot(TypefaceMemory& tm, int32_t slot) {
   if (slot < 10 || slot >= kSlotCount) return;
   tm.slots[static_cast<size_t>(slot)].data = nullptr;
+  StampSlot(tm, slot);
+}
+
+void StampSlot(TypefaceMemory& tm, int32_t slot) {
+  if (slot >= 0 && slot < kSlotCount) tm.slots[static_cast<size_t>(slot)].stamp = ++tm.lastStamp;
 }
 
 void RemoveSlot(TypefaceMemory& tm, int32_t index) {
   if (index < 0 || index >= kSlotCount) return;
   TypefaceSlot& slot = tm.slots[static_cast<size_t>(index)];
   if (slot.data == nullptr) return;
-  EmptySlot(slot, false);
+  EmptySlot(tm, slot, false);
   DropSlotImages(tm, index);  // before compacting, which then closes their holes too
   CompactMemory(tm, CompactMode::Full);
 }
 
 void ReleaseSlots(TypefaceMemory& tm) {
-  for (int32_t i = kSlotCount - 1; i >= 0; --i) EmptySlot(tm.slots[static_cast<size_t>(i)], false);
+  for (int32_t i = kSlotCount - 1; i >= 0; --i) EmptySlot(tm, tm.slots[static_cast<size_t>(i)], false);
 }
 
 void ResetForPageLoad(TypefaceMemory& tm) {
   ClearRenderCache(tm.cache);
-  for (int32_t i = kFirstPictureSlot; i < kSlotCount; ++i) EmptySlot(tm.slots[static_cast<size_t>(i)], true);
+  for (int32_t i = kFirstPictureSlot; i < kSlotCount; ++i) EmptySlot(tm, tm.slots[static_cast<size_t>(i)], true);
   CompactMemory(tm, CompactMode::Full);
 }
 
@@ -268,7 +275,7 @@ bool CompactMemory(TypefaceMemory& tm, CompactMode mode) {
     // one that does not is forgotten (it becomes a hole) rather than moved.
     if (bytes == 0 || bytes > static_cast<size_t>(tm.freePointer - block)) {
       if (takeSlot) {
-        EmptySlot(tm.slots[static_cast<size_t>(slot)], false);
+        EmptySlot(tm, tm.slots[static_cast<size_t>(slot)], false);
       } else {
         cache.entries[static_cast<size_t>(c.scanNumber)] = nullptr;
       }

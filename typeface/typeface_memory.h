@@ -46,6 +46,9 @@ struct TypefaceSlot {
   char path[kSlotPathSize] = {};
   char name[kSlotNameSize] = {};
   int32_t capHeight = 0;
+  // Changes whenever the block is replaced or emptied, never when compaction
+  // moves it: what was decoded from the block is stale once it differs.
+  uint32_t stamp = 0;
 };
 
 enum class CompactMode { Full, Step, Finish, Reset };
@@ -84,6 +87,7 @@ struct TypefaceMemory {
   CompactionState compaction;
   bool renderOutOfMemory = false;  // set when a cache block could not be committed
   TypefacePageLink page;
+  uint32_t lastStamp = 0;  // the newest slot stamp handed out
 };
 
 // The engine's typeface memory.
@@ -109,6 +113,8 @@ void ClearPictureSlot(TypefaceMemory& tm, int32_t slot);
 [[nodiscard]] std::string_view PathBaseName(std::string_view path);
 // A picture slot's name is the base name of its path, at most 16 characters.
 void NamePictureSlot(TypefaceSlot& slot);
+// The slot's block was replaced or emptied: gives it a new stamp.
+void StampSlot(TypefaceMemory& tm, int32_t slot);
 // Empties slots 13 down to 0 without compacting; the pool is about to go.
 void ReleaseSlots(TypefaceMemory& tm);
 // Before a page is read: the whole cache and the picture slots are emptied

@@ -60,6 +60,10 @@ TEST(ExecParser, ToolStatements) {
   st = Parse("load-typeface 2 \"DEJAVU.FAC\"");
   EXPECT_EQ(st.value, 2);
   EXPECT_EQ(st.text, "DEJAVU.FAC");
+  st = Parse("load-texture 3 \"marble.png\"");
+  EXPECT_EQ(st.kind, StatementKind::LoadTexture);
+  EXPECT_EQ(st.value, 3);
+  EXPECT_EQ(st.text, "marble.png");
   EXPECT_EQ(Parse("snapshot out.png").text, "out.png");
   st = Parse("transition 117 250");
   EXPECT_EQ(st.kind, StatementKind::Transition);
@@ -109,6 +113,8 @@ TEST(ExecParser, MalformedStatementsGiveAReason) {
       "status x",
       "set-status 1",
       "load-typeface 1 x",
+      "load-texture 1",
+      "load-texture x \"a.png\"",
       "snapshot",
       "transition",
       "transition 6",

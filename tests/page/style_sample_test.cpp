@@ -81,5 +81,37 @@ TEST_F(StyleSampleTest, TwentyFourBitRowsHoldTheSamePixels) {
   for (int32_t r = 0; r < 40; ++r) EXPECT_EQ(narrow.bytes[16 + static_cast<size_t>(r * 112 + 111)], 0);
 }
 
+// The sample shows every layer the page would draw: a blue shadow of the
+// face moved right and down, a green second edge, under the face; and the
+// picture is tall enough for the shadow.
+TEST_F(StyleSampleTest, TheSampleDrawsTheShadowsAndTheSecondEdge) {
+  CharCell& p = Preset(7);
+  p.characterTop = p.characterBottom = ColourRecord{255, 255, 255, 255, 255, 0};
+  p.edge1Type = 0;
+  p.edge2Type = 4;
+  p.edge2Depth = 2;
+  p.edge2Blur = 2;
+  p.edge2Top = p.edge2Bottom = ColourRecord{0, 255, 0, 255, 255, 0};
+  p.shadow2Shape = 1;
+  p.shadow2X = 8;
+  p.shadow2Y = 8;
+  p.shadow2Top = p.shadow2Bottom = ColourRecord{0, 0, 255, 255, 255, 0};
+  Picture picture(64, 80, 32);
+  ASSERT_EQ(Cmd(STYLE_DRAW_SAMPLE, 7, picture.bytes.data()), 1);
+  int32_t blue = 0, green = 0, white = 0, lowestBlue = -1, lowestWhite = -1;
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const uint8_t* px = picture.At(x, y);  // blue, green, red
+      if (px[0] == 255 && px[1] == 0 && px[2] == 0) ++blue, lowestBlue = y;
+      if (px[0] == 0 && px[1] == 255 && px[2] == 0) ++green;
+      if (px[0] == 255 && px[1] == 255 && px[2] == 255) ++white, lowestWhite = y;
+    }
+  EXPECT_GT(white, 50);
+  EXPECT_GT(green, 30);
+  EXPECT_GT(blue, 30);
+  EXPECT_GT(lowestBlue, lowestWhite + 5) << "the shadow lies below the face";
+  EXPECT_LT(lowestBlue, 79) << "and within the picture";
+}
+
 }  // namespace
 }  // namespace quillion

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "render/colour_source.h"
 #include "render/render_support.h"
 #include "typeface/render_cache.h"
@@ -138,42 +141,102 @@ TEST_F(Edges, KindsWithoutGeometryDrawNoEdge) {
 }
 
 TEST_F(Edges, ChangedAttributesDiscardExactlyTheirImages) {
+  constexpr uint32_t kAll = kStaleFace | kStaleEdge | kStaleEdge2;
   struct Case {
     int32_t attribute;
-    uint8_t kind;
+    uint8_t kind;  // of both edges
     uint32_t stale;
   } cases[] = {
-      {ATTR_HEIGHT, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_WIDTH, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_ITALIC, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_ROTATION, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_TYPEFACE, EDGE_OUTLINE, kStaleFace | kStaleEdge},
-      {ATTR_BLUR, EDGE_OUTLINE, kStaleFace | kStaleEdge},
+      {ATTR_HEIGHT, EDGE_OUTLINE, kAll},
+      {ATTR_WIDTH, EDGE_OUTLINE, kAll},
+      {ATTR_ITALIC, EDGE_OUTLINE, kAll},
+      {ATTR_ROTATION, EDGE_OUTLINE, kAll},
+      {ATTR_TYPEFACE, EDGE_OUTLINE, kAll},
+      {ATTR_BLUR, EDGE_OUTLINE, kAll},
       {ATTR_EDGE1_TYPE, EDGE_OUTLINE, kStaleEdge},
       {ATTR_EDGE1_DEPTH, EDGE_OUTLINE, kStaleEdge},
       {ATTR_EDGE1_BLUR, EDGE_OUTLINE, kStaleEdge},
       {ATTR_EDGE1_DIRECTION, EDGE_OUTLINE, 0},
       {ATTR_EDGE1_DIRECTION, EDGE_EXTRUSION, kStaleEdge},
       {ATTR_EDGE1_DIRECTION, EDGE_DROP, kStaleEdge},
+      {ATTR_EDGE2_TYPE, EDGE_OUTLINE, kStaleEdge2},
+      {ATTR_EDGE2_DEPTH, EDGE_OUTLINE, kStaleEdge2},
+      {ATTR_EDGE2_BLUR, EDGE_OUTLINE, kStaleEdge2},
+      {ATTR_EDGE2_DIRECTION, EDGE_OUTLINE, 0},
+      {ATTR_EDGE2_DIRECTION, EDGE_EXTRUSION, kStaleEdge2},
+      {ATTR_EDGE2_DIRECTION, EDGE_OUTLINED_EXTRUSION, kStaleEdge2},
       {ATTR_KERNING, EDGE_OUTLINE, 0},
       {ATTR_SHADOW1_X, EDGE_OUTLINE, 0},
-      {ATTR_EDGE2_DEPTH, EDGE_OUTLINE, 0},
+      {ATTR_SHADOW3_SHAPE, EDGE_OUTLINE, 0},
   };
   for (const Case& c : cases) {
     CharCell cell = Edged('A', c.kind, 3, 1);
     cell.edge1Blur = 4;
+    cell.edge2Type = c.kind;
+    cell.edge2Depth = 5;
+    cell.edge2Direction = 2;
+    cell.edge2Blur = 3;
     ASSERT_NE(FaceImage(*pool.tm, *pool.rs, cell, true), nullptr);
     ASSERT_NE(EdgeImage(*pool.tm, *pool.rs, cell, true), nullptr);
+    ASSERT_NE(EdgeImage(*pool.tm, *pool.rs, cell, true, kSecondEdge), nullptr);
     cell.changedMask = kAttributeMaskBits[c.attribute];
     DiscardStaleImages(*pool.tm, cell);
-    EXPECT_EQ(CachedBlock(pool.tm->cache, cell.cacheKey, 0) == nullptr, (c.stale & kStaleFace) != 0) << c.attribute;
-    EXPECT_EQ(CachedBlock(pool.tm->cache, cell.cacheKey, 1) == nullptr, (c.stale & kStaleEdge) != 0) << c.attribute;
+    for (int32_t layer = 0; layer < kCacheLayerCount; ++layer) {
+      EXPECT_EQ(CachedBlock(pool.tm->cache, cell.cacheKey, layer) == nullptr, (c.stale & (1u << layer)) != 0)
+          << "attribute " << c.attribute << " layer " << layer;
+    }
     EXPECT_EQ(cell.changedMask, 0u);
     ReleaseCacheKey(*pool.tm, cell.cacheKey);
   }
   // Colour changes discard nothing.
   CharCell cell = Edged('A', EDGE_OUTLINE, 3, 1);
   EXPECT_EQ(StaleImages(cell, 0), 0u);
+}
+
+// The second edge is built from its own fields exactly as the first is from
+// its, into its own cache layer.
+TEST_F(Edges, SecondEdgeIsBuiltAsTheFirstFromItsOwnFields) {
+  const struct {
+    uint8_t kind, depth, direction, blur;
+  } cases[] = {
+      {EDGE_OUTLINE, 3, 0, 2}, {EDGE_EXTRUSION, 4, 0, 3},          {EDGE_EXTRUSION, 6, 3, 2},
+      {EDGE_DROP, 5, 2, 4},    {EDGE_OUTLINED_EXTRUSION, 3, 6, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.kind) + "/" + std::to_string(c.direction);
+    CharCell first = Edged('A', c.kind, c.depth, c.direction);
+    first.edge1Blur = c.blur;
+    CharCell second = Edged('A', EDGE_OUTLINE, 1, 0);  // a different first edge
+    second.edge2Type = c.kind;
+    second.edge2Depth = c.depth;
+    second.edge2Direction = c.direction;
+    second.edge2Blur = c.blur;
+    const std::byte* a = EdgeImage(*pool.tm, *pool.rs, first, true);
+    ASSERT_NE(a, nullptr) << what;
+    const std::vector<std::byte> one(a, a + 2 * BlockHead(a).lengthWords.get());
+    (void)EdgeImage(*pool.tm, *pool.rs, second, true);
+    const std::byte* b = EdgeImage(*pool.tm, *pool.rs, second, true, kSecondEdge);
+    ASSERT_NE(b, nullptr) << what;
+    EXPECT_EQ(CachedBlock(pool.tm->cache, second.cacheKey, 2), b) << what;
+    EXPECT_EQ(std::vector<std::byte>(b, b + 2 * BlockHead(b).lengthWords.get()), one) << what;
+    EXPECT_NE(CachedBlock(pool.tm->cache, second.cacheKey, 1), b) << what;
+    EXPECT_TRUE(EdgeDraws(second, kSecondEdge)) << what;
+    ReleaseCacheKey(*pool.tm, first.cacheKey);
+    ReleaseCacheKey(*pool.tm, second.cacheKey);
+  }
+  // A drop as soft as the face is the face image; kinds and directions
+  // without a geometry draw nothing.
+  CharCell drop = Edged('A', EDGE_NONE, 0, 0);
+  drop.edge2Type = EDGE_DROP;
+  drop.edge2Depth = 4;
+  drop.edge2Blur = drop.blur;
+  EXPECT_EQ(EdgeImage(*pool.tm, *pool.rs, drop, true, kSecondEdge), FaceImage(*pool.tm, *pool.rs, drop, true));
+  EXPECT_EQ(CachedBlock(pool.tm->cache, drop.cacheKey, 2), nullptr);
+  for (const auto& [kind, direction] : {std::pair{2, 0}, std::pair{11, 0}, std::pair{8, 9}, std::pair{10, 8}}) {
+    drop.edge2Type = static_cast<uint8_t>(kind);
+    drop.edge2Direction = static_cast<uint8_t>(direction);
+    EXPECT_FALSE(EdgeDraws(drop, kSecondEdge)) << kind << "/" << direction;
+  }
 }
 
 TEST(Colours, OpacityKeyAndGradients) {
@@ -187,7 +250,9 @@ TEST(Colours, OpacityKeyAndGradients) {
   EXPECT_EQ(c.red, 0);
   EXPECT_EQ(c.key, 0);
   EXPECT_EQ(c.opacity, 255);
-  // Half key: colours halved, opacity untouched; a texture is not premultiplied.
+  // Half key: colours halved, opacity untouched; a texture number without a
+  // texture is a plain colour like any other (a texture's texels are keyed
+  // as they are drawn).
   const ColourRecord half{200, 100, 50, 77, 128, 0};
   c = ColourAtRow(PrepareColourSource(half, half, 0, 10), 0);
   EXPECT_EQ(c.red, 100);
@@ -196,7 +261,7 @@ TEST(Colours, OpacityKeyAndGradients) {
   EXPECT_EQ(c.opacity, 77);
   EXPECT_EQ(c.key, 128);
   const ColourRecord textured{200, 100, 50, 255, 128, 2};
-  EXPECT_EQ(ColourAtRow(PrepareColourSource(textured, textured, 0, 10), 0).red, 200);
+  EXPECT_EQ(ColourAtRow(PrepareColourSource(textured, textured, 0, 10), 0).red, 100);
   // A gradient from white to black over 10 rows from row 2: premultiplied
   // channels, stepping, holding the last value after the end.
   const ColourRecord white{255, 255, 255, 255, 255, 0}, black{0, 0, 0, 255, 255, 0};

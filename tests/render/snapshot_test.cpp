@@ -55,6 +55,8 @@ TEST_P(GoldenPicture, SnapshotMatches) {
   ASSERT_FALSE(script.empty());
   ReplaceAll(script, "@FACE@", testing::DejaVuFace());
   ReplaceAll(script, "@OUT@", out);
+  ReplaceAll(script, "@DIR@", dir.path().string());
+  ReplaceAll(script, "@DATA@", QUILLION_TEST_DATA);
 
   std::istringstream in(script);
   std::ostringstream printed, errors;
@@ -87,7 +89,7 @@ TEST_P(GoldenPicture, SnapshotMatches) {
   EXPECT_LE(differing, got.rgba.size() / 4 / 1000) << "pixels that differ at all";
 }
 
-INSTANTIATE_TEST_SUITE_P(Titles, GoldenPicture, ::testing::Values("title", "justified", "edited", "on_air"));
+INSTANTIATE_TEST_SUITE_P(Titles, GoldenPicture, ::testing::Values("title", "justified", "edited", "on_air", "effects"));
 
 }  // namespace
 }  // namespace quillion

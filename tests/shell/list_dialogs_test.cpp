@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,28 @@ class ListDialogsTest : public ShellTest {
     QCOMPARE(SequenceName(tables, 0), std::string("C"));
     QCOMPARE(SequenceName(tables, 1), std::string("D"));
     QCOMPARE(SequenceName(tables, 2), std::string("B"));
+  }
+
+  // The open dialogs find their files whatever the case of the name, as the
+  // lists of pages do, even where the desktop's own dialog matches case.
+  void theOpenDialogsFindNamesInAnyCase_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("page") << int{ID_OPEN_PAGE} << "news.pag";
+    QTest::newRow("page list") << int{ID_OPEN_PAGE_LIST} << "Evening.Pgl";
+    QTest::newRow("project") << int{ID_OPEN_PROJECT} << "sport.set";
+  }
+  void theOpenDialogsFindNamesInAnyCase() {
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    Start();
+    Trigger(id);  // the scripted dialog is cancelled
+    QCOMPARE(prompts_.opened.size(), size_t{1});
+    const QString filter = prompts_.opened[0].filters.at(0);
+    const QString pattern = filter.mid(filter.indexOf('(') + 1).chopped(1);
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern));
+    QVERIFY2(match.match(name).hasMatch(), qPrintable(filter));
+    QVERIFY(match.match(name.toUpper()).hasMatch());
   }
 
   // Open Page List stores the list's name and shows its names; OK after

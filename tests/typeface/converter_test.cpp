@@ -463,9 +463,18 @@ TEST(Converter, FixtureFilesConvertOrFailWithTheirMessage) {
                                     ("quillion-fixture-" + std::to_string(static_cast<long>(getpid())) + ".FAC");
   EXPECT_EQ(Convert((data + "sample.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
   EXPECT_EQ(Convert((data + "symbol.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), nullptr);
+  const auto size = std::filesystem::file_size(out);
   EXPECT_STREQ(Convert((data + "truncated.ttf").c_str(), out.c_str(), "x", StorePreviewPicture), "File Read Error");
   EXPECT_STREQ(Convert((data + "not-a-font.ttf").c_str(), out.c_str(), "x", StorePreviewPicture),
                "TrueType File Read Error");
+  // A font that fails leaves the typeface converted before under that name,
+  // and nothing of its own beside it.
+  EXPECT_EQ(std::filesystem::file_size(out), size);
+  int32_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(out.parent_path())) {
+    files += entry.path().filename().string().starts_with(out.filename().string());
+  }
+  EXPECT_EQ(files, 1);
   std::filesystem::remove(out);
 }
 
