@@ -1,20 +1,28 @@
 #include "shell/colors_tab.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "engine/entry.h"
+#include "host/texture_loading.h"
 #include "shell/colour_widgets.h"
+#include "shell/engine_text.h"
 #include "shell/palette_editor.h"
+#include "shell/picture_dialog.h"
 #include "shell/prompter.h"
+#include "shell/session.h"
 #include "shell/tab_controls.h"
 
 namespace quillion {
@@ -35,6 +43,7 @@ constexpr std::array<Element, kColourComponentCount> kElements{{
     {kShadow2Component, "Shadow 2", "shadow2"},
     {kShadow3Component, "Shadow 3", "shadow3"},
 }};
+constexpr const char* kTextureDialogTitle = "Select Graphic Image to use as a Texture";
 constexpr int kElementRows = 3;  // two columns: the edges beside the shadows
 constexpr QSize kSmallSwatch(32, 22);
 const std::vector<SliderGroup::Row> kRgbRows{{"Red", 255}, {"Green", 255}, {"Blue", 255}};
@@ -77,6 +86,7 @@ ColorsTab::ColorsTab(TabContext& context, QWidget* parent)
   connect(topColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
   connect(bottomColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
   ShowPanel(kPickerPanel);
+  FillTextures();
 }
 
 QWidget* ColorsTab::BuildElementGroup() {
@@ -100,7 +110,76 @@ QWidget* ColorsTab::BuildElementGroup() {
   elementSwatch_->setObjectName("elementSwatch");
   elementSwatch_->onClick = [this] { SetElement((element_ + 1) % static_cast<int32_t>(kElementCount)); };
   grid->addWidget(elementSwatch_, 0, 4, kElementRows, 1);
+  BuildTextureControls(grid, kElementRows);
   return group;
+}
+
+void ColorsTab::BuildTextureControls(QGridLayout* grid, int row) {
+  QWidget* group = grid->parentWidget();
+  texture_ = new QComboBox(group);
+  texture_->setObjectName("texture");
+  texture_->setAccessibleName("Texture");
+  auto* label = new QLabel("Texture", group);
+  label->setBuddy(texture_);
+  grid->addWidget(label, row, 0);
+  grid->addWidget(texture_, row, 1, 1, 4);
+  connect(texture_, &QComboBox::activated, this, [this](int index) {
+    ChooseTexture(index);
+    context_.returnFocus();
+  });
+  // Loading needs the program's session: its settings and the host that
+  // reports the loader's failures.
+  if (context_.session == nullptr) return;
+  loadTexture_ = new QPushButton("Load Texture...", group);
+  loadTexture_->setObjectName("loadTexture");
+  // The menu asks which slot; the picture dialog follows.
+  auto* slotMenu = new QMenu(loadTexture_);
+  slotMenu->setObjectName("textureSlots");
+  loadTexture_->setMenu(slotMenu);
+  grid->addWidget(loadTexture_, row + 1, 0, 1, 5);
+}
+
+void ColorsTab::FillTextures() {
+  std::vector<QString> names;
+  for (int32_t n = 1; n <= TextureSlotCount(); ++n) names.push_back(Latin1(TextureSlotName(n)));
+  if (names == textureNames_ && texture_->count() == static_cast<int>(names.size()) + 1) return;
+  textureNames_ = names;
+  const QSignalBlocker block(texture_);
+  texture_->clear();
+  texture_->addItem("None");
+  auto* items = qobject_cast<QStandardItemModel*>(texture_->model());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const QString slot = QString("Texture %1").arg(i + 1);
+    texture_->addItem(names[i].isEmpty() ? slot : names[i]);
+    // An empty slot has nothing to fill with: it cannot be chosen.
+    if (names[i].isEmpty()) items->item(static_cast<int>(i) + 1)->setEnabled(false);
+  }
+  if (loadTexture_ == nullptr) return;
+  QMenu* slotMenu = loadTexture_->menu();
+  slotMenu->clear();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int32_t n = static_cast<int32_t>(i) + 1;
+    const QString slot = QString("Texture %1").arg(n);
+    QAction* action = slotMenu->addAction(names[i].isEmpty() ? slot : slot + " (" + names[i] + ")");
+    connect(action, &QAction::triggered, this, [this, n] { LoadTexture(n); });
+  }
+}
+
+void ColorsTab::ChooseTexture(int32_t n) {
+  ColourRecord c = shown_.colour;
+  c.texture = static_cast<uint8_t>(n);
+  ChangeColour(c);
+}
+
+void ColorsTab::LoadTexture(int32_t n) {
+  const std::string path = ChoosePicture(context_, kTextureDialogTitle, LastImageFolder(context_));
+  if (path.empty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool loaded = LoadTexturePicture(context_.session->host, n, path);
+  QApplication::restoreOverrideCursor();
+  if (loaded) KeepPictureFolder(context_, path);
+  ShowAll();
+  context_.returnFocus();
 }
 
 QWidget* ColorsTab::BuildPanel(Panel panel) {
@@ -367,6 +446,12 @@ void ColorsTab::ShowAll() {
     }
   }
   transparencySliders_->SetValues({Transparency(false), Transparency(true)});
+  FillTextures();
+  {
+    const QSignalBlocker block(texture_);
+    const int texture = shown_.colour.texture;
+    texture_->setCurrentIndex(texture < texture_->count() ? texture : -1);
+  }
   legal_->ShowColour(RgbOf(shown_.colour));
   hueBar_->SetHue(shown_.hls.hue);
   picker_->SetHue(shown_.hls.hue);

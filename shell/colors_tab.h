@@ -3,7 +3,10 @@
 //
 // Six radio buttons choose the element edited, each beside a swatch of the
 // element's top and bottom colours as a gradient; a larger swatch shows the
-// edited element's, and a click on it moves to the next element. The panels Picker, Sliders and Palette take turns
+// edited element's, and a click on it moves to the next element. Under
+// them the "Texture" choice fills the element with one of the four loaded
+// texture pictures instead of its colour, and "Load Texture..." turns a
+// picture file into one of them. The panels Picker, Sliders and Palette take turns
 // beside them and always show one colour, the element's top colour or, when only "Bottom Color" is ticked, its bottom
 // one. Each element remembers which of its ends the panels edit (top, bottom or both); the two check boxes show and
 // change it. Every change the operator makes goes at once through the colour bridge; a colour shown from the engine is
@@ -21,6 +24,7 @@
 #include "shell/tab_context.h"
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QPushButton;
 class QRadioButton;
@@ -95,6 +99,11 @@ class ColorsTab final : public QWidget {
   static constexpr size_t kElementCount = kColourComponentCount;
 
   QWidget* BuildElementGroup();
+  void BuildTextureControls(QGridLayout* grid, int row);
+  // Lists the texture slots again when one was loaded or emptied.
+  void FillTextures();
+  void ChooseTexture(int32_t n);
+  void LoadTexture(int32_t n);
 
   TabContext& context_;
   AttributeBridge bridge_;
@@ -107,6 +116,9 @@ class ColorsTab final : public QWidget {
   std::array<QRadioButton*, kElementCount> elements_{};
   std::array<ColourSwatch*, kElementCount> swatches_{};
   ColourSwatch* elementSwatch_;
+  QComboBox* texture_ = nullptr;  // "None", then the texture slots
+  QPushButton* loadTexture_ = nullptr;
+  std::vector<QString> textureNames_;  // as listed; empty for an empty slot
   QStackedWidget* panels_;
   QCheckBox* topColour_;
   QCheckBox* bottomColour_;

@@ -4,13 +4,18 @@
 // engine's status entries.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +73,7 @@ class ColorsTabTest : public QObject {
     context_.commands = &commands_;
     context_.scope = [scope] { return scope; };
     context_.returnFocus = [this] { ++focusReturned_; };
+    context_.session = &app_->session();
     tab_ = std::make_unique<ColorsTab>(context_);
     tab_->show();
     QVERIFY(QTest::qWaitForWindowExposed(tab_.get()));
@@ -93,6 +99,31 @@ class ColorsTabTest : public QObject {
     Click("sliders");
     return {Find<QSpinBox>("sliderBox0")->value(), Find<QSpinBox>("sliderBox1")->value(),
             Find<QSpinBox>("sliderBox2")->value()};
+  }
+  // Loads a small picture into texture n through "Load Texture...", as the
+  // operator does: the slot from the button's menu, then the file dialog.
+  void LoadTexture(int32_t n, const QString& name) {
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    const QString file = dir_.filePath(name + ".bmp");
+    QVERIFY(picture.save(file, "BMP"));
+    prompts_.fileName = file;
+    auto* load = Find<QPushButton>("loadTexture");
+    QVERIFY(load != nullptr && load->menu() != nullptr);
+    QCOMPARE(load->menu()->actions().size(), 4);
+    load->menu()->actions()[n - 1]->trigger();
+    app_->IdleUntilQuiet();
+    QCOMPARE(prompts_.opened.back().title, QString("Select Graphic Image to use as a Texture"));
+    QCOMPARE(TextureSlotName(n), std::string_view(name.toStdString()));
+  }
+  // The texture items that can be chosen, by item number (0 "None").
+  static std::vector<int> Choosable(const QComboBox* list) {
+    std::vector<int> enabled;
+    const auto* items = qobject_cast<const QStandardItemModel*>(list->model());
+    for (int i = 0; i < list->count(); ++i) {
+      if (items->item(i)->isEnabled()) enabled.push_back(i);
+    }
+    return enabled;
   }
   std::vector<Sent> ColourCommands() const {
     std::vector<Sent> colours;
@@ -308,6 +339,100 @@ class ColorsTabTest : public QObject {
       QVERIFY2(Find<QCheckBox>("topColor")->isChecked() == e.top, e.element);
       QVERIFY2(Find<QCheckBox>("bottomColor")->isChecked() == e.bottom, e.element);
     }
+  }
+
+  // The texture choice sets byte 5 of the element's records through the
+  // colour bridge: both, or the ticked one with the other's texture taken away.
+  void aTextureChoiceSetsTheTextureNumber_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("untick");  // the box unticked first, if any
+    QTest::addColumn<int>("top");         // the status entry of the element's top record
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<int>("topTexture");
+    QTest::addColumn<int>("bottomTexture");
+    const int character = ATTR_CHARACTER_TOP;
+    const int shadow2 = ATTR_SHADOW2_TOP;
+    QTest::newRow("both ends") << "character"
+                               << "" << character << QList<int>{character, character + 1} << 2 << 2;
+    QTest::newRow("top only") << "character"
+                              << "bottomColor" << character << QList<int>{character} << 2 << 0;
+    QTest::newRow("bottom only") << "character"
+                                 << "topColor" << character << QList<int>{character + 1} << 0 << 2;
+    QTest::newRow("shadow 2, both") << "shadow2"
+                                    << "" << shadow2 << QList<int>{shadow2, shadow2 + 1} << 2 << 2;
+    QTest::newRow("shadow 2, top only") << "shadow2"
+                                        << "bottomColor" << shadow2 << QList<int>{shadow2} << 2 << 0;
+  }
+  void aTextureChoiceSetsTheTextureNumber() {
+    QFETCH(QString, element);
+    QFETCH(QString, untick);
+    QFETCH(int, top);
+    QFETCH(QList<int>, written);
+    QFETCH(int, topTexture);
+    QFETCH(int, bottomTexture);
+    Start(kRed, kRed);
+    LoadTexture(2, "MARBLE");
+    Click(element);
+    if (!untick.isEmpty()) Click(untick);
+    auto* texture = Find<QComboBox>("texture");
+    QCOMPARE(texture->currentText(), QString("None"));
+    QCOMPARE(texture->itemText(2), QString("MARBLE"));
+    commands_.sent.clear();
+    // Down from "None" passes over the empty first slot.
+    QTest::keyClick(texture, Qt::Key_Down);
+    QCOMPARE(texture->currentIndex(), 2);
+    QList<int> sentTo;
+    for (const Sent& s : ColourCommands()) {
+      if (s.code != ATTR_SET_COLOUR) continue;
+      sentTo.push_back(s.value);
+      QCOMPARE(int{s.colour.texture}, s.value == top ? topTexture : bottomTexture);
+    }
+    QCOMPARE(sentTo, written);
+    QCOMPARE(ColourCommands().back().code, ATTR_APPLY);
+    QCOMPARE(int{Current(top).texture}, topTexture);
+    QCOMPARE(int{Current(top + 1).texture}, bottomTexture);
+    // The rest of the colour stays as it was.
+    QVERIFY(RgbOf(Current(top)) == RgbOf(element == "character" ? kRed : kOpaqueBlack));
+    // "None" takes it away again.
+    QTest::keyClick(texture, Qt::Key_Up);
+    QTest::keyClick(texture, Qt::Key_Up);
+    QCOMPARE(texture->currentIndex(), 0);
+    QCOMPARE(int{Current(top).texture}, 0);
+    QCOMPARE(int{Current(top + 1).texture}, 0);
+  }
+
+  void anEmptyTextureSlotCannotBeChosen() {
+    Start(kRed, kRed);
+    auto* texture = Find<QComboBox>("texture");
+    QCOMPARE(texture->count(), 5);
+    QCOMPARE(Choosable(texture), (std::vector<int>{0}));
+    QCOMPARE(texture->itemText(1), QString("Texture 1"));
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown}) QTest::keyClick(texture, key);
+    QCOMPARE(texture->currentIndex(), 0);
+    QVERIFY(ColourCommands().empty());
+    QCOMPARE(Current(ATTR_CHARACTER_TOP), kRed);
+
+    // A slot loaded can be chosen; a file that is no picture leaves its slot empty.
+    LoadTexture(3, "GRAIN");
+    QCOMPARE(Choosable(texture), (std::vector<int>{0, 3}));
+    QCOMPARE(texture->itemText(3), QString("GRAIN"));
+    QCOMPARE(Find<QPushButton>("loadTexture")->menu()->actions()[2]->text(), QString("Texture 3 (GRAIN)"));
+    const QString notPicture = dir_.filePath("NOTES.BMP");
+    QFile file(notPicture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture at all");
+    file.close();
+    prompts_.fileName = notPicture;
+    prompts_.boxes.clear();
+    Find<QPushButton>("loadTexture")->menu()->actions()[0]->trigger();
+    app_->IdleUntilQuiet();
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(prompts_.boxes[0].title, QString("File Access Error"));
+    QCOMPARE(Choosable(texture), (std::vector<int>{0, 3}));
+    // Cancelling the dialog loads nothing.
+    prompts_.fileName.clear();
+    Find<QPushButton>("loadTexture")->menu()->actions()[1]->trigger();
+    QCOMPARE(Choosable(texture), (std::vector<int>{0, 3}));
   }
 
   void backgroundVideoClearsTheKeyLevel() {
