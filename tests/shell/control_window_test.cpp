@@ -97,7 +97,8 @@ class ControlWindowTest : public ShellTest {
                              "Row Spacing", "Logos",  "Background - Image", "Page Transitions"};
     QCOMPARE(tabs->count(), titles.size());
     for (int i = 0; i < titles.size(); ++i) {
-      QCOMPARE(tabs->tabText(i), titles[i]);
+      // A tab shows "&" where its text holds "&&".
+      QCOMPARE(tabs->tabText(i), QString(titles[i]).replace("&", "&&"));
       QCOMPARE(tabs->widget(i), Control().Tab(static_cast<ControlTab>(i)));
     }
 

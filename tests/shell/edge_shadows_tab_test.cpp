@@ -24,26 +24,6 @@ namespace {
 
 constexpr int32_t kEntireRow = 4;  // the toolbar's scope "Entire Row"
 
-// The field of a cell an entry of the tab applies to.
-int32_t CellField(const CharCell& c, int32_t entry) {
-  switch (entry) {
-    case ATTR_EDGE2_TYPE: return c.edge2Type;
-    case ATTR_EDGE2_DIRECTION: return c.edge2Direction;
-    case ATTR_EDGE2_DEPTH: return c.edge2Depth;
-    case ATTR_EDGE2_BLUR: return c.edge2Blur;
-    case ATTR_SHADOW1_SHAPE: return c.shadow1Shape;
-    case ATTR_SHADOW1_X: return c.shadow1X;
-    case ATTR_SHADOW1_Y: return c.shadow1Y;
-    case ATTR_SHADOW2_SHAPE: return c.shadow2Shape;
-    case ATTR_SHADOW2_X: return c.shadow2X;
-    case ATTR_SHADOW2_Y: return c.shadow2Y;
-    case ATTR_SHADOW3_SHAPE: return c.shadow3Shape;
-    case ATTR_SHADOW3_X: return c.shadow3X;
-    case ATTR_SHADOW3_Y: return c.shadow3Y;
-    default: return -1000;
-  }
-}
-
 // One applied entry as the tab sends it: the scope through the inner
 // dispatch, then the apply with the entry's bit alone.
 struct Applied {
@@ -60,7 +40,6 @@ using AppliedList = std::vector<Applied>;
 }  // namespace
 
 Q_DECLARE_METATYPE(AppliedList)
-
 
 class EdgeShadowsTabTest : public ShellTest {
   Q_OBJECT
@@ -105,8 +84,8 @@ class EdgeShadowsTabTest : public ShellTest {
   static uint32_t Bit(int32_t entry) { return kAttributeMaskBits[entry]; }
   // Both typed characters carry the value.
   void ExpectCells(int32_t entry, int32_t value) {
-    QCOMPARE(CellField(*CellAt(0, 0), entry), value);
-    QCOMPARE(CellField(*CellAt(0, 1), entry), value);
+    QCOMPARE(CellAttribute(*CellAt(0, 0), entry), value);
+    QCOMPARE(CellAttribute(*CellAt(0, 1), entry), value);
   }
   void PadMouse(QWidget* pad, QEvent::Type type, QPoint at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -233,8 +212,8 @@ class EdgeShadowsTabTest : public ShellTest {
     QTest::newRow("upper left corner") << 1 << QPoint(0, 0) << QPoint(0, 0) << QPoint(-100, -100);
     QTest::newRow("lower right corner") << 2 << QPoint(last, last) << QPoint(last, last) << QPoint(100, 100);
     QTest::newRow("centre") << 3 << QPoint(last / 2, last / 2) << QPoint(last / 2, last / 2) << QPoint(0, 0);
-    QTest::newRow("right and down are positive") << 1 << QPoint(last, last / 2) << QPoint(last, last / 2)
-                                                 << QPoint(100, 0);
+    QTest::newRow("right and down are positive")
+        << 1 << QPoint(last, last / 2) << QPoint(last, last / 2) << QPoint(100, 0);
     QTest::newRow("drag to a quarter") << 2 << QPoint(last / 2, last / 2) << QPoint(last * 3 / 4, last / 4)
                                        << QPoint(50, -50);
     QTest::newRow("drag beyond the pad") << 3 << QPoint(last / 2, last / 2) << QPoint(-30, last + 40)
@@ -283,7 +262,10 @@ class EdgeShadowsTabTest : public ShellTest {
     const struct {
       int32_t entry;
       int16_t value;
-    } typed[] = {{ATTR_SHADOW1_SHAPE, 2}, {ATTR_SHADOW1_X, -6}, {ATTR_SHADOW1_Y, 9}, {ATTR_SHADOW2_SHAPE, 1},
+    } typed[] = {{ATTR_SHADOW1_SHAPE, 2},
+                 {ATTR_SHADOW1_X, -6},
+                 {ATTR_SHADOW1_Y, 9},
+                 {ATTR_SHADOW2_SHAPE, 1},
                  {ATTR_SHADOW2_X, 100}};
     for (const auto& t : typed) Status(t.entry).value = t.value;
     Type("b");
