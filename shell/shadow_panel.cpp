@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <tuple>
-#include <utility>
 
 #include "core/char_cell.h"
+#include "page/undo_buffer.h"
 #include "shell/tab_controls.h"
 
 namespace quillion {
@@ -75,16 +75,20 @@ void OffsetPad::mouseMoveEvent(QMouseEvent* event) {
 void OffsetPad::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return;
   dragging_ = false;
+  // The drag's changes undo together, and the next change is a step of its own.
+  EndUndoCoalescing();
   context_.returnFocus();
 }
 
 void OffsetPad::SetFrom(QPoint at, bool pressed) {
-  for (const auto& [entry, p] : {std::pair{entries_.x, at.x()}, std::pair{entries_.y, at.y()}}) {
-    const StatusEntry& e = context_.status[entry];
-    const int32_t v = PadOffset(p, kSide, e.minimum, e.maximum);
-    // A press applies both, even unchanged, to the text in scope.
-    if (pressed || v != e.value) ApplyEntry(context_, entry, v);
-  }
+  const StatusEntry& x = context_.status[entries_.x];
+  const StatusEntry& y = context_.status[entries_.y];
+  const int32_t vx = PadOffset(at.x(), kSide, x.minimum, x.maximum);
+  const int32_t vy = PadOffset(at.y(), kSide, y.minimum, y.maximum);
+  // A press applies both, even unchanged, to the text in scope; a drag
+  // applies them again whenever either moved, as one change each time so
+  // that the whole drag undoes in one step.
+  if (pressed || vx != x.value || vy != y.value) ApplyEntries(context_, {{entries_.x, vx}, {entries_.y, vy}});
   update();
 }
 

@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+#include "core/char_cell.h"
 #include "host/attribute_bridges.h"
 
 namespace quillion {
@@ -27,6 +28,25 @@ bool ApplyEntry(TabContext& context, int32_t entry, int32_t v) {
   AttributeBridge bridge(context.status, *context.commands);
   bridge.SetScope(context.scope());
   return bridge.SetAttribute(entry, v) == 0;
+}
+
+bool ApplyEntries(TabContext& context, std::initializer_list<EntryValue> values) {
+  for (const EntryValue& v : values) {
+    if (v.entry < 0 || v.entry >= kScalarAttributeCount) return false;
+    const StatusEntry& e = Entry(context, v.entry);
+    if (v.value < e.minimum || v.value > e.maximum) return false;
+  }
+  uint32_t mask = 0;
+  for (const EntryValue& v : values) {
+    StatusEntry& e = context.status[v.entry];
+    e.value = static_cast<int16_t>(v.value);
+    e.changed = 1;
+    mask |= kAttributeMaskBits[v.entry];
+  }
+  AttributeBridge bridge(context.status, *context.commands);
+  bridge.SetScope(context.scope());
+  bridge.Apply(mask, 0);
+  return true;
 }
 
 void ReturnFocusAfterClick(TabContext& context, QAbstractButton* button) {

@@ -228,17 +228,19 @@ class EdgeShadowsTabTest : public ShellTest {
     const ShadowEntries entries = ShadowEntriesOf(shadow);
     auto* pad = Find(QString("Shadow%1Pad").arg(shadow));
     PadMouse(pad, QEvent::MouseButtonPress, press);
-    // The press sets both offsets, each applied after the scope.
+    // The press sets both offsets, applied together after the scope.
+    const Applied both{kEntireRow, Bit(entries.x) | Bit(entries.y)};
     AppliedList applied;
     QVERIFY(Applies(applied));
-    QCOMPARE(applied, (AppliedList{{kEntireRow, Bit(entries.x)}, {kEntireRow, Bit(entries.y)}}));
+    QCOMPARE(applied, AppliedList{both});
     if (drag != press) {
-      // Halfway, then to the end: each move applies what it changed.
+      // Halfway, then to the end: each move applies both again.
       PadMouse(pad, QEvent::MouseMove, (press + drag) / 2);
       PadMouse(pad, QEvent::MouseMove, drag);
+      QVERIFY(Applies(applied));
+      QCOMPARE(applied, (AppliedList{both, both, both}));
     }
     PadMouse(pad, QEvent::MouseButtonRelease, drag);
-    QVERIFY(Applies(applied));
     QCOMPARE(int{Status(entries.x).value}, offset.x());
     QCOMPARE(int{Status(entries.y).value}, offset.y());
     ExpectCells(entries.x, offset.x());
@@ -253,6 +255,10 @@ class EdgeShadowsTabTest : public ShellTest {
     QApplication::sendEvent(pad, &hover);
     QVERIFY(Applies(applied));
     QVERIFY(applied.empty());
+    // The press and its drag undo in one step.
+    Trigger(ID_UNDO);
+    ExpectCells(entries.x, 0);
+    ExpectCells(entries.y, 0);
   }
 
   void theTabFollowsValuesTheEngineSet() {
