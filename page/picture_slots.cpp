@@ -1,6 +1,8 @@
 #include "page/picture_slots.h"
 
 #include "core/char_cell.h"
+#include "core/state.h"
+#include "page/attributes.h"
 #include "page/text_buffer.h"
 #include "typeface/render_cache.h"
 #include "typeface/typeface_memory.h"
@@ -10,12 +12,15 @@ namespace {
 
 constexpr int32_t kTextureCount = kLastPictureTypeface - kTypefaceSlotCount;
 
+uint32_t TextureOf(const ColourRecord& colour) {
+  return colour.texture >= 1 && colour.texture <= kTextureCount ? TypefaceBit(kTypefaceSlotCount + colour.texture) : 0;
+}
+
 uint32_t PicturesOf(const CharCell& cell) {
   uint32_t used = 0;
   if (IsPictureCell(cell)) used |= TypefaceBit(cell.typeface);
   for (int32_t attribute = ATTR_CHARACTER_TOP; attribute < kAttributeCount; ++attribute) {
-    const int32_t texture = CellColour(cell, attribute).texture;
-    if (texture >= 1 && texture <= kTextureCount) used |= TypefaceBit(kTypefaceSlotCount + texture);
+    used |= TextureOf(CellColour(cell, attribute));
   }
   return used;
 }
@@ -31,6 +36,10 @@ uint32_t PicturesInUse() {
       for (const CharCell& cell : block->cells) used |= PicturesOf(cell);
     }
   }
+  // A texture chosen for the text still to be typed, or kept in a preset
+  // style, is in use too: it would be gone when the text gets it.
+  for (const ColourRecord& colour : Shared().currentColours) used |= TextureOf(colour);
+  for (const CharCell& preset : PageAttributes().presets) used |= PicturesOf(preset);
   return used;
 }
 

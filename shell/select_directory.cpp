@@ -39,6 +39,17 @@ std::vector<std::string> DirectoryDrives() {
   return drives;
 }
 
+int DriveOf(const std::string& folder) {
+  const std::vector<std::string> drives = DirectoryDrives();
+  int best = 0;
+  for (size_t i = 1; i < drives.size(); ++i) {
+    const std::string& d = drives[i];
+    const bool inside = folder.compare(0, d.size(), d) == 0 && (folder.size() == d.size() || folder[d.size()] == '/');
+    if (inside && d.size() > drives[static_cast<size_t>(best)].size()) best = static_cast<int>(i);
+  }
+  return best;
+}
+
 SelectDirectory::SelectDirectory(const std::string& path, const std::string& applicationDirectory, QWidget* parent)
     : QDialog(parent) {
   setObjectName("SelectDirectory");
@@ -84,8 +95,7 @@ void SelectDirectory::Fill(const std::string& path) {
     ++levels_;
   }
   for (const std::string& name : Subdirectories(current_)) list_->addItem(Latin1("  " + name));
-  const int drive = drives_->findText(Latin1(current_));
-  if (drive >= 0) drives_->setCurrentIndex(drive);
+  drives_->setCurrentIndex(DriveOf(current_));
 }
 
 void SelectDirectory::Open(QListWidgetItem* item) {

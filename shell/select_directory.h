@@ -44,6 +44,9 @@ class SelectDirectory final : public QDialog {
 
 // The drives of this desktop: the root and the home folder.
 std::vector<std::string> DirectoryDrives();
+// The drive a folder lies on: the index in DirectoryDrives() of the longest
+// drive that is the folder or one of its parents (the root at least).
+[[nodiscard]] int DriveOf(const std::string& folder);
 // The folders inside path, sorted by name; unreadable ones are left out.
 std::vector<std::string> Subdirectories(const std::string& path);
 

@@ -182,8 +182,7 @@ void TypefacesDialog::ShowDirectory(const std::string& directory) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   directory_ = path;
   directoryLabel_->setText(Latin1(directory_));
-  const int drive = drives_->findText(Latin1(directory_));
-  if (drive >= 0) drives_->setCurrentIndex(drive);
+  drives_->setCurrentIndex(DriveOf(directory_));
   FillDirectories();
   FillAvailable();
 }

@@ -189,7 +189,17 @@ TEST_F(LogoTest, ASlotAColourNamesAsItsTextureIsNotTaken) {
   EXPECT_EQ(AddLogo(logo), 13);
   EXPECT_NE(Typefaces().slots[11].data, nullptr);
   AllocatedCell(0, 0)->edge1Bottom.texture = 0;
+  // A texture the current colours or a preset style name is kept as well.
+  g_engine.state.currentColours[3].texture = 2;
   MoveTo(0, 2);
+  EXPECT_EQ(AddLogo(logo), 14);
+  EXPECT_NE(Typefaces().slots[11].data, nullptr);
+  g_engine.state.currentColours[3].texture = 0;
+  AllocatedCell(0, 2)->edge1Bottom.texture = 0;  // the new logo took the current colours
+  PageAttributes().presets[60].shadow2Top.texture = 2;
+  MoveTo(0, 3);
+  EXPECT_EQ(AddLogo(logo), -1);
+  PageAttributes().presets[60].shadow2Top.texture = 0;
   EXPECT_EQ(AddLogo(logo), 12);
 }
 

@@ -249,6 +249,11 @@ class TypefacesDialogTest : public ShellTest {
     QCOMPARE(dialog.CurrentDirectory(), std::string("/"));
     QVERIFY(!Texts(directories).contains(".."));
     QVERIFY(Texts(directories).contains("usr"));
+    // The drive shown is the one the folder lies on.
+    dialog.ShowDirectory(QDir::homePath().toStdString());
+    QCOMPARE(drives.currentIndex(), 1);
+    dialog.ShowDirectory(fonts.string());
+    QCOMPARE(drives.currentIndex(), fonts.string().starts_with(QDir::homePath().toStdString() + "/") ? 1 : 0);
   }
 
   // A format's pattern matches names whatever their case.
