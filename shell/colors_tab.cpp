@@ -43,6 +43,27 @@ constexpr std::array<Element, kColourComponentCount> kElements{{
     {kShadow2Component, "Shadow 2", "shadow2"},
     {kShadow3Component, "Shadow 3", "shadow3"},
 }};
+// The texture list. A texture nothing uses can be let go behind the tab's
+// back (adding a logo or reading a page releases the unused pictures), so
+// the list reads the slots again each time it opens or takes the focus.
+class TextureList final : public QComboBox {
+ public:
+  TextureList(std::function<void()> refill, QWidget* parent) : QComboBox(parent), refill_(std::move(refill)) {}
+  void showPopup() override {
+    refill_();
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    refill_();
+    QComboBox::focusInEvent(event);
+  }
+
+ private:
+  std::function<void()> refill_;
+};
+
 constexpr const char* kTextureDialogTitle = "Select Graphic Image to use as a Texture";
 constexpr int kElementRows = 3;  // two columns: the edges beside the shadows
 constexpr QSize kSmallSwatch(32, 22);
@@ -116,7 +137,7 @@ QWidget* ColorsTab::BuildElementGroup() {
 
 void ColorsTab::BuildTextureControls(QGridLayout* grid, int row) {
   QWidget* group = grid->parentWidget();
-  texture_ = new QComboBox(group);
+  texture_ = new TextureList([this] { FillTextures(); }, group);
   texture_->setObjectName("texture");
   texture_->setAccessibleName("Texture");
   auto* label = new QLabel("Texture", group);
@@ -136,6 +157,7 @@ void ColorsTab::BuildTextureControls(QGridLayout* grid, int row) {
   auto* slotMenu = new QMenu(loadTexture_);
   slotMenu->setObjectName("textureSlots");
   loadTexture_->setMenu(slotMenu);
+  connect(slotMenu, &QMenu::aboutToShow, this, [this] { FillTextures(); });
   grid->addWidget(loadTexture_, row + 1, 0, 1, 5);
 }
 

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include "engine/entry.h"
+#include "page/picture_slots.h"
 #include "render/colour_model.h"
 #include "shell/application.h"
 #include "shell/colors_tab.h"
@@ -433,6 +434,19 @@ class ColorsTabTest : public QObject {
     prompts_.fileName.clear();
     Find<QPushButton>("loadTexture")->menu()->actions()[1]->trigger();
     QCOMPARE(Choosable(texture), (std::vector<int>{0, 3}));
+
+    // Reading a page lets go of a texture nothing uses, saying nothing to
+    // the tab: the list and the menu read the slots again as they open.
+    ReleaseUnusedPictureSlots();
+    texture->showPopup();
+    QCOMPARE(Choosable(texture), (std::vector<int>{0}));
+    texture->hidePopup();
+    LoadTexture(3, "GRAIN");
+    ReleaseUnusedPictureSlots();
+    QMenu* menu = Find<QPushButton>("loadTexture")->menu();
+    menu->popup(QPoint(0, 0));
+    QCOMPARE(menu->actions()[2]->text(), QString("Texture 3"));
+    menu->hide();
   }
 
   void backgroundVideoClearsTheKeyLevel() {
