@@ -14,7 +14,7 @@
 #include "engine/entry.h"
 #include "page/text_buffer.h"
 #include "shell/control_window.h"
-#include "shell/shadow_panel.h"
+#include "shell/edge_shadows_tab.h"
 #include "shell_fixture.h"
 
 using namespace quillion;
