@@ -138,24 +138,31 @@ TypefaceSlot* DialogSlot(int32_t slot) {
   if (slot < 1 || slot > kTypefaceSlotCount) return nullptr;
   return &g_engine.typefaceMemory.slots[static_cast<size_t>(slot - 1)];
 }
-}  // namespace
-
-bool SetTypefaceSlotPath(int32_t slot, std::string_view path) {
-  TypefaceSlot* s = DialogSlot(slot);
+TypefaceSlot* TextureSlot(int32_t n) {
+  if (n < 1 || n > TextureSlotCount()) return nullptr;
+  return &g_engine.typefaceMemory.slots[static_cast<size_t>(kFirstPictureSlot - 1 + n)];
+}
+bool SetSlotPath(TypefaceSlot* s, std::string_view path) {
   if (s == nullptr || path.size() > LongestTypefacePath()) return false;
   std::copy(path.begin(), path.end(), s->path);
   s->path[path.size()] = '\0';
   return true;
 }
+}  // namespace
+
+bool SetTypefaceSlotPath(int32_t slot, std::string_view path) { return SetSlotPath(DialogSlot(slot), path); }
 
 int32_t TextureSlotCount() { return kSlotCount - kFirstPictureSlot; }
 
-bool SetTextureSlotPath(int32_t n, std::string_view path) {
-  if (n < 1 || n > TextureSlotCount() || path.size() > LongestTypefacePath()) return false;
-  TypefaceSlot& s = g_engine.typefaceMemory.slots[static_cast<size_t>(kFirstPictureSlot - 1 + n)];
-  std::copy(path.begin(), path.end(), s.path);
-  s.path[path.size()] = '\0';
-  return true;
+bool SetTextureSlotPath(int32_t n, std::string_view path) { return SetSlotPath(TextureSlot(n), path); }
+
+std::string_view TextureSlotName(int32_t n) {
+  const TypefaceSlot* s = TextureSlot(n);
+  if (s == nullptr || s->data == nullptr) return {};
+  // A texture file holds a picture, not a name: the texture is called after
+  // its file, as a logo is.
+  const std::string_view name = PathBaseName(std::string_view(s->path, strnlen(s->path, sizeof s->path)));
+  return name.substr(0, kSlotNameSize - 1);
 }
 
 std::string_view TypefaceSlotName(int32_t slot) {

@@ -126,6 +126,9 @@ static_assert(sizeof(PickColourRecord) == 12);
 // The path SET_LOAD_TEXTURE loads texture n from. False, with nothing
 // written, for a texture that does not exist or a path too long for it.
 [[nodiscard]] bool SetTextureSlotPath(int32_t n, std::string_view path);
+// The name of the picture texture n holds (its file's base name), as the
+// texture list shows it; empty for an empty slot or one that does not exist.
+[[nodiscard]] std::string_view TextureSlotName(int32_t n);
 // The name of the typeface a slot holds, as the typeface lists show it;
 // empty for an empty slot or one that does not exist.
 [[nodiscard]] std::string_view TypefaceSlotName(int32_t slot);

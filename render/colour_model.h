@@ -105,7 +105,11 @@ struct PanelColour {
 // (its colour attribute numbers) and their colour-mask bits.
 inline constexpr int32_t kColourComponentCount = 6;
 inline constexpr int32_t kCharacterComponent = 0;
+inline constexpr int32_t kShadow1Component = 1;
 inline constexpr int32_t kEdge1Component = 2;
+inline constexpr int32_t kShadow2Component = 3;
+inline constexpr int32_t kEdge2Component = 4;
+inline constexpr int32_t kShadow3Component = 5;
 struct ColourComponent {
   std::array<int32_t, 2> entries;  // top, bottom
   std::array<uint16_t, 2> maskBits;

@@ -1,26 +1,72 @@
 #include "shell/colors_tab.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "engine/entry.h"
+#include "host/texture_loading.h"
 #include "shell/colour_widgets.h"
+#include "shell/engine_text.h"
 #include "shell/palette_editor.h"
+#include "shell/picture_dialog.h"
 #include "shell/prompter.h"
+#include "shell/session.h"
 #include "shell/tab_controls.h"
 
 namespace quillion {
 namespace {
 
-constexpr std::array<int32_t, 2> kElementComponents{kCharacterComponent, kEdge1Component};
+// The elements in the order the radio buttons list them, each with the
+// colour component it edits.
+struct Element {
+  int32_t component;
+  const char* label;
+  const char* name;
+};
+constexpr std::array<Element, kColourComponentCount> kElements{{
+    {kCharacterComponent, "Character", "character"},
+    {kEdge1Component, "Edge 1", "edge1"},
+    {kEdge2Component, "Edge 2", "edge2"},
+    {kShadow1Component, "Shadow 1", "shadow1"},
+    {kShadow2Component, "Shadow 2", "shadow2"},
+    {kShadow3Component, "Shadow 3", "shadow3"},
+}};
+// The texture list. A texture nothing uses can be let go behind the tab's
+// back (adding a logo or reading a page releases the unused pictures), so
+// the list reads the slots again each time it opens or takes the focus.
+class TextureList final : public QComboBox {
+ public:
+  TextureList(std::function<void()> refill, QWidget* parent) : QComboBox(parent), refill_(std::move(refill)) {}
+  void showPopup() override {
+    refill_();
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    refill_();
+    QComboBox::focusInEvent(event);
+  }
+
+ private:
+  std::function<void()> refill_;
+};
+
+constexpr const char* kTextureDialogTitle = "Select Graphic Image to use as a Texture";
+constexpr int kElementRows = 3;  // two columns: the edges beside the shadows
+constexpr QSize kSmallSwatch(32, 22);
 const std::vector<SliderGroup::Row> kRgbRows{{"Red", 255}, {"Green", 255}, {"Blue", 255}};
 const std::vector<SliderGroup::Row> kHlsRows{{"Hue", 360}, {"Luma.", 255}, {"Sat.", 255}};
 
@@ -31,30 +77,10 @@ constexpr const char* kTransparencyNames[] = {"trans", "video"};
 
 ColorsTab::ColorsTab(TabContext& context, QWidget* parent)
     : QWidget(parent), context_(context), bridge_(context.status, *context.commands) {
+  states_.fill(EditState::Both);
   auto* layout = new QHBoxLayout(this);
 
-  auto* element = new QGroupBox("Element", this);
-  auto* elementLayout = new QGridLayout(element);
-  character_ = new QRadioButton("Character", element);
-  edge_ = new QRadioButton("Edge", element);
-  character_->setObjectName("character");
-  edge_->setObjectName("edge");
-  character_->setChecked(true);
-  characterSwatch_ = new ColourSwatch(element);
-  edgeSwatch_ = new ColourSwatch(element);
-  elementSwatch_ = new ColourSwatch(element);
-  characterSwatch_->setObjectName("characterSwatch");
-  edgeSwatch_->setObjectName("edgeSwatch");
-  elementSwatch_->setObjectName("elementSwatch");
-  elementLayout->addWidget(character_, 0, 0);
-  elementLayout->addWidget(characterSwatch_, 0, 1);
-  elementLayout->addWidget(edge_, 1, 0);
-  elementLayout->addWidget(edgeSwatch_, 1, 1);
-  elementLayout->addWidget(elementSwatch_, 0, 2, 2, 1);
-  layout->addWidget(element);
-  connect(character_, &QRadioButton::clicked, this, [this] { SetElement(0); });
-  connect(edge_, &QRadioButton::clicked, this, [this] { SetElement(1); });
-  elementSwatch_->onClick = [this] { SetElement(1 - element_); };
+  layout->addWidget(BuildElementGroup());
 
   auto* right = new QVBoxLayout;
   panels_ = new QStackedWidget(this);
@@ -81,6 +107,101 @@ ColorsTab::ColorsTab(TabContext& context, QWidget* parent)
   connect(topColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
   connect(bottomColour_, &QCheckBox::clicked, this, [this] { TicksChanged(); });
   ShowPanel(kPickerPanel);
+  FillTextures();
+}
+
+QWidget* ColorsTab::BuildElementGroup() {
+  auto* group = new QGroupBox("Element", this);
+  auto* grid = new QGridLayout(group);
+  for (size_t i = 0; i < kElements.size(); ++i) {
+    const int32_t element = static_cast<int32_t>(i);
+    elements_[i] = new QRadioButton(kElements[i].label, group);
+    elements_[i]->setObjectName(kElements[i].name);
+    swatches_[i] = new ColourSwatch(group);
+    swatches_[i]->setObjectName(QString(kElements[i].name) + "Swatch");
+    swatches_[i]->setFixedSize(kSmallSwatch);
+    const int row = element % kElementRows;
+    const int column = 2 * (element / kElementRows);
+    grid->addWidget(elements_[i], row, column);
+    grid->addWidget(swatches_[i], row, column + 1);
+    connect(elements_[i], &QRadioButton::clicked, this, [this, element] { SetElement(element); });
+  }
+  elements_[0]->setChecked(true);
+  elementSwatch_ = new ColourSwatch(group);
+  elementSwatch_->setObjectName("elementSwatch");
+  elementSwatch_->onClick = [this] { SetElement((element_ + 1) % static_cast<int32_t>(kElementCount)); };
+  grid->addWidget(elementSwatch_, 0, 4, kElementRows, 1);
+  BuildTextureControls(grid, kElementRows);
+  return group;
+}
+
+void ColorsTab::BuildTextureControls(QGridLayout* grid, int row) {
+  QWidget* group = grid->parentWidget();
+  texture_ = new TextureList([this] { FillTextures(); }, group);
+  texture_->setObjectName("texture");
+  texture_->setAccessibleName("Texture");
+  auto* label = new QLabel("Texture", group);
+  label->setBuddy(texture_);
+  grid->addWidget(label, row, 0);
+  grid->addWidget(texture_, row, 1, 1, 4);
+  connect(texture_, &QComboBox::activated, this, [this](int index) {
+    ChooseTexture(index);
+    context_.returnFocus();
+  });
+  // Loading needs the program's session: its settings and the host that
+  // reports the loader's failures.
+  if (context_.session == nullptr) return;
+  loadTexture_ = new QPushButton("Load Texture...", group);
+  loadTexture_->setObjectName("loadTexture");
+  // The menu asks which slot; the picture dialog follows.
+  auto* slotMenu = new QMenu(loadTexture_);
+  slotMenu->setObjectName("textureSlots");
+  loadTexture_->setMenu(slotMenu);
+  connect(slotMenu, &QMenu::aboutToShow, this, [this] { FillTextures(); });
+  grid->addWidget(loadTexture_, row + 1, 0, 1, 5);
+}
+
+void ColorsTab::FillTextures() {
+  std::vector<QString> names;
+  for (int32_t n = 1; n <= TextureSlotCount(); ++n) names.push_back(Latin1(TextureSlotName(n)));
+  if (names == textureNames_ && texture_->count() == static_cast<int>(names.size()) + 1) return;
+  textureNames_ = names;
+  const QSignalBlocker block(texture_);
+  texture_->clear();
+  texture_->addItem("None");
+  auto* items = qobject_cast<QStandardItemModel*>(texture_->model());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const QString slot = QString("Texture %1").arg(i + 1);
+    texture_->addItem(names[i].isEmpty() ? slot : names[i]);
+    // An empty slot has nothing to fill with: it cannot be chosen.
+    if (names[i].isEmpty()) items->item(static_cast<int>(i) + 1)->setEnabled(false);
+  }
+  if (loadTexture_ == nullptr) return;
+  QMenu* slotMenu = loadTexture_->menu();
+  slotMenu->clear();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int32_t n = static_cast<int32_t>(i) + 1;
+    const QString slot = QString("Texture %1").arg(n);
+    QAction* action = slotMenu->addAction(names[i].isEmpty() ? slot : slot + " (" + names[i] + ")");
+    connect(action, &QAction::triggered, this, [this, n] { LoadTexture(n); });
+  }
+}
+
+void ColorsTab::ChooseTexture(int32_t n) {
+  ColourRecord c = shown_.colour;
+  c.texture = static_cast<uint8_t>(n);
+  ChangeColour(c);
+}
+
+void ColorsTab::LoadTexture(int32_t n) {
+  const std::string path = ChoosePicture(context_, kTextureDialogTitle, LastImageFolder(context_));
+  if (path.empty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool loaded = LoadTexturePicture(context_.session->host, n, path);
+  QApplication::restoreOverrideCursor();
+  if (loaded) KeepPictureFolder(context_, path);
+  ShowAll();
+  context_.returnFocus();
 }
 
 QWidget* ColorsTab::BuildPanel(Panel panel) {
@@ -235,7 +356,7 @@ void ColorsTab::AddTransparencyEdit(QGridLayout* grid, int row, bool video, cons
 
 void ColorsTab::ShowPanel(Panel panel) { panels_->setCurrentIndex(panel); }
 
-int32_t ColorsTab::Component() const { return kElementComponents[static_cast<size_t>(element_)]; }
+int32_t ColorsTab::Component() const { return kElements[static_cast<size_t>(element_)].component; }
 EditState ColorsTab::State() const { return states_[static_cast<size_t>(element_)]; }
 
 ColourRecord ColorsTab::CurrentColour(int32_t component, size_t end) const {
@@ -251,7 +372,8 @@ void ColorsTab::EnsureStates() {
   if (statesKnown_ || !EngineStarted()) return;
   statesKnown_ = true;
   for (size_t i = 0; i < states_.size(); ++i) {
-    states_[i] = InitialEditState(CurrentColour(kElementComponents[i], 0), CurrentColour(kElementComponents[i], 1));
+    const int32_t component = kElements[i].component;
+    states_[i] = InitialEditState(CurrentColour(component, 0), CurrentColour(component, 1));
   }
   shown_.Show(ElementColour());
 }
@@ -332,10 +454,11 @@ void ColorsTab::Refresh(int32_t entry) {
 }
 
 void ColorsTab::ShowAll() {
-  const QSignalBlocker blocks[] = {QSignalBlocker(character_), QSignalBlocker(edge_), QSignalBlocker(topColour_),
-                                   QSignalBlocker(bottomColour_)};
-  character_->setChecked(element_ == 0);
-  edge_->setChecked(element_ == 1);
+  const QSignalBlocker blocks[] = {QSignalBlocker(topColour_), QSignalBlocker(bottomColour_)};
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    const QSignalBlocker block(elements_[i]);
+    elements_[i]->setChecked(static_cast<int32_t>(i) == element_);
+  }
   topColour_->setChecked(TopTicked(State()));
   bottomColour_->setChecked(BottomTicked(State()));
   for (const bool video : {false, true}) {
@@ -345,6 +468,12 @@ void ColorsTab::ShowAll() {
     }
   }
   transparencySliders_->SetValues({Transparency(false), Transparency(true)});
+  FillTextures();
+  {
+    const QSignalBlocker block(texture_);
+    const int texture = shown_.colour.texture;
+    texture_->setCurrentIndex(texture < texture_->count() ? texture : -1);
+  }
   legal_->ShowColour(RgbOf(shown_.colour));
   hueBar_->SetHue(shown_.hls.hue);
   picker_->SetHue(shown_.hls.hue);
@@ -358,8 +487,10 @@ void ColorsTab::ShowAll() {
     palette_->SetSelected(MatchingPaletteEntry(ReadColourPalette(), ColourPaletteSize(), shown_.colour));
   }
   if (!EngineStarted()) return;
-  characterSwatch_->SetColours(CurrentColour(kCharacterComponent, 0), CurrentColour(kCharacterComponent, 1));
-  edgeSwatch_->SetColours(CurrentColour(kEdge1Component, 0), CurrentColour(kEdge1Component, 1));
+  for (size_t i = 0; i < swatches_.size(); ++i) {
+    const int32_t component = kElements[i].component;
+    swatches_[i]->SetColours(CurrentColour(component, 0), CurrentColour(component, 1));
+  }
   elementSwatch_->SetColours(CurrentColour(Component(), 0), CurrentColour(Component(), 1));
 }
 

@@ -1,14 +1,16 @@
-// The Control Window's "Colors" tab: the colours of the character face and
-// of its first edge.
+// The Control Window's "Colors" tab: the colours of the character face, its
+// two edges and its three shadows.
 //
-// Two radio buttons choose the element edited; three swatches show the
-// character's, the edge's and the edited element's top and bottom colours
-// as gradients. The panels Picker, Sliders and Palette take turns beside
-// them and always show one colour, the element's top colour or, when only
-// "Bottom Color" is ticked, its bottom one. Each element remembers which of
-// its ends the panels edit (top, bottom or both); the two check boxes show
-// and change it. Every change the operator makes goes at once through the
-// colour bridge; a colour shown from the engine is never written back.
+// Six radio buttons choose the element edited, each beside a swatch of the
+// element's top and bottom colours as a gradient; a larger swatch shows the
+// edited element's, and a click on it moves to the next element. Under
+// them the "Texture" choice fills the element with one of the four loaded
+// texture pictures instead of its colour, and "Load Texture..." turns a
+// picture file into one of them. The panels Picker, Sliders and Palette take turns
+// beside them and always show one colour, the element's top colour or, when only "Bottom Color" is ticked, its bottom
+// one. Each element remembers which of its ends the panels edit (top, bottom or both); the two check boxes show and
+// change it. Every change the operator makes goes at once through the colour bridge; a colour shown from the engine is
+// never written back.
 #pragma once
 
 #include <QWidget>
@@ -22,6 +24,7 @@
 #include "shell/tab_context.h"
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QPushButton;
 class QRadioButton;
@@ -59,7 +62,7 @@ class ColorsTab final : public QWidget {
   // (EditingView::PagePointAt); without it the editor cannot pick.
   std::function<bool(QPoint global, QPoint& page)> locatePage;
 
-  // The component edited now (0 the character, 2 edge 1) and its state.
+  // The component edited now (0..5, render/colour_model.h) and its state.
   int32_t Component() const;
   EditState State() const;
   const PanelColour& Shown() const { return shown_; }
@@ -93,19 +96,29 @@ class ColorsTab final : public QWidget {
   // Shows shown_ in every panel without sending anything.
   void ShowAll();
 
+  static constexpr size_t kElementCount = kColourComponentCount;
+
+  QWidget* BuildElementGroup();
+  void BuildTextureControls(QGridLayout* grid, int row);
+  // Lists the texture slots again when one was loaded or emptied.
+  void FillTextures();
+  void ChooseTexture(int32_t n);
+  void LoadTexture(int32_t n);
+
   TabContext& context_;
   AttributeBridge bridge_;
-  int32_t element_ = 0;  // 0 character, 1 edge
-  std::array<EditState, 2> states_{EditState::Both, EditState::Both};
+  int32_t element_ = 0;  // the radio buttons' order: character, edges 1 and 2, shadows 1 to 3
+  std::array<EditState, kElementCount> states_{};
   bool statesKnown_ = false;
   bool hlsSliders_ = false;
   PanelColour shown_;
 
-  QRadioButton* character_;
-  QRadioButton* edge_;
-  ColourSwatch* characterSwatch_;
-  ColourSwatch* edgeSwatch_;
+  std::array<QRadioButton*, kElementCount> elements_{};
+  std::array<ColourSwatch*, kElementCount> swatches_{};
   ColourSwatch* elementSwatch_;
+  QComboBox* texture_ = nullptr;  // "None", then the texture slots
+  QPushButton* loadTexture_ = nullptr;
+  std::vector<QString> textureNames_;  // as listed; empty for an empty slot
   QStackedWidget* panels_;
   QCheckBox* topColour_;
   QCheckBox* bottomColour_;

@@ -3,13 +3,14 @@
 #include <QCloseEvent>
 #include <QTabWidget>
 
+#include "core/char_cell.h"
 #include "platform/assert.h"
 
 namespace quillion {
 namespace {
 
 constexpr int kLeastWidth = 640;
-constexpr int32_t kLastTextEntry = 14;  // the second edge's blur
+constexpr int32_t kLastTextEntry = ATTR_EDGE1_BLUR;
 
 // Which tab shows which status entries.
 struct Route {
@@ -19,6 +20,7 @@ struct Route {
 };
 constexpr Route kRoutes[] = {
     {ST_HEIGHT, kLastTextEntry, ControlTab::Text},
+    {ATTR_EDGE2_TYPE, ATTR_SHADOW3_Y, ControlTab::EdgeShadows},
     {ST_HANDLES_SHOWN, ST_HANDLES_SHOWN, ControlTab::Text},
     {ST_TYPEFACE_SLOT, ST_TYPEFACE_SLOT, ControlTab::Text},  // the typeface list
     {ST_FIRST_COLOUR, ST_LAST_COLOUR, ControlTab::Colors},

@@ -1,7 +1,7 @@
 // The Control Window: a dock at the bottom of the main window, full width,
 // that can also float, holding the attribute tabs in their fixed order
-// (Text, Colors, Positioning, Row Spacing, Logos, Background - Image, Page
-// Transitions). It owns the context the tabs work through and routes every
+// (Text, Colors, Edge 2 & Shadows, Positioning, Row Spacing, Logos,
+// Background - Image, Page Transitions). It owns the context the tabs work through and routes every
 // status entry the engine marks changed to the tabs that show it.
 #pragma once
 
@@ -17,8 +17,17 @@ class QTabWidget;
 namespace quillion {
 
 // The tabs in the order the window shows them.
-enum class ControlTab : int32_t { Text, Colors, Positioning, RowSpacing, Logos, BackgroundImage, PageTransitions };
-inline constexpr size_t kControlTabCount = 7;
+enum class ControlTab : int32_t {
+  Text,
+  Colors,
+  EdgeShadows,
+  Positioning,
+  RowSpacing,
+  Logos,
+  BackgroundImage,
+  PageTransitions
+};
+inline constexpr size_t kControlTabCount = 8;
 
 class ControlWindow final : public QDockWidget {
   Q_OBJECT

@@ -27,6 +27,7 @@
 #include "shell/background_tab.h"
 #include "shell/colors_tab.h"
 #include "shell/directories_dialog.h"
+#include "shell/edge_shadows_tab.h"
 #include "shell/editing_view.h"
 #include "shell/engine_text.h"
 #include "shell/full_size_window.h"
@@ -271,6 +272,8 @@ void MainWindow::CreateControlWindow() {
   auto* colors = control_->AddTab<ColorsTab>(ControlTab::Colors, "Colors");
   colors->requestPick = [this](std::function<void(QPoint)> picked) { view_->PickOnce(std::move(picked)); };
   colors->locatePage = [this](QPoint global, QPoint& page) { return view_->PagePointAt(global, page); };
+  // "&&": a single one would mark the next letter as the tab's mnemonic.
+  control_->AddTab<EdgeShadowsTab>(ControlTab::EdgeShadows, "Edge 2 && Shadows");
   control_->AddTab<PositioningTab>(ControlTab::Positioning, "Positioning");
   control_->AddTab<RowSpacingTab>(ControlTab::RowSpacing, "Row Spacing");
   control_->AddTab<LogosTab>(ControlTab::Logos, "Logos");

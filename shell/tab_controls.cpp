@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+#include "core/char_cell.h"
 #include "host/attribute_bridges.h"
 
 namespace quillion {
@@ -27,6 +28,25 @@ bool ApplyEntry(TabContext& context, int32_t entry, int32_t v) {
   AttributeBridge bridge(context.status, *context.commands);
   bridge.SetScope(context.scope());
   return bridge.SetAttribute(entry, v) == 0;
+}
+
+bool ApplyEntries(TabContext& context, std::initializer_list<EntryValue> values) {
+  for (const EntryValue& v : values) {
+    if (v.entry < 0 || v.entry >= kScalarAttributeCount) return false;
+    const StatusEntry& e = Entry(context, v.entry);
+    if (v.value < e.minimum || v.value > e.maximum) return false;
+  }
+  uint32_t mask = 0;
+  for (const EntryValue& v : values) {
+    StatusEntry& e = context.status[v.entry];
+    e.value = static_cast<int16_t>(v.value);
+    e.changed = 1;
+    mask |= kAttributeMaskBits[v.entry];
+  }
+  AttributeBridge bridge(context.status, *context.commands);
+  bridge.SetScope(context.scope());
+  bridge.Apply(mask, 0);
+  return true;
 }
 
 void ReturnFocusAfterClick(TabContext& context, QAbstractButton* button) {
@@ -104,6 +124,19 @@ void RepeatButton::Step() {
   if (next >= now.minimum && next <= now.maximum) apply_(next);
 }
 
+QLayout* EntryRepeatButtons(TabContext& context, int32_t entry, const QString& name, const QString& label,
+                            QWidget* parent) {
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(0);
+  for (const int32_t step : {1, -1}) {
+    auto* button = new RepeatButton(context, entry, step, parent);
+    button->setObjectName(name + (step > 0 ? "Up" : "Down"));
+    button->setAccessibleName(label + (step > 0 ? " Up" : " Down"));
+    buttons->addWidget(button);
+  }
+  return buttons;
+}
+
 EntryEdit::EntryEdit(TabContext& context, int32_t entry, QWidget* parent)
     : QLineEdit(parent), context_(context), entry_(entry) {
   setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,5}"), this));
@@ -168,20 +201,10 @@ EntryField::EntryField(TabContext& context, int32_t entry, const QString& name, 
   slider_ = new EntrySlider(context, entry, edit_, this);
   slider_->setObjectName(name + "Slider");
   slider_->setAccessibleName(name);
-  auto* up = new RepeatButton(context, entry, 1, this);
-  up->setObjectName(name + "Up");
-  up->setAccessibleName(label + " Up");
-  auto* down = new RepeatButton(context, entry, -1, this);
-  down->setObjectName(name + "Down");
-  down->setAccessibleName(label + " Down");
   layout->addWidget(caption);
   layout->addWidget(slider_, 1);
   layout->addWidget(edit_);
-  auto* buttons = new QVBoxLayout;
-  buttons->setSpacing(0);
-  buttons->addWidget(up);
-  buttons->addWidget(down);
-  layout->addLayout(buttons);
+  layout->addLayout(EntryRepeatButtons(context, entry, name, label, this));
   layout->addWidget(new QLabel(unit, this));
 }
 

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "shell/tab_context.h"
 
@@ -35,6 +36,16 @@ struct CommandSpec {
 // Stores v in the entry and applies it to the text in scope; false, with
 // nothing changed or sent, when v lies outside the entry's range.
 bool ApplyEntry(TabContext& context, int32_t entry, int32_t v);
+
+// An entry and the value it takes.
+struct EntryValue {
+  int32_t entry;
+  int32_t value;
+};
+// Stores every value and applies them to the text in scope as one change,
+// so that a run of them undoes in one step; false, with nothing changed or
+// sent, when any lies outside its entry's range.
+bool ApplyEntries(TabContext& context, std::initializer_list<EntryValue> values);
 
 // Clicking the button gives the keyboard focus back to the editing view.
 void ReturnFocusAfterClick(TabContext& context, QAbstractButton* button);
@@ -110,6 +121,11 @@ class RepeatButton final : public QToolButton {
   TickSource* ticks_ = &timer_;
   RepeatCountdown countdown_;
 };
+
+// The up button over the down button, stepping the entry by one: named
+// name + "Up" and name + "Down", read out as label + " Up" and " Down".
+[[nodiscard]] QLayout* EntryRepeatButtons(TabContext& context, int32_t entry, const QString& name, const QString& label,
+                                          QWidget* parent);
 
 // A numeric edit bound to an entry: what was typed is clamped to the
 // entry's range and applied when the edit loses the focus (or on Return).

@@ -4,17 +4,24 @@
 // engine's status entries.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "engine/entry.h"
+#include "page/picture_slots.h"
 #include "render/colour_model.h"
 #include "shell/application.h"
 #include "shell/colors_tab.h"
@@ -67,6 +74,7 @@ class ColorsTabTest : public QObject {
     context_.commands = &commands_;
     context_.scope = [scope] { return scope; };
     context_.returnFocus = [this] { ++focusReturned_; };
+    context_.session = &app_->session();
     tab_ = std::make_unique<ColorsTab>(context_);
     tab_->show();
     QVERIFY(QTest::qWaitForWindowExposed(tab_.get()));
@@ -92,6 +100,31 @@ class ColorsTabTest : public QObject {
     Click("sliders");
     return {Find<QSpinBox>("sliderBox0")->value(), Find<QSpinBox>("sliderBox1")->value(),
             Find<QSpinBox>("sliderBox2")->value()};
+  }
+  // Loads a small picture into texture n through "Load Texture...", as the
+  // operator does: the slot from the button's menu, then the file dialog.
+  void LoadTexture(int32_t n, const QString& name) {
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    const QString file = dir_.filePath(name + ".bmp");
+    QVERIFY(picture.save(file, "BMP"));
+    prompts_.fileName = file;
+    auto* load = Find<QPushButton>("loadTexture");
+    QVERIFY(load != nullptr && load->menu() != nullptr);
+    QCOMPARE(load->menu()->actions().size(), 4);
+    load->menu()->actions()[n - 1]->trigger();
+    app_->IdleUntilQuiet();
+    QCOMPARE(prompts_.opened.back().title, QString("Select Graphic Image to use as a Texture"));
+    QCOMPARE(TextureSlotName(n), std::string_view(name.toStdString()));
+  }
+  // The texture items that can be chosen, by item number (0 "None").
+  static std::vector<int> Choosable(const QComboBox* list) {
+    std::vector<int> enabled;
+    const auto* items = qobject_cast<const QStandardItemModel*>(list->model());
+    for (int i = 0; i < list->count(); ++i) {
+      if (items->item(i)->isEnabled()) enabled.push_back(i);
+    }
+    return enabled;
   }
   std::vector<Sent> ColourCommands() const {
     std::vector<Sent> colours;
@@ -217,6 +250,203 @@ class ColorsTabTest : public QObject {
       QCOMPARE(grid->Selected(), expected);
       QCOMPARE(Current(ATTR_CHARACTER_BOTTOM), ReadColourPalette()[expected]);
     }
+  }
+
+  // Each of the six elements edits its own component: a palette cell goes
+  // into that component's two records and is applied with their mask bits,
+  // its swatch shows it, and no other component changes.
+  void theElementChoiceEditsEachComponent_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("component");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::newRow("character") << "character" << 0 << int{ATTR_CHARACTER_TOP} << int{ATTR_CHARACTER_BOTTOM};
+    QTest::newRow("edge 1") << "edge1" << 2 << int{ATTR_EDGE1_TOP} << int{ATTR_EDGE1_BOTTOM};
+    QTest::newRow("edge 2") << "edge2" << 4 << int{ATTR_EDGE2_TOP} << int{ATTR_EDGE2_BOTTOM};
+    QTest::newRow("shadow 1") << "shadow1" << 1 << int{ATTR_SHADOW1_TOP} << int{ATTR_SHADOW1_BOTTOM};
+    QTest::newRow("shadow 2") << "shadow2" << 3 << int{ATTR_SHADOW2_TOP} << int{ATTR_SHADOW2_BOTTOM};
+    QTest::newRow("shadow 3") << "shadow3" << 5 << int{ATTR_SHADOW3_TOP} << int{ATTR_SHADOW3_BOTTOM};
+  }
+  void theElementChoiceEditsEachComponent() {
+    QFETCH(QString, element);
+    QFETCH(int, component);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    Start(kRed, kRed);
+    std::array<ColourRecord, 12> before{};
+    for (int32_t a = ATTR_CHARACTER_TOP; a <= ATTR_SHADOW3_BOTTOM; ++a)
+      before[size_t(a - ATTR_CHARACTER_TOP)] = Current(a);
+    Click(element);
+    QCOMPARE(tab_->Component(), component);
+    ColourRecord entry{12, 34, 56, 200, 100, 0};
+    UI_Command(ATTR_SET_PALETTE_ENTRY, 9, &entry);
+    Click("palette");
+    auto* grid = Find<PaletteGrid>("paletteGrid");
+    commands_.sent.clear();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(9).center());
+    const std::vector<Sent> sent = ColourCommands();
+    QCOMPARE(sent.size(), size_t{3});
+    QCOMPARE(sent[0].value, top);
+    QCOMPARE(sent[1].value, bottom);
+    QCOMPARE(sent[2].code, ATTR_APPLY);
+    const ColourComponent& c = kColourComponents[static_cast<size_t>(component)];
+    QCOMPARE(sent[2].masks[0], 0);
+    QCOMPARE(sent[2].masks[1], int32_t{c.maskBits[0]} | c.maskBits[1]);
+    for (int32_t a = ATTR_CHARACTER_TOP; a <= ATTR_SHADOW3_BOTTOM; ++a) {
+      QCOMPARE(Current(a), a == top || a == bottom ? entry : before[size_t(a - ATTR_CHARACTER_TOP)]);
+    }
+    // The element's own swatch and the large one show the colour.
+    for (const QString& swatch : {element + "Swatch", QString("elementSwatch")}) {
+      const QImage shown = Find<ColourSwatch>(swatch)->grab().toImage();
+      QCOMPARE(shown.pixel(2, 2) & 0xFFFFFF, 0x0C2238u);
+    }
+  }
+
+  void theElementSwatchStepsThroughTheSix() {
+    Start(kRed, kRed);
+    auto* swatch = Find<ColourSwatch>("elementSwatch");
+    const struct {
+      const char* element;
+      int component;
+    } order[] = {{"edge1", 2}, {"edge2", 4}, {"shadow1", 1}, {"shadow2", 3}, {"shadow3", 5}, {"character", 0}};
+    QCOMPARE(tab_->findChildren<QRadioButton*>(QRegularExpression("^(character|edge|shadow)")).size(), 6);
+    for (const auto& o : order) {
+      QTest::mouseClick(swatch, Qt::LeftButton);
+      QCOMPARE(tab_->Component(), o.component);
+      QVERIFY2(Find<QRadioButton>(o.element)->isChecked(), o.element);
+    }
+  }
+
+  // Every element remembers which of its ends the panels edit.
+  void eachElementKeepsItsEditState() {
+    Start(kRed, kBlue);  // the character at its top; the others both, black on black
+    SetCurrent(ATTR_SHADOW3_TOP, kBlue);
+    tab_ = std::make_unique<ColorsTab>(context_);  // the states as the tab is first shown
+    tab_->show();
+    Click("shadow2");
+    Click("topColor");  // both -> bottom only
+    Click("shadow3");
+    const struct {
+      const char* element;
+      bool top;
+      bool bottom;
+    } expected[] = {{"character", true, false},
+                    {"shadow2", false, true},
+                    {"shadow3", true, false},
+                    {"edge2", true, true},
+                    {"shadow2", false, true}};
+    for (const auto& e : expected) {
+      Click(e.element);
+      QVERIFY2(Find<QCheckBox>("topColor")->isChecked() == e.top, e.element);
+      QVERIFY2(Find<QCheckBox>("bottomColor")->isChecked() == e.bottom, e.element);
+    }
+  }
+
+  // The texture choice sets byte 5 of the element's records through the
+  // colour bridge: both, or the ticked one with the other's texture taken away.
+  void aTextureChoiceSetsTheTextureNumber_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("untick");  // the box unticked first, if any
+    QTest::addColumn<int>("top");         // the status entry of the element's top record
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<int>("topTexture");
+    QTest::addColumn<int>("bottomTexture");
+    const int character = ATTR_CHARACTER_TOP;
+    const int shadow2 = ATTR_SHADOW2_TOP;
+    QTest::newRow("both ends") << "character"
+                               << "" << character << QList<int>{character, character + 1} << 2 << 2;
+    QTest::newRow("top only") << "character"
+                              << "bottomColor" << character << QList<int>{character} << 2 << 0;
+    QTest::newRow("bottom only") << "character"
+                                 << "topColor" << character << QList<int>{character + 1} << 0 << 2;
+    QTest::newRow("shadow 2, both") << "shadow2"
+                                    << "" << shadow2 << QList<int>{shadow2, shadow2 + 1} << 2 << 2;
+    QTest::newRow("shadow 2, top only") << "shadow2"
+                                        << "bottomColor" << shadow2 << QList<int>{shadow2} << 2 << 0;
+  }
+  void aTextureChoiceSetsTheTextureNumber() {
+    QFETCH(QString, element);
+    QFETCH(QString, untick);
+    QFETCH(int, top);
+    QFETCH(QList<int>, written);
+    QFETCH(int, topTexture);
+    QFETCH(int, bottomTexture);
+    Start(kRed, kRed);
+    LoadTexture(2, "MARBLE");
+    Click(element);
+    if (!untick.isEmpty()) Click(untick);
+    auto* texture = Find<QComboBox>("texture");
+    QCOMPARE(texture->currentText(), QString("None"));
+    QCOMPARE(texture->itemText(2), QString("MARBLE"));
+    commands_.sent.clear();
+    // Down from "None" passes over the empty first slot.
+    QTest::keyClick(texture, Qt::Key_Down);
+    QCOMPARE(texture->currentIndex(), 2);
+    QList<int> sentTo;
+    for (const Sent& s : ColourCommands()) {
+      if (s.code != ATTR_SET_COLOUR) continue;
+      sentTo.push_back(s.value);
+      QCOMPARE(int{s.colour.texture}, s.value == top ? topTexture : bottomTexture);
+    }
+    QCOMPARE(sentTo, written);
+    QCOMPARE(ColourCommands().back().code, ATTR_APPLY);
+    QCOMPARE(int{Current(top).texture}, topTexture);
+    QCOMPARE(int{Current(top + 1).texture}, bottomTexture);
+    // The rest of the colour stays as it was.
+    QVERIFY(RgbOf(Current(top)) == RgbOf(element == "character" ? kRed : kOpaqueBlack));
+    // "None" takes it away again.
+    QTest::keyClick(texture, Qt::Key_Up);
+    QTest::keyClick(texture, Qt::Key_Up);
+    QCOMPARE(texture->currentIndex(), 0);
+    QCOMPARE(int{Current(top).texture}, 0);
+    QCOMPARE(int{Current(top + 1).texture}, 0);
+  }
+
+  void anEmptyTextureSlotCannotBeChosen() {
+    Start(kRed, kRed);
+    auto* texture = Find<QComboBox>("texture");
+    QCOMPARE(texture->count(), 5);
+    QCOMPARE(Choosable(texture), (std::vector<int>{0}));
+    QCOMPARE(texture->itemText(1), QString("Texture 1"));
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown}) QTest::keyClick(texture, key);
+    QCOMPARE(texture->currentIndex(), 0);
+    QVERIFY(ColourCommands().empty());
+    QCOMPARE(Current(ATTR_CHARACTER_TOP), kRed);
+
+    // A slot loaded can be chosen; a file that is no picture leaves its slot empty.
+    LoadTexture(3, "GRAIN");
+    QCOMPARE(Choosable(texture), (std::vector<int>{0, 3}));
+    QCOMPARE(texture->itemText(3), QString("GRAIN"));
+    QCOMPARE(Find<QPushButton>("loadTexture")->menu()->actions()[2]->text(), QString("Texture 3 (GRAIN)"));
+    const QString notPicture = dir_.filePath("NOTES.BMP");
+    QFile file(notPicture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture at all");
+    file.close();
+    prompts_.fileName = notPicture;
+    prompts_.boxes.clear();
+    Find<QPushButton>("loadTexture")->menu()->actions()[0]->trigger();
+    app_->IdleUntilQuiet();
+    QCOMPARE(prompts_.boxes.size(), size_t{1});
+    QCOMPARE(prompts_.boxes[0].title, QString("File Access Error"));
+    QCOMPARE(Choosable(texture), (std::vector<int>{0, 3}));
+    // Cancelling the dialog loads nothing.
+    prompts_.fileName.clear();
+    Find<QPushButton>("loadTexture")->menu()->actions()[1]->trigger();
+    QCOMPARE(Choosable(texture), (std::vector<int>{0, 3}));
+
+    // Reading a page lets go of a texture nothing uses, saying nothing to
+    // the tab: the list and the menu read the slots again as they open.
+    ReleaseUnusedPictureSlots();
+    texture->showPopup();
+    QCOMPARE(Choosable(texture), (std::vector<int>{0}));
+    texture->hidePopup();
+    LoadTexture(3, "GRAIN");
+    ReleaseUnusedPictureSlots();
+    QMenu* menu = Find<QPushButton>("loadTexture")->menu();
+    menu->popup(QPoint(0, 0));
+    QCOMPARE(menu->actions()[2]->text(), QString("Texture 3"));
+    menu->hide();
   }
 
   void backgroundVideoClearsTheKeyLevel() {
@@ -490,12 +720,12 @@ class ColorsTabTest : public QObject {
     // Showing a colour writes nothing back.
     QVERIFY(ColourCommands().empty());
     // The edge's swatch and element follow the radio buttons.
-    Click("edge");
+    Click("edge1");
     QVERIFY(ShownRgb() == RgbOf(kOpaqueBlack));
     QCOMPARE(tab_->Component(), 2);
     QTest::mouseClick(Find<ColourSwatch>("elementSwatch"), Qt::LeftButton);
-    QCOMPARE(tab_->Component(), 0);
-    QVERIFY(Find<QRadioButton>("character")->isChecked());
+    QCOMPARE(tab_->Component(), 4);
+    QVERIFY(Find<QRadioButton>("edge2")->isChecked());
   }
 };
 

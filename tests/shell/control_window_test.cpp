@@ -93,11 +93,12 @@ class ControlWindowTest : public ShellTest {
     QCOMPARE(Window().dockWidgetArea(&Control()), Qt::BottomDockWidgetArea);
     QVERIFY(Control().features() & QDockWidget::DockWidgetFloatable);
     const auto* tabs = Control().findChild<QTabWidget*>("ControlTabs");
-    const QStringList titles{
-        "Text", "Colors", "Positioning", "Row Spacing", "Logos", "Background - Image", "Page Transitions"};
+    const QStringList titles{"Text",        "Colors", "Edge 2 & Shadows",   "Positioning",
+                             "Row Spacing", "Logos",  "Background - Image", "Page Transitions"};
     QCOMPARE(tabs->count(), titles.size());
     for (int i = 0; i < titles.size(); ++i) {
-      QCOMPARE(tabs->tabText(i), titles[i]);
+      // A tab shows "&" where its text holds "&&".
+      QCOMPARE(tabs->tabText(i), QString(titles[i]).replace("&", "&&"));
       QCOMPARE(tabs->widget(i), Control().Tab(static_cast<ControlTab>(i)));
     }
 

@@ -55,6 +55,8 @@ struct Sent {
   std::string text;
   ColourRecord colour{};       // the record of a colour or palette command
   std::vector<int32_t> stops;  // the tab stops SET_PUT_TABS sends
+  int32_t masks[2] = {0, 0};   // the attribute and colour masks ATTR_APPLY applies
+  bool inner = false;          // sent through the inner dispatch (the apply scope)
 };
 
 // Records every command the window sends, then lets the engine run it, or
@@ -63,9 +65,13 @@ class RecordingCommands final : public CommandSink {
  public:
   std::vector<Sent> sent;
   std::map<FunctionCode, int32_t> answers;
+  // Also records what goes through the inner dispatch, in its place.
+  bool recordInner = false;
   int32_t Command(FunctionCode code, int32_t value, void* data) override {
     Sent s{code, value, {0, 0}, {}, {}, {}};
-    if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
+    if (data != nullptr && code == ATTR_APPLY) {
+      std::memcpy(s.masks, data, sizeof s.masks);
+    } else if (data != nullptr && (code == SYS_CLICK || code == SYS_DRAG || code == KEY_LAYER_AT)) {
       std::memcpy(s.point, data, sizeof s.point);
     } else if (data != nullptr && (code == ATTR_SET_COLOUR || code == ATTR_SET_PALETTE_ENTRY)) {
       std::memcpy(&s.colour, data, sizeof s.colour);
@@ -80,6 +86,14 @@ class RecordingCommands final : public CommandSink {
     sent.push_back(s);
     if (const auto scripted = answers.find(code); scripted != answers.end()) return scripted->second;
     return CommandSink::Command(code, value, data);
+  }
+  int32_t InnerCommand(FunctionCode code, int32_t value, void* data) override {
+    if (recordInner) {
+      Sent s{code, value, {0, 0}, {}, {}, {}};
+      s.inner = true;
+      sent.push_back(s);
+    }
+    return CommandSink::InnerCommand(code, value, data);
   }
   std::vector<FunctionCode> Codes() const {
     std::vector<FunctionCode> codes;
