@@ -8,12 +8,6 @@
 namespace quillion {
 namespace {
 
-// Grab never takes the second edge (attributes 11..14) nor the third shadow
-// (21..23), nor their colours.
-constexpr uint32_t kGrabSkippedAttributes =
-    0x00000004 | 0x00000002 | 0x00000001 | 0x00001000 | 0x00020000 | 0x00010000 | 0x00008000;
-constexpr uint32_t kGrabSkippedColours = 0x010 | 0x020 | 0x400 | 0x800;
-
 constexpr FieldBinding Scalar(size_t offset, uint8_t width, int32_t attribute) {
   // clang-format off
   return FieldBinding{static_cast<uint8_t>(offset), width, 0,
@@ -110,8 +104,9 @@ uint32_t ApplyCurrent(uint32_t attributeMask, uint32_t colourMask, CharCell& cel
 }
 
 void GrabFromCell(uint32_t attributeMask, uint32_t colourMask, const CharCell& cell) {
-  attributeMask &= ~(kGrabSkippedAttributes | kCodeMaskBit);
-  colourMask &= ~kGrabSkippedColours;
+  // Every stored effect is drawn, so grabbing takes the second edge and the
+  // third shadow with the rest: Grab all and the preset styles carry them.
+  attributeMask &= ~kCodeMaskBit;
   for (int32_t a = 0; a < kScalarAttributeCount; ++a) {
     if ((attributeMask & kAttributeMaskBits[a]) == 0) continue;
     if (a == ATTR_TYPEFACE && (cell.typeface < 1 || cell.typeface > 10)) continue;

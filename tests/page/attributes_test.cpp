@@ -116,35 +116,30 @@ CharCell DistinctCell() {
   return cell;
 }
 
-TEST_F(AttributesTest, GrabTakesAllButTheSecondEdgeAndThirdShadow) {
+// Grab takes every attribute and colour of the cursor cell, the second edge
+// and the third shadow included, since every one of them is drawn.
+TEST_F(AttributesTest, GrabTakesEveryAttributeAndColour) {
   CharCell* cell = AllocatedCell(0, 4);
   *cell = DistinctCell();
   const CharCell before = *cell;
   const auto status = [&](int32_t n) { return host_.tables().status[static_cast<size_t>(n)].value; };
-  std::vector<int16_t> kept;
-  for (int32_t n = 0; n < kScalarAttributeCount; ++n) kept.push_back(status(n));
-  const auto keptColours = State().currentColours;
   MoveTo(0, 4);
   Cmd(ATTR_GRAB, 0, {static_cast<int32_t>(kAllButCodeMask), static_cast<int32_t>(kAllColoursMask)});
   for (int32_t n = 0; n < kScalarAttributeCount; ++n) {
-    const bool skipped = (n >= ATTR_EDGE2_TYPE && n <= ATTR_EDGE2_BLUR) || n >= ATTR_SHADOW3_SHAPE;
-    const auto expected = static_cast<int16_t>(skipped ? kept[static_cast<size_t>(n)] : CellAttribute(before, n));
-    EXPECT_EQ(status(n), expected) << "attribute " << n;
+    EXPECT_EQ(status(n), static_cast<int16_t>(CellAttribute(before, n))) << "attribute " << n;
   }
   for (int32_t a = ATTR_CHARACTER_TOP; a < kAttributeCount; ++a) {
-    const bool skipped = a == ATTR_EDGE2_TOP || a == ATTR_EDGE2_BOTTOM || a >= ATTR_SHADOW3_TOP;
     const auto i = static_cast<size_t>(a - ATTR_CHARACTER_TOP);
-    EXPECT_EQ(State().currentColours[i], skipped ? keptColours[i] : CellColour(before, a)) << "colour " << a;
+    EXPECT_EQ(State().currentColours[i], CellColour(before, a)) << "colour " << a;
   }
   // Applying everything back to another cell makes it the same as the first,
-  // apart from the fields grab leaves out and the character code.
+  // apart from the character code.
   MoveTo(0, 0);
   Cmd(ATTR_SET_SCOPE, 0);
   Cmd(ATTR_APPLY, 0, {static_cast<int32_t>(kAllButCodeMask), static_cast<int32_t>(kAllColoursMask)});
   const CharCell& other = *CellAt(0, 0);
   for (const FieldBinding& b : FieldBindings()) {
-    const bool skipped = b.attribute < 0 || (b.attributeBit & 0x00039007u) != 0 || (b.colourBit & 0xC30u) != 0;
-    if (skipped) continue;
+    if (b.attribute < 0) continue;
     EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(&other) + b.offset,
                           reinterpret_cast<const uint8_t*>(&before) + b.offset, b.width),
               0)
@@ -297,7 +292,8 @@ TEST_F(AttributesTest, PresetsAreStoredFromTheCursorAndAppliedToTheScope) {
   const CharCell stored = g_engine.attributes.presets[5];
   EXPECT_EQ(stored.height, source->height);
   EXPECT_EQ(stored.code, 0);  // the code is never stored
-  // Applying to row 1 gives it the preset, but the current second edge.
+  EXPECT_EQ(stored.edge2Depth, 77);
+  // Applying to row 1 gives it the whole preset, its second edge included.
   SetStatusValue(ATTR_EDGE2_DEPTH, 3);
   MoveTo(1, 2);
   Cmd(ATTR_SET_SCOPE, 4);
@@ -308,7 +304,7 @@ TEST_F(AttributesTest, PresetsAreStoredFromTheCursorAndAppliedToTheScope) {
     EXPECT_EQ(cell.height, stored.height);
     EXPECT_EQ(cell.rotation, stored.rotation);
     EXPECT_EQ(cell.characterTop, stored.characterTop);
-    EXPECT_EQ(cell.edge2Depth, 3);
+    EXPECT_EQ(cell.edge2Depth, 77);
   }
   EXPECT_EQ(RowText(1), "jkl mno");
   // Slots outside 1..60 do nothing.
