@@ -201,6 +201,13 @@ void ColorsTab::LoadTexture(int32_t n) {
   QApplication::restoreOverrideCursor();
   if (loaded) KeepPictureFolder(context_, path);
   ShowAll();
+  // The texture loaded is what the element is to be filled with; a slot the
+  // engine could not fill (memory full) is left unchosen.
+  if (loaded && !TextureSlotName(n).empty()) {
+    FillTextures();
+    ChooseTexture(n);
+    ShowAll();
+  }
   context_.returnFocus();
 }
 

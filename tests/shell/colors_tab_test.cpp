@@ -116,6 +116,14 @@ class ColorsTabTest : public QObject {
     app_->IdleUntilQuiet();
     QCOMPARE(prompts_.opened.back().title, QString("Select Graphic Image to use as a Texture"));
     QCOMPARE(TextureSlotName(n), std::string_view(name.toStdString()));
+    // The element edited is filled with it at once; "None" takes it off again.
+    auto* texture = Find<QComboBox>("texture");
+    QCOMPARE(texture->currentIndex(), n);
+    const auto& entries = kColourComponents[static_cast<size_t>(tab_->Component())].entries;
+    QCOMPARE(int{Current(entries[0]).texture}, n);
+    QCOMPARE(int{Current(entries[1]).texture}, n);
+    QTest::keyClick(texture, Qt::Key_Home);
+    QCOMPARE(texture->currentIndex(), 0);
   }
   // The texture items that can be chosen, by item number (0 "None").
   static std::vector<int> Choosable(const QComboBox* list) {
