@@ -12,6 +12,7 @@
 #include "images/export_commands.h"
 #include "onair/on_air_state.h"
 #include "page/cursor_overlay.h"
+#include "typeface/glyph_lookup.h"
 
 namespace quillion {
 namespace {
@@ -171,26 +172,13 @@ std::string_view TypefaceSlotName(int32_t slot) {
   return std::string_view(s->name, strnlen(s->name, sizeof s->name));
 }
 
-namespace {
-// The slot's FACE file as loaded, or an empty span.
-std::span<const std::byte> SlotBytes(int32_t slot) {
-  const TypefaceSlot* s = DialogSlot(slot);
-  if (s == nullptr || s->data == nullptr || s->size <= 0) return {};
-  return {s->data, 2 * static_cast<size_t>(s->size)};
-}
-
-// The header of a slot's file; false when the file is shorter than one.
-bool SlotHeader(std::span<const std::byte> face, FaceHeader& header) {
-  if (face.size() < sizeof header) return false;
-  std::memcpy(&header, face.data(), sizeof header);
-  return true;
-}
-}  // namespace
-
 std::optional<PreviewPicture> TypefaceSlotPreview(int32_t slot) {
-  const std::span<const std::byte> face = SlotBytes(slot);
+  const TypefaceSlot* s = DialogSlot(slot);
+  const std::span<const uint8_t> face = s != nullptr ? SlotBytes(*s) : std::span<const uint8_t>{};
   FaceHeader header;
-  if (!SlotHeader(face, header) || header.previewOffset.get() <= 0) return std::nullopt;
+  if (face.size() < sizeof header) return std::nullopt;
+  std::memcpy(&header, face.data(), sizeof header);
+  if (header.previewOffset.get() <= 0) return std::nullopt;
   const size_t at = 2 * static_cast<size_t>(header.previewOffset.get());
   if (at > face.size() || face.size() - at < sizeof(PreviewPicture)) return std::nullopt;
   PreviewPicture picture;
@@ -199,13 +187,8 @@ std::optional<PreviewPicture> TypefaceSlotPreview(int32_t slot) {
 }
 
 std::string TypefaceSlotFullName(int32_t slot) {
-  const std::span<const std::byte> face = SlotBytes(slot);
-  FaceHeader header;
-  if (!SlotHeader(face, header) || header.fullNameOffset.get() <= 0) return {};
-  const size_t at = 2 * static_cast<size_t>(header.fullNameOffset.get());
-  std::string name;
-  for (size_t i = at; i < face.size() && face[i] != std::byte{0}; ++i) name.push_back(static_cast<char>(face[i]));
-  return name;
+  const TypefaceSlot* s = DialogSlot(slot);
+  return s != nullptr ? FaceFullName(SlotBytes(*s)) : std::string();
 }
 
 bool EngineHasIdleWork() { return g_engine.state.engineStarted && ComposeHasWork(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/crossing_list.h"
@@ -13,6 +14,12 @@
 #include "typeface/glyph_lookup.h"
 
 namespace quillion {
+namespace {
+
+// The longest full name the preview draws; a converted name is far shorter.
+constexpr size_t kLongestPreviewName = 255;
+
+}  // namespace
 namespace {
 
 constexpr int32_t kWidth = 256, kHeight = 16;
@@ -77,16 +84,10 @@ PreviewPicture DrawPreviewPicture(RenderState& rs, std::span<const uint8_t> face
 bool StorePreviewPicture(std::span<uint8_t> face) {
   const size_t previewAt = 2 * static_cast<size_t>(kPreviewWord);
   if (face.size() < previewAt + sizeof(PreviewPicture)) return false;
-  FaceHeader header;
-  std::memcpy(&header, face.data(), sizeof header);
-  const size_t nameAt = 2 * static_cast<size_t>(std::max(header.fullNameOffset.get(), 0));
-  char name[256] = {};
-  for (size_t i = 0; i + 1 < sizeof name && nameAt + i < face.size() && face[nameAt + i] != 0; ++i) {
-    name[i] = static_cast<char>(face[nameAt + i]);
-  }
+  const std::string name = FaceFullName(face).substr(0, kLongestPreviewName);
   auto rs = std::make_unique<RenderState>();
   InitRenderState(*rs);
-  const PreviewPicture picture = DrawPreviewPicture(*rs, face, name);
+  const PreviewPicture picture = DrawPreviewPicture(*rs, face, name.c_str());
   std::memcpy(face.data() + previewAt, &picture, sizeof picture);
   return true;
 }

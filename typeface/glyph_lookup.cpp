@@ -1,5 +1,7 @@
 #include "typeface/glyph_lookup.h"
 
+#include <cstring>
+
 #include "core/byte_cursor.h"
 #include "typeface/face_file.h"
 
@@ -77,6 +79,18 @@ uint32_t TypefacesDrawingFrom(const TypefaceMemory& tm, int32_t slot) {
 std::span<const uint8_t> SlotBytes(const TypefaceSlot& slot) {
   if (slot.data == nullptr || slot.size <= 0) return {};
   return {reinterpret_cast<const uint8_t*>(slot.data), 2 * static_cast<size_t>(slot.size)};
+}
+
+std::string FaceFullName(std::span<const uint8_t> face) {
+  FaceHeader header;
+  if (face.size() < sizeof header) return {};
+  std::memcpy(&header, face.data(), sizeof header);
+  if (header.fullNameOffset.get() <= 0) return {};
+  std::string name;
+  for (size_t i = 2 * static_cast<size_t>(header.fullNameOffset.get()); i < face.size() && face[i] != 0; ++i) {
+    name.push_back(static_cast<char>(face[i]));
+  }
+  return name;
 }
 
 bool FindGlyph(const TypefaceMemory& tm, int32_t typefaceNumber, uint16_t code, GlyphView& out) {

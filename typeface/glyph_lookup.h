@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "typeface/typeface_memory.h"
 
@@ -41,6 +42,9 @@ struct GlyphView {
 [[nodiscard]] uint32_t TypefacesDrawingFrom(const TypefaceMemory& tm, int32_t slot);
 // The slot's block as bytes (empty when the slot is empty).
 [[nodiscard]] std::span<const uint8_t> SlotBytes(const TypefaceSlot& slot);
+// The full name a FACE file stores (its header's full-name offset), read
+// within the file's bytes; empty when it has none.
+[[nodiscard]] std::string FaceFullName(std::span<const uint8_t> face);
 
 // The glyph a cell with this typeface number (1..10) and code draws.
 [[nodiscard]] bool FindGlyph(const TypefaceMemory& tm, int32_t typefaceNumber, uint16_t code, GlyphView& out);
