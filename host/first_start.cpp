@@ -30,16 +30,6 @@ bool HoldsProject(const fs::path& directory) {
   return false;
 }
 
-// A FACE file name of at most eight letters and digits, as older projects
-// name them.
-std::string FaceFileName(const fs::path& font) {
-  std::string name;
-  for (char c : font.stem().string()) {
-    if (std::isalnum(static_cast<unsigned char>(c)) && name.size() < 8) name += static_cast<char>(std::toupper(c));
-  }
-  return (name.empty() ? std::string("TYPEFACE") : name) + ".FAC";
-}
-
 }  // namespace
 
 std::vector<std::string> DefaultFontFolders() {
@@ -83,7 +73,7 @@ FirstStart PrepareFirstStart(const std::string& directory, const std::string& fo
     return plan;
   }
   fs::create_directories(dir / "TYPEFACE", ec);
-  const fs::path face = dir / "TYPEFACE" / FaceFileName(font);
+  const fs::path face = dir / "TYPEFACE" / FaceFileNameFor(font);
   if (ec) {
     plan.message = "Could not create the directory:\n" + (dir / "TYPEFACE").string();
   } else if (const char* error = ConvertTypeface(font.c_str(), face.c_str(), fs::path(font).stem().c_str())) {

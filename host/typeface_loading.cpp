@@ -1,11 +1,18 @@
 #include "host/typeface_loading.h"
 
+#include <filesystem>
+
 #include "engine/entry.h"
 #include "platform/assert.h"
 #include "render/preview_picture.h"
 #include "typeface/truetype_converter.h"
 
 namespace quillion {
+
+std::string FaceFileNameFor(const std::string& fontPath) {
+  const std::string base = std::filesystem::path(fontPath).stem().string();
+  return (base.empty() ? std::string("TYPEFACE") : base) + ".FAC";
+}
 
 const char* ConvertTypeface(const char* source, const char* destination, const char* faceName) {
   return Convert(source, destination, faceName, StorePreviewPicture);

@@ -14,6 +14,10 @@ namespace quillion {
 // converter's message (shown under kTrueTypeErrorTitle).
 [[nodiscard]] const char* ConvertTypeface(const char* source, const char* destination, const char* faceName);
 
+// The FACE file a TrueType font is converted into: the font's base name
+// with ".FAC" ("DejaVuSans-Bold.ttf" gives "DejaVuSans-Bold.FAC").
+[[nodiscard]] std::string FaceFileNameFor(const std::string& fontPath);
+
 // Makes the slot the engine's current typeface number, which the load and
 // remove commands act on; false before the engine has started.
 [[nodiscard]] bool SetCurrentTypefaceSlot(int32_t slot);

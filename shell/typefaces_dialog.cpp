@@ -261,7 +261,7 @@ std::string TypefacesDialog::FaceFileFor(const QString& fileName) {
   const fs::path source = fs::path(directory_) / Bytes(fileName);
   if (!TrueTypeMode()) return FitsSlot(source.string()) ? source.string() : std::string();
   const std::string base = source.stem().string();
-  const fs::path face = fs::path(session_.host.StatusTextAt(ST_FIRST_DIRECTORY)) / (base + ".FAC");
+  const fs::path face = fs::path(session_.host.StatusTextAt(ST_FIRST_DIRECTORY)) / FaceFileNameFor(source.string());
   if (!FitsSlot(face.string())) return {};
   std::error_code ignored;
   if (fs::exists(face, ignored) && Prompts().Ask(MessageIcon::Question, "Load New Typefaces",

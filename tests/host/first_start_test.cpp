@@ -48,7 +48,7 @@ TEST_F(FirstStartTest, NewDirectoryGetsTheDefaultProjectWithATypeface) {
   const FirstStart plan = PrepareFirstStart(dir.path().string(), kFont);
   ASSERT_TRUE(plan.needed);
   EXPECT_EQ(plan.message, "");
-  EXPECT_EQ(plan.faceFile, (dir.path() / "TYPEFACE" / "DEJAVUSA.FAC").string());
+  EXPECT_EQ(plan.faceFile, (dir.path() / "TYPEFACE" / "DejaVuSans.FAC").string());
   EXPECT_TRUE(fs::is_directory(dir.path() / "PROJECTS" / "DEFAULT"));
   ASSERT_GE(StartIn(dir), 0);
   CompleteFirstStart(dir.path().string(), plan);
